@@ -1,0 +1,24 @@
+#pragma once
+// Where page logic hands its commands. The device link implements it; tests
+// record the frames.
+
+namespace vemora {
+
+class CommandSink {
+ public:
+  virtual ~CommandSink() = default;
+  // Queued: a waiting frame with the same code is replaced, one frame leaves per tick.
+  virtual void SendShortCommand(int code, int value) = 0;
+  // flag and extra are cut to 8 bits.
+  virtual void SendLongCommand(int code, int flag, int word1, int word2, int word3, int word4,
+                               int extra) = 0;
+  void SendLongCommand4(int code, int word1, int word2, int word3, int word4) {
+    SendLongCommand(code, 1, word1, word2, word3, word4, 0);
+  }
+  // Written at once, bypassing the queue; lost when a write is in flight.
+  virtual void SendShortCommandNow(int code, int value) = 0;
+  virtual void SendLongCommandNow(int code, int flag, int word1, int word2, int word3, int word4,
+                                  int extra) = 0;
+};
+
+}  // namespace vemora
