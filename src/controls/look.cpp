@@ -1,0 +1,226 @@
+#include "controls/look.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+
+namespace vemora::look {
+
+QColor WindowBackground() {
+  return QColor(0x1E, 0x23, 0x2B);
+}
+QColor PanelFill() {
+  return QColor(0x2E, 0x36, 0x42);
+}
+QColor PanelFillHover() {
+  return QColor(0x3C, 0x47, 0x57);
+}
+QColor PanelFillPressed() {
+  return QColor(0x22, 0x29, 0x33);
+}
+QColor PanelBorder() {
+  return QColor(0x55, 0x62, 0x75);
+}
+QColor EntryFill() {
+  return QColor(0x12, 0x16, 0x1C);
+}
+QColor GroupFill() {
+  return QColor(97, 119, 143);
+}
+QColor TitleStripFill() {
+  return QColor(0x2A, 0x3A, 0x4F);
+}
+
+QColor TextNormal() {
+  return QColor(0xFF, 0xFF, 0xFF);
+}
+QColor TextFocused() {
+  return QColor(0xF6, 0xBE, 0x38);
+}
+QColor TextDisabled() {
+  return QColor(0x7A, 0x80, 0x8A);
+}
+QColor TextHover() {
+  return QColor(0xFF, 0xE7, 0xA8);
+}
+
+QColor StateOn() {
+  return QColor(0x2F, 0x8F, 0xD8);
+}
+QColor StateMuted() {
+  return QColor(0xD0, 0x3A, 0x3A);
+}
+QColor StateSounding() {
+  return QColor(0x3C, 0xA0, 0x5A);
+}
+QColor StatePhaseNormal() {
+  return QColor(0x4A, 0x78, 0xA8);
+}
+QColor StatePhaseInverted() {
+  return QColor(0xE0, 0x8A, 0x1E);
+}
+QColor StateConnected() {
+  return QColor(0x2E, 0xB0, 0x5C);
+}
+QColor StateDisconnected() {
+  return QColor(0x8C, 0x3B, 0x3B);
+}
+
+QColor FaderTrack() {
+  return QColor(0x0E, 0x11, 0x16);
+}
+QColor FaderTrackActive() {
+  return QColor(0x2F, 0x8F, 0xD8);
+}
+QColor FaderThumb() {
+  return QColor(0xB8, 0xC2, 0xCE);
+}
+QColor FaderThumbActive() {
+  return QColor(0xF6, 0xBE, 0x38);
+}
+
+QColor PlotBackground() {
+  return QColor(0x10, 0x14, 0x1A);
+}
+QColor PlotGridMinor() {
+  return QColor(0x26, 0x2E, 0x39);
+}
+QColor PlotGridMajor() {
+  return QColor(0x3E, 0x4A, 0x5A);
+}
+QColor PlotText() {
+  return QColor(0xB0, 0xBA, 0xC6);
+}
+QColor PlotTotalCurve() {
+  return QColor(0xF6, 0xBE, 0x38);
+}
+QColor PlotSelected() {
+  return QColor(0xFF, 0xFF, 0xFF);
+}
+
+QColor PlotBandColour(int band) {
+  static const QColor kColours[] = {
+      QColor(0xE5, 0x5B, 0x5B), QColor(0x5B, 0xC0, 0xE5), QColor(0x7C, 0xD9, 0x6A),
+      QColor(0xC9, 0x7C, 0xE8), QColor(0xE8, 0xA1, 0x4E), QColor(0x4E, 0xD6, 0xB8),
+      QColor(0xE8, 0x7C, 0xB7), QColor(0x9F, 0xA8, 0xF0), QColor(0xD6, 0xD0, 0x4E),
+      QColor(0x5E, 0x9E, 0xF0), QColor(0xA8, 0xE0, 0x8C), QColor(0xF0, 0x8C, 0x7A),
+  };
+  constexpr int kCount = static_cast<int>(sizeof(kColours) / sizeof(kColours[0]));
+  int i = band % kCount;
+  if (i < 0) i += kCount;
+  return kColours[i];
+}
+
+QStringList CjkFamilies() {
+  return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+          QStringLiteral("Source Han Sans SC"), QStringLiteral("sans-serif")};
+}
+
+QFont CaptionFont(int pointSize, bool bold) {
+  QFont f;
+  f.setFamilies(CjkFamilies());
+  f.setStyleHint(QFont::SansSerif);
+  f.setPointSize(pointSize > 0 ? pointSize : 9);
+  f.setBold(bold);
+  return f;
+}
+
+QFont CaptionPixelFont(int pixelHeight, bool bold) {
+  QFont f = CaptionFont(9, bold);
+  f.setPixelSize(pixelHeight > 0 ? pixelHeight : 12);
+  return f;
+}
+
+QFont EntryFont(int pixelHeight) {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setStyleHint(QFont::Monospace);
+  f.setFixedPitch(true);
+  f.setPixelSize(pixelHeight > 0 ? pixelHeight : 14);
+  f.setBold(true);
+  return f;
+}
+
+QPalette DarkPalette() {
+  QPalette pal;
+  pal.setColor(QPalette::Window, WindowBackground());
+  pal.setColor(QPalette::WindowText, TextNormal());
+  pal.setColor(QPalette::Base, EntryFill());
+  pal.setColor(QPalette::AlternateBase, PanelFill());
+  pal.setColor(QPalette::Text, TextNormal());
+  pal.setColor(QPalette::Button, PanelFill());
+  pal.setColor(QPalette::ButtonText, TextNormal());
+  pal.setColor(QPalette::Highlight, StateOn());
+  pal.setColor(QPalette::HighlightedText, TextNormal());
+  pal.setColor(QPalette::ToolTipBase, PanelFill());
+  pal.setColor(QPalette::ToolTipText, TextNormal());
+  pal.setColor(QPalette::PlaceholderText, TextDisabled());
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    pal.setColor(QPalette::Disabled, role, TextDisabled());
+  }
+  return pal;
+}
+
+void DrawFocusRect(QPainter& p, const QRect& r) {
+  p.save();
+  QPen pen(TextNormal());
+  pen.setStyle(Qt::DotLine);
+  pen.setWidth(1);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(1, 1, -2, -2));
+  p.restore();
+}
+
+void DrawPanel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+               qreal radius) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0.0, fill.lighter(118));
+  g.setColorAt(1.0, fill.darker(112));
+  p.setBrush(g);
+  p.setPen(QPen(border, 1.0));
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
+void DrawTextInRect(QPainter& p, const QRect& r, const QString& text, const QColor& colour,
+                    const QFont& font, Qt::Alignment align) {
+  p.save();
+  p.setFont(font);
+  p.setPen(colour);
+  const QFontMetrics fm(font);
+  p.drawText(r, static_cast<int>(align | Qt::TextSingleLine),
+             fm.elidedText(text, Qt::ElideRight, r.width()));
+  p.restore();
+}
+
+void DrawTextAt(QPainter& p, const QPointF& anchor, const QString& text, const QColor& colour,
+                const QFont& font, Qt::Alignment align, qreal angleDeg) {
+  const QFontMetricsF fm(font);
+  const qreal w = fm.horizontalAdvance(text);
+  const qreal h = fm.height();
+  qreal x = 0;
+  if (align & Qt::AlignHCenter) {
+    x = -w / 2;
+  } else if (align & Qt::AlignRight) {
+    x = -w;
+  }
+  qreal y = 0;
+  if (align & Qt::AlignVCenter) {
+    y = -h / 2;
+  } else if (align & Qt::AlignBottom) {
+    y = -h;
+  }
+  p.save();
+  p.translate(anchor);
+  p.rotate(angleDeg);
+  p.setFont(font);
+  p.setPen(colour);
+  p.drawText(QRectF(x, y, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  p.restore();
+}
+
+}  // namespace vemora::look

@@ -1,0 +1,84 @@
+#pragma once
+// The editor's dark look: palette, fonts and the small drawing helpers shared by
+// every painted control (entries, faders, buttons, plots).
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QPainter;
+class QWidget;
+
+namespace vemora::look {
+
+// Surfaces.
+QColor WindowBackground();  // page background
+QColor PanelFill();         // raised panels, button faces
+QColor PanelFillHover();    // button face under the pointer
+QColor PanelFillPressed();  // button face while pressed
+QColor PanelBorder();       // outline of panels and buttons
+QColor EntryFill();         // background of value entries
+QColor GroupFill();         // group box fill, RGB 97, 119, 143
+QColor TitleStripFill();    // top strip of dialogs
+
+// Text.
+QColor TextNormal();    // white
+QColor TextFocused();   // orange #F6BE38, an entry with the focus
+QColor TextDisabled();  // greyed captions
+QColor TextHover();     // caption under the pointer
+
+// States that must be told apart at a glance.
+QColor StateOn();             // lit toggle (generic "on")
+QColor StateMuted();          // red: a muted channel
+QColor StateSounding();       // green: a channel that plays
+QColor StatePhaseNormal();    // steel blue: normal polarity
+QColor StatePhaseInverted();  // amber: inverted polarity
+QColor StateConnected();      // green: processor connected
+QColor StateDisconnected();   // red-grey: no processor
+
+// Faders.
+QColor FaderTrack();
+QColor FaderTrackActive();  // part of the track on the value side of the thumb
+QColor FaderThumb();
+QColor FaderThumbActive();  // thumb while dragged
+
+// Response plots.
+QColor PlotBackground();
+QColor PlotGridMinor();
+QColor PlotGridMajor();
+QColor PlotText();
+QColor PlotTotalCurve();
+QColor PlotSelected();
+QColor PlotBandColour(int band);  // distinct colour per band; any int is accepted
+
+// Families tried in order for Chinese and mixed captions.
+QStringList CjkFamilies();
+// Caption font: a CJK face at the given point size.
+QFont CaptionFont(int pointSize, bool bold = false);
+// Same with a pixel height (entries and combo boxes are specified in pixels).
+QFont CaptionPixelFont(int pixelHeight, bool bold = false);
+// Fixed-pitch bold font of the value entries (14 px, 12 px for the delay entries).
+QFont EntryFont(int pixelHeight);
+
+// Palette for the whole application or one top-level window.
+QPalette DarkPalette();
+
+// Dotted rectangle of a focused control, inset by one pixel.
+void DrawFocusRect(QPainter& p, const QRect& r);
+// Rounded, slightly shaded face with an outline.
+void DrawPanel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+               qreal radius = 3.0);
+// One line of text inside r with the given alignment, elided if it does not fit.
+void DrawTextInRect(QPainter& p, const QRect& r, const QString& text, const QColor& colour,
+                    const QFont& font, Qt::Alignment align = Qt::AlignCenter);
+// Text anchored at a point (alignment relative to the anchor), rotated by angleDeg
+// clockwise about the anchor; used by plot axes.
+void DrawTextAt(QPainter& p, const QPointF& anchor, const QString& text, const QColor& colour,
+                const QFont& font, Qt::Alignment align, qreal angleDeg = 0.0);
+
+}  // namespace vemora::look
