@@ -1,0 +1,92 @@
+#include "dsp/band_section.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/scales.h"
+
+namespace vemora {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Broader than the textbook 2: the processor's bell is wider than its Q says.
+constexpr double kPeakAlphaDivisor = 1.338;
+// Fixed -36 dB dip, six times narrower than the entered Q.
+const double kNotchA = std::pow(10.0, -0.9);
+constexpr double kNotchNarrowing = 6.0;
+
+// Widest codes any page produces; received codes outside them would overflow the design.
+constexpr int kGainCodeMin = 0;
+constexpr int kGainCodeMax = 300;
+// Above slope index 30 the shelf's alpha can become the root of a negative number.
+constexpr int kShelfQIndexMax = 30;
+
+void SetBell(Biquad& s, double A, double alpha, double c) {
+  const double a0 = 1.0 + alpha / A;
+  s.b0 = (1.0 + alpha * A) / a0;
+  s.b1 = -2.0 * c / a0;
+  s.b2 = (1.0 - alpha * A) / a0;
+  s.a1 = -2.0 * c / a0;
+  s.a2 = (1.0 - alpha / A) / a0;
+}
+
+void SetShelf(Biquad& s, bool high, double A, double alpha, double c) {
+  const double sq = 2.0 * std::sqrt(A) * alpha;
+  // The high shelf is the low shelf with the sign of c and of the odd terms flipped.
+  const double cc = high ? -c : c;
+  const double odd = high ? -1.0 : 1.0;
+  const double b0 = A * ((A + 1.0) - (A - 1.0) * cc + sq);
+  const double b1 = odd * 2.0 * A * ((A - 1.0) - (A + 1.0) * cc);
+  const double b2 = A * ((A + 1.0) - (A - 1.0) * cc - sq);
+  const double a0 = (A + 1.0) + (A - 1.0) * cc + sq;
+  const double a1 = odd * -2.0 * ((A - 1.0) + (A + 1.0) * cc);
+  const double a2 = (A + 1.0) + (A - 1.0) * cc - sq;
+  s.b0 = b0 / a0;
+  s.b1 = b1 / a0;
+  s.b2 = b2 / a0;
+  s.a1 = a1 / a0;
+  s.a2 = a2 / a0;
+}
+
+}  // namespace
+
+void DesignBandSection(const PeqBand& band, Cascade& out) {
+  out.Clear();
+  if (band.enable == 0 || band.type < kPeak || band.type > kNoch) return;
+
+  const int type = band.type;
+  const double f0 = FreqAt(band.freq);
+  const int qIndex = IsShelf(type) ? std::clamp(band.q, 0, kShelfQIndexMax) : band.q;
+  const double Q = QAt(qIndex);
+  const double G = (std::clamp(band.gain, kGainCodeMin, kGainCodeMax) - 120) / 10.0;
+  const double A = std::pow(10.0, G / 40.0);
+  const double w0 = 2.0 * kPi * f0 / kDisplayRate;
+  const double c = std::cos(w0);
+  const double s = std::sin(w0);
+
+  Biquad& section = *out.AddSection();
+  switch (type) {
+    case kPeak:
+      SetBell(section, A, s / (kPeakAlphaDivisor * Q), c);
+      break;
+    case kLosh:
+    case kHish: {
+      const double alpha = (s / 2.0) * std::sqrt((A + 1.0 / A) * (1.0 / Q - 1.0) + 2.0);
+      SetShelf(section, type == kHish, A, alpha, c);
+      break;
+    }
+    case kPass:
+      SetBell(section, 1.0, s / (2.0 * Q), c);
+      break;
+    case kNoch:
+      SetBell(section, kNotchA, s / (2.0 * Q * kNotchNarrowing), c);
+      break;
+  }
+}
+
+void BandSection::Design(const PeqBand& band) {
+  DesignBandSection(band, m_sections);
+  m_sections.Evaluate(m_level);
+}
+
+}  // namespace vemora
