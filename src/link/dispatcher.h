@@ -1,0 +1,51 @@
+#pragma once
+// Writes each reply of the processor into the editor's records, under the code
+// of the command that sets the same parameter, and tells the caller about the
+// replies that drive the connection. Touches no user interface.
+#include "link/device_message.h"
+#include "model/records.h"
+
+namespace vemora {
+
+constexpr int kSyncStartedCode = 8438;
+constexpr int kSyncFinishedCode = 8435;
+constexpr int kCommandCompletedCode = 8440;
+constexpr int kDeviceLockCode = 1543;
+
+enum class DispatchEvent {
+  Ignored,            // code not handled, or a reply that would write outside a record
+  ParameterStored,    // a record field took the reply's value
+  SyncStarted,        // 8438: the processor acknowledged the sync request
+  SyncFinished,       // 8435: every parameter has arrived; distribution mode is now 1
+  CommandCompleted,   // 8440: no visible effect
+  LockChanged,        // 1543: state.lock was written
+  GangRowChanged,     // a ganging table row was written; index = row
+  PresetNameChanged,  // half a preset name was written; index = name 0..7
+};
+
+struct DispatchResult {
+  DispatchEvent event = DispatchEvent::Ignored;
+  int index = -1;  // row or name number where the event has one
+  bool operator==(const DispatchResult& o) const { return event == o.event && index == o.index; }
+  bool operator!=(const DispatchResult& o) const { return !(*this == o); }
+};
+
+// Values are stored as received (words 0..65535, flag and extra 0..255).
+DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& message);
+
+// The receive side's dispatcher: applies replies in arrival order and keeps the
+// sync-started state, which the preset dialogs consult.
+class Dispatcher {
+ public:
+  explicit Dispatcher(EditorState& state) : m_state(state) {}
+  DispatchResult Dispatch(const DeviceMessage& message);
+  // Set by the processor's acknowledgement; not cleared on disconnect.
+  bool SyncStarted() const { return m_syncStarted; }
+  EditorState& State() { return m_state; }
+
+ private:
+  EditorState& m_state;
+  bool m_syncStarted = false;
+};
+
+}  // namespace vemora

@@ -1,0 +1,22 @@
+#pragma once
+// The processor-facing part of the editor state as JSON, for showing, saving
+// and comparing states outside the editor. Every value is the record's integer
+// code. Page-only fields (main page mirrors, source and mic phases, matrix
+// input flags, selection, distribution mode) are not part of it: reading
+// leaves them at their initial values.
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "model/records.h"
+
+namespace vemora {
+
+QJsonObject StateToJson(const EditorState& state);
+
+// Strict: every key present, arrays of the exact length, integral numbers within
+// 32 bits, names of at most 16 Latin-1 characters. On failure `error` names the
+// first offending key.
+std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error = nullptr);
+
+}  // namespace vemora
