@@ -39,7 +39,8 @@ class VirtualClock : public Clock {
   std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override;
   void CallAfter(int delayMs, std::function<void()> fn) override;
   void Advance(int64_t ms);
-  // Runs until nothing is scheduled within maxMs; returns the time advanced.
+  // Runs until no one-shot call is scheduled within maxMs; returns the time advanced.
+  // Repeating timers fire on the way but never keep the clock busy on their own.
   int64_t RunUntilIdle(int64_t maxMs = 3'600'000);
 
  private:
