@@ -1,0 +1,151 @@
+#pragma once
+// Logic of the output EQ page `CEFOutDlg` of one output channel: what each edit of a band
+// stores, sends and notifies, the curves its plot shows, and the paced re-send of the whole
+// channel record. The widget forwards user actions here and redraws from the views.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "dsp/band_section.h"
+#include "dsp/curves.h"
+#include "dsp/pass_filter.h"
+#include "link/command_sink.h"
+#include "model/records.h"
+#include "pages/paced_sequence.h"
+#include "pages/page_logic.h"
+
+namespace vemora {
+
+constexpr double kPlotUnitsPerDb = 3.05;
+constexpr int kOutNotificationBase = 1143;  // message number of channel c: 1143 + c
+constexpr int kGainSliderMax = 240;         // slider position = 240 - gain
+
+// What the widget shows for one band column.
+struct OutEqBandView {
+  int typeIndex = 0;  // list selection; -1 when the record holds no known type
+  std::string freqText;
+  std::string qText;
+  std::string gainText;
+  int sliderPos = 0;
+  bool gainEnabled = true;  // the gain entry is off for Pass and Noch
+  bool operator==(const OutEqBandView& o) const {
+    return typeIndex == o.typeIndex && freqText == o.freqText && qText == o.qText &&
+           gainText == o.gainText && sliderPos == o.sliderPos && gainEnabled == o.gainEnabled;
+  }
+};
+
+// A band's handle in plot terms: x = plot left + freqIndex, y = 0 dB line - lift; the Q
+// handles sit qSpan to either side.
+struct OutEqHandle {
+  int freqIndex = 0;
+  int lift = 0;
+  int qSpan = 0;
+};
+
+struct OutEqPageCallbacks {
+  std::function<void(int band)> textsChanged;  // band -1: every band's view changed
+  std::function<void(int band)> bandSelected;  // highlight the number label and the plot band
+  std::function<void()> curvesChanged;         // the plot must redraw
+};
+
+// Channel change notification (message 1143 + channel): the host's GangNotify.
+using OutEqNotifyFn = std::function<void(int channel, int item, int value)>;
+
+class OutEqPage : public PageLogic {
+ public:
+  enum class Field { Freq, Q, Gain };
+
+  // channel 0..11; record and sink must outlive the page. Computes every curve; the record
+  // keeps whatever it holds.
+  OutEqPage(int channel, OutChannelRecord& record, CommandSink& sink);
+
+  // The widget's callbacks and the host's notification handler are set separately.
+  void SetCallbacks(OutEqPageCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+  void SetNotifyHandler(OutEqNotifyFn notify) { m_notify = std::move(notify); }
+
+  int Channel() const { return m_channel; }
+  int NotificationNumber() const { return kOutNotificationBase + m_channel; }
+  OutChannelRecord& Record() { return m_record; }
+  const OutChannelRecord& Record() const { return m_record; }
+  int CurrentBand() const { return m_currentBand; }
+
+  // Edits of band b's controls. Each returns true when it ran the band commit (send, select,
+  // recompute, push texts, notify). Entries equal to the record commit nothing; the entry's
+  // text is restored from the record.
+  bool OnTypeChanged(int band, int type);
+  bool OnFreqEntered(int band, int index);
+  bool OnQEntered(int band, int index);
+  bool OnGainEntered(int band, int gain);  // the entry is disabled for Pass and Noch
+  bool OnGainSlider(int band, int position);
+  // Wheel and arrow keys on the focused entry; sends also when the value sits at a limit.
+  bool StepFocusedValue(Field field, int band, bool up);
+
+  void SelectBand(int band);
+
+  // Plot drags: the plot has written the band's fields into the record.
+  void OnPlotBandMoved(int band);
+  void OnPlotBandQChanged(int band);
+  void RefreshBand(int band);  // the per-band refresh the plot asks for after each drag step
+
+  void ResetEq();
+
+  // Host-driven crossover changes: store, send, recompute, notify 113 / 114.
+  void SetHpf(const PassFilter& filter);
+  void SetLpf(const PassFilter& filter);
+
+  void RefreshControls() override;
+  void RecomputeCurves() override;
+  void RecomputeItemCurve(int item) override;
+
+  const OutEqBandView& BandView(int band) const;
+  OutEqHandle BandHandle(int band) const;
+
+  // Curves of the parts in dB; the total in plot units (3.05 per dB), as the plot draws it.
+  const Curve& BandCurve(int band) const;
+  const Curve& HpfCurve() const { return m_hpf.Level(); }
+  const Curve& LpfCurve() const { return m_lpf.Level(); }
+  const Curve& TotalCurve() const { return m_total; }
+
+  // The whole record as a paced sequence: bands (flag 1 even when bypassed), volume, delay,
+  // HPF, LPF, phase at once, the two mix-gain frames queued, 30 ms apart.
+  PacedSequence BuildSendAllSequence() const;
+  bool SendAllPaced(PacedExecutor& executor, PacedExecutor::DoneFn onDone = {});
+
+  // Frame fields of the two mix-gain frames.
+  struct MixFrame {
+    int code, flag, word1, word2, word3, word4, extra;
+  };
+  MixFrame FirstMixFrame() const;
+  MixFrame SecondMixFrame() const;
+
+ private:
+  bool ValidBand(int band) const { return band >= 0 && band < kOutputBandCount; }
+  void SendBand(int band);
+  void CommitBand(int band);
+  void RecomputeBand(int band);
+  void RecomputeTotal();
+  void UpdateView(int band);
+  void PushTexts(int band);
+  void Notify(int item, int value);
+
+  int m_channel;
+  OutChannelRecord& m_record;
+  CommandSink& m_sink;
+  OutEqPageCallbacks m_callbacks;
+  OutEqNotifyFn m_notify;
+  int m_currentBand = -1;
+
+  // Last band frame sent from a plot drag; a repeat of it is dropped.
+  int m_lastBand = -1;
+  int m_lastQ = -1;
+  int m_lastFreq = -1;
+  int m_lastGain = -1;
+
+  std::array<BandSection, kOutputBandCount> m_bands;
+  PassFilterDesigner m_hpf{true};
+  PassFilterDesigner m_lpf{false};
+  Curve m_total{};
+  std::array<OutEqBandView, kOutputBandCount> m_views;
+};
+
+}  // namespace vemora

@@ -1,0 +1,158 @@
+#include "pages/paced_sequence.h"
+
+#include <utility>
+
+namespace vemora {
+
+PacedSequence& PacedSequence::Pause(int waitMs) {
+  PacedStep step;
+  step.kind = PacedStep::Kind::Pause;
+  step.waitMs = waitMs;
+  m_steps.push_back(std::move(step));
+  return *this;
+}
+
+PacedSequence& PacedSequence::Short(int waitMs, SendMode mode, int code, int value) {
+  PacedStep step;
+  step.kind = PacedStep::Kind::Short;
+  step.waitMs = waitMs;
+  step.mode = mode;
+  step.code = code;
+  step.value = value;
+  m_steps.push_back(std::move(step));
+  return *this;
+}
+
+PacedSequence& PacedSequence::Long(int waitMs, SendMode mode, int code, int flag, int word1,
+                                   int word2, int word3, int word4, int extra) {
+  PacedStep step;
+  step.kind = PacedStep::Kind::Long;
+  step.waitMs = waitMs;
+  step.mode = mode;
+  step.code = code;
+  step.flag = flag;
+  step.word1 = word1;
+  step.word2 = word2;
+  step.word3 = word3;
+  step.word4 = word4;
+  step.extra = extra;
+  m_steps.push_back(std::move(step));
+  return *this;
+}
+
+PacedSequence& PacedSequence::Long4(int waitMs, SendMode mode, int code, int word1, int word2,
+                                    int word3, int word4) {
+  return Long(waitMs, mode, code, 1, word1, word2, word3, word4, 0);
+}
+
+PacedSequence& PacedSequence::Action(int waitMs, std::function<void()> action) {
+  PacedStep step;
+  step.kind = PacedStep::Kind::Action;
+  step.waitMs = waitMs;
+  step.action = std::move(action);
+  m_steps.push_back(std::move(step));
+  return *this;
+}
+
+PacedSequence& PacedSequence::Append(const PacedSequence& other) {
+  m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
+  return *this;
+}
+
+int64_t PacedSequence::TotalMs() const {
+  int64_t total = 0;
+  for (const PacedStep& step : m_steps) total += step.waitMs > 0 ? step.waitMs : 0;
+  return total;
+}
+
+void SendStep(const PacedStep& step, CommandSink& sink) {
+  const bool now = step.mode == SendMode::Now;
+  switch (step.kind) {
+    case PacedStep::Kind::Short:
+      if (now) {
+        sink.SendShortCommandNow(step.code, step.value);
+      } else {
+        sink.SendShortCommand(step.code, step.value);
+      }
+      break;
+    case PacedStep::Kind::Long:
+      if (now) {
+        sink.SendLongCommandNow(step.code, step.flag, step.word1, step.word2, step.word3,
+                                step.word4, step.extra);
+      } else {
+        sink.SendLongCommand(step.code, step.flag, step.word1, step.word2, step.word3, step.word4,
+                             step.extra);
+      }
+      break;
+    case PacedStep::Kind::Pause:
+    case PacedStep::Kind::Action:
+      break;
+  }
+}
+
+PacedExecutor::PacedExecutor(Clock& clock, CommandSink& sink)
+    : m_clock(clock), m_sink(sink), m_self(std::make_shared<PacedExecutor*>(this)) {}
+
+PacedExecutor::~PacedExecutor() {
+  m_self.reset();
+}
+
+bool PacedExecutor::Start(PacedSequence sequence, DoneFn onDone) {
+  if (m_running) return false;
+  m_sequence = std::move(sequence);
+  m_onDone = std::move(onDone);
+  m_next = 0;
+  m_running = true;
+  ++m_generation;
+  if (m_onRunning) m_onRunning(true);
+  ScheduleNext();
+  return true;
+}
+
+void PacedExecutor::Cancel() {
+  if (!m_running) return;
+  ++m_generation;
+  Finish(false);
+}
+
+void PacedExecutor::ScheduleNext() {
+  if (m_next >= m_sequence.Size()) {
+    Finish(true);
+    return;
+  }
+  const int waitMs = m_sequence.Steps()[m_next].waitMs;
+  std::weak_ptr<PacedExecutor*> self = m_self;
+  const uint64_t generation = m_generation;
+  // Even a zero pause goes through the event loop, so every step lets the window paint.
+  m_clock.CallAfter(waitMs > 0 ? waitMs : 0, [self, generation] {
+    if (auto alive = self.lock()) (*alive)->RunStep(generation);
+  });
+}
+
+void PacedExecutor::RunStep(uint64_t generation) {
+  if (!m_running || generation != m_generation) return;
+  const PacedStep& step = m_sequence.Steps()[m_next];
+  if (step.kind == PacedStep::Kind::Action) {
+    // Copy: the action may cancel, which must not pull the function from under itself.
+    const std::function<void()> action = step.action;
+    if (action) action();
+    if (!m_running || generation != m_generation) return;
+  } else {
+    SendStep(step, m_sink);
+  }
+  ++m_next;
+  if (m_onProgress) m_onProgress(m_next, m_sequence.Size());
+  if (!m_running || generation != m_generation) return;
+  ScheduleNext();
+}
+
+void PacedExecutor::Finish(bool completed) {
+  m_running = false;
+  // Taken out first: the callback may start the next sequence.
+  DoneFn done = std::move(m_onDone);
+  m_onDone = nullptr;
+  if (m_onRunning) m_onRunning(false);
+  if (done) done(completed);
+}
+
+}  // namespace vemora

@@ -1,0 +1,115 @@
+#pragma once
+// Logic of the page host `CVemoraFormView`: owns the output EQ pages, knows the pages added
+// later through registration, keeps the state several pages share (selected channel,
+// distribution mode, ganging table, all in EditorState), copies the overlapping records,
+// carries ganged changes and crossover commands, and refreshes every page after a sync.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "link/clock.h"
+#include "link/command_sink.h"
+#include "model/records.h"
+#include "pages/gang_dialog.h"
+#include "pages/out_eq_page.h"
+#include "pages/paced_sequence.h"
+#include "pages/page_logic.h"
+
+namespace vemora {
+
+// Sub-pages shown one at a time inside the main page; each has one strip button, and the
+// visible one's button is the only one highlighted.
+enum class SubPage { OutEq, Mic, Matrix, Echo, Reverb };
+
+struct SubPageRef {
+  SubPage kind = SubPage::OutEq;
+  int channel = 0;  // output channel for OutEq and Matrix, else 0
+  bool operator==(const SubPageRef& o) const { return kind == o.kind && channel == o.channel; }
+  bool operator!=(const SubPageRef& o) const { return !(*this == o); }
+};
+
+// Every page the host knows; OutEq pages are the host's own, the rest are registered.
+enum class PageKind { Main, Matrix, Mic, Echo, Reverb, OutEq };
+
+struct PageSlot {
+  PageKind kind;
+  int channel;
+};
+
+enum class CrossoverFilter { Hpf, Lpf };
+
+struct PageHostCallbacks {
+  std::function<void(const std::string&)> statusText;  // pane 3 of the child frame's bar
+  std::function<void(const std::string&)> messageBox;
+  std::function<void()> subPageChanged;    // visible sub-page and highlight changed
+  std::function<void()> crossoverChanged;  // the main page's crossover fields were refilled
+};
+
+class PageHost {
+ public:
+  static constexpr int kPageSlotCount = 4 + 2 * kOutputCount;
+
+  // All three references must outlive the host. Creates the twelve output EQ pages, shows
+  // channel 1's and distributes the records.
+  PageHost(EditorState& state, CommandSink& sink, Clock& clock);
+  PageHost(const PageHost&) = delete;
+  PageHost& operator=(const PageHost&) = delete;
+
+  void SetCallbacks(PageHostCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+
+  EditorState& State() { return m_state; }
+  CommandSink& Sink() { return m_sink; }
+  PacedExecutor& Executor() { return m_executor; }
+  OutEqPage& OutEq(int channel);  // channel clamped into 0..11
+
+  // Pages built later (main page, matrix pages, microphone, echo, reverb). The host does not
+  // own them; nullptr unregisters. False for OutEq or an invalid channel.
+  bool RegisterPage(PageKind kind, int channel, PageLogic* page);
+  PageLogic* Page(PageKind kind, int channel) const;
+
+  // A strip button: refreshes and shows the page, highlights its button alone. "CH" buttons
+  // select the channel, the mic button selects 12; both refill the crossover fields.
+  // Invalid channels change nothing.
+  void ShowSubPage(SubPage kind, int channel = 0);
+  SubPageRef VisibleSubPage() const { return m_visible; }
+  int SelectedChannel() const { return m_state.selectedChannel; }
+  // The main page's four crossover fields from the selected channel's filters.
+  void RefillCrossoverFields();
+
+  void DistributeRecords();
+  void CollectRecords();
+
+  // Channel change notification of output channel c: copies the change into the other
+  // channels of c's gang (records and curves only; nothing is sent).
+  void GangNotify(int channel, int item, int value);
+  std::optional<int> GangOf(int channel) const { return m_state.ganging.GangOf(channel); }
+
+  // The selected filter types of the main page into the channel (0..11, or 12 for the
+  // microphone), then the named filter is sent and its curve recomputed.
+  void ApplyCrossover(CrossoverFilter filter, int channel);
+
+  // End of a sync: DistributeRecords, then every existing page refreshes in SyncRefreshOrder.
+  void RefreshAfterSync();
+  static const std::array<PageSlot, kPageSlotCount>& SyncRefreshOrder();
+
+  GangDialogModel OpenGangDialog() const { return GangDialogModel(m_state.ganging); }
+  void AcceptGangDialog(const GangDialogModel& dialog) { dialog.Accept(m_state.ganging, m_sink); }
+  // Source of the channel copy dialog: the selected output, channel 1 for the microphone.
+  int CopySourceChannel() const;
+
+ private:
+  static int SlotIndex(PageKind kind, int channel);
+  void RefreshPage(PageLogic* page);
+
+  EditorState& m_state;
+  CommandSink& m_sink;
+  PacedExecutor m_executor;
+  PageHostCallbacks m_callbacks;
+  std::array<std::unique_ptr<OutEqPage>, kOutputCount> m_outEq;
+  std::array<PageLogic*, kPageSlotCount> m_pages{};
+  SubPageRef m_visible;
+};
+
+}  // namespace vemora

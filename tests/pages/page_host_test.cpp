@@ -1,0 +1,376 @@
+#include "pages/page_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "model/values.h"
+#include "pages/recording_sink.h"
+
+namespace vemora {
+namespace {
+
+using test::RecordingSink;
+
+// A page written later, as the host sees it.
+class FakePage : public PageLogic {
+ public:
+  FakePage(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+  void RefreshControls() override { m_log.push_back(m_name); }
+  void RecomputeCurves() override { m_log.push_back(m_name + " curves"); }
+  void RecomputeItemCurve(int item) override {
+    m_log.push_back(m_name + " item " + std::to_string(item));
+  }
+
+ private:
+  std::string m_name;
+  std::vector<std::string>& m_log;
+};
+
+class PageHostTest : public ::testing::Test {
+ protected:
+  PageHostTest() {
+    PageHostCallbacks cb;
+    cb.statusText = [this](const std::string& s) { status.push_back(s); };
+    cb.messageBox = [this](const std::string& s) { messages.push_back(s); };
+    cb.subPageChanged = [this] { ++subPageChanges; };
+    cb.crossoverChanged = [this] { ++crossoverRefills; };
+    host.SetCallbacks(cb);
+  }
+
+  // Channels (0-based) into gang `row`, every other channel alone.
+  void Gang(int row, std::initializer_list<int> channels) {
+    state.ganging.ResetToIdentity();
+    for (int c : channels) {
+      for (int r = 0; r < kGangSize; ++r) state.ganging.cells[r][c] = 0;
+    }
+    for (int c : channels) state.ganging.cells[row][c] = 1;
+  }
+
+  static bool IsFlat(const Curve& c) {
+    for (double v : c) {
+      if (v > 1e-9 || v < -1e-9) return false;
+    }
+    return true;
+  }
+
+  EditorState state;
+  VirtualClock clock;
+  RecordingSink sink{&clock};
+  PageHost host{state, sink, clock};
+  std::vector<std::string> status;
+  std::vector<std::string> messages;
+  int subPageChanges = 0;
+  int crossoverRefills = 0;
+};
+
+TEST_F(PageHostTest, BandChangeFollowsTheGangInRecordsAndCurvesOnly) {
+  Gang(0, {0, 1, 3});  // outputs 1, 2 and 4
+  state.ganging.enabled = 1;
+  state.outputs[1].bands[2] = PeqBand{1, kPeak, 50, 400, 40};
+
+  ASSERT_TRUE(host.OutEq(1).OnTypeChanged(2, kLosh));
+
+  const PeqBand expected{1, kLosh, 30, 400, 60};
+  EXPECT_EQ(state.outputs[1].bands[2], expected);
+  EXPECT_EQ(state.outputs[0].bands[2], expected);
+  EXPECT_EQ(state.outputs[3].bands[2], expected);
+  EXPECT_EQ(state.outputs[2].bands[2], OutChannelRecord().bands[2]);
+  EXPECT_LT(host.OutEq(0).BandCurve(2)[70], -3.0) << "the copied low shelf is drawn";
+  EXPECT_LT(host.OutEq(3).BandCurve(2)[70], -3.0);
+  EXPECT_TRUE(IsFlat(host.OutEq(2).BandCurve(2)));
+  ASSERT_EQ(sink.frames.size(), 1u) << "only the edited channel sends";
+  EXPECT_EQ(sink.frames[0].code, 578);
+  EXPECT_EQ(status, (std::vector<std::string>{"Output ch 2+1+4"}));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PageHostTest, WithGangingOffAChangeStaysOnItsChannel) {
+  Gang(0, {0, 1, 3});
+  state.ganging.enabled = 0;
+  ASSERT_TRUE(host.OutEq(1).OnFreqEntered(2, 500));
+  EXPECT_EQ(state.outputs[1].bands[2].freq, 500);
+  EXPECT_EQ(state.outputs[0].bands[2].freq, OutputBandInitialFreq(2));
+  EXPECT_EQ(state.outputs[3].bands[2].freq, OutputBandInitialFreq(2));
+  EXPECT_TRUE(status.empty());
+}
+
+TEST_F(PageHostTest, ChannelInNoGangReportsTheErrorAndCopiesNothing) {
+  Gang(0, {0, 1});
+  state.ganging.cells[0][1] = 0;  // as a processor's table may leave it
+  state.ganging.enabled = 1;
+  ASSERT_TRUE(host.OutEq(1).OnFreqEntered(2, 500));
+  EXPECT_EQ(messages, (std::vector<std::string>{"ganging seting error!"}));
+  EXPECT_EQ(state.outputs[0].bands[2].freq, OutputBandInitialFreq(2));
+  EXPECT_TRUE(status.empty());
+}
+
+TEST_F(PageHostTest, GangNotifyCopiesExactlyWhatTheItemNames) {
+  Gang(0, {0, 2});
+  state.ganging.enabled = 1;
+  OutChannelRecord& src = state.outputs[0];
+  src.volume = 900;
+  src.delay = 200;
+  src.phase = 1;
+  src.mute = 1;
+  src.hpf = {6, 300};
+  src.lpf = {8, 500};
+  src.bands[4] = PeqBand{0, kNoch, 70, 333, 120};
+
+  struct Case {
+    int item;
+    bool statusWritten;
+  };
+  const Case cases[] = {{112, true}, {113, true}, {114, true},  {119, true}, {127, true},
+                        {130, true}, {131, true}, {111, false}, {132, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    state.outputs[2] = OutChannelRecord();
+    status.clear();
+    host.GangNotify(0, c.item, 0);
+    OutChannelRecord expected;
+    if (c.item == 112) expected.volume = 900;
+    if (c.item == 113) expected.hpf.type = 6;  // the type only
+    if (c.item == 114) expected.lpf.type = 8;
+    if (c.item == 119) expected.bands[4] = src.bands[4];
+    if (c.item == 130) expected.phase = 1;
+    if (c.item == 131) expected.mute = 1;
+    EXPECT_EQ(state.outputs[2], expected);
+    EXPECT_EQ(status, c.statusWritten ? std::vector<std::string>{"Output ch 1+3"}
+                                      : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(PageHostTest, HpfTypeChangeIsSentAndItsTypeNotFrequencyFollowsTheGang) {
+  Gang(0, {0, 2});  // outputs 1 and 3
+  state.ganging.enabled = 1;
+  state.outputs[0].hpf = {0, 50};
+  state.outputs[2].hpf = {0, 300};
+  host.ShowSubPage(SubPage::OutEq, 0);
+  state.mainPage.selectedHpfType = 7;  // the main page's list handler stored the new type
+
+  host.ApplyCrossover(CrossoverFilter::Hpf, 0);
+
+  ASSERT_EQ(sink.frames.size(), 1u);
+  const auto& f = sink.frames[0];
+  EXPECT_EQ(f.code, 1153);
+  EXPECT_EQ(f.flag, 1);
+  EXPECT_EQ(f.word1, 7);
+  EXPECT_EQ(f.word2, 50);
+  EXPECT_EQ(state.outputs[0].hpf, (PassFilter{7, 50}));
+  EXPECT_EQ(state.outputs[2].hpf, (PassFilter{7, 300}));
+  EXPECT_LT(host.OutEq(2).HpfCurve()[150], -10.0) << "channel 3's curve was recomputed";
+  EXPECT_EQ(status, (std::vector<std::string>{"Output ch 1+3"}));
+}
+
+TEST_F(PageHostTest, CrossoverOfTheSelectedOutputCopiesBothTypesAndSendsTheNamedFilter) {
+  state.ganging.enabled = 1;  // identity: the notification reaches nobody else
+  state.outputs[3].hpf = {2, 120};
+  state.outputs[3].lpf = {1, 600};
+  host.ShowSubPage(SubPage::OutEq, 3);
+  state.mainPage.selectedLpfType = 4;
+
+  host.ApplyCrossover(CrossoverFilter::Lpf, 3);
+
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].code, 1140);
+  EXPECT_EQ(sink.frames[0].word1, 4);
+  EXPECT_EQ(sink.frames[0].word2, 600);
+  EXPECT_EQ(state.outputs[3].lpf, (PassFilter{4, 600}));
+  EXPECT_EQ(state.outputs[3].hpf, (PassFilter{2, 120}));
+  EXPECT_EQ(status, (std::vector<std::string>{"Output ch 4"})) << "item 114 was notified";
+}
+
+TEST_F(PageHostTest, MicrophoneCrossoverSendsItsOwnCodesWithoutNotification) {
+  std::vector<std::string> log;
+  FakePage mic("mic", log);
+  ASSERT_TRUE(host.RegisterPage(PageKind::Mic, 0, &mic));
+  state.ganging.enabled = 1;
+  host.ShowSubPage(SubPage::Mic);
+  EXPECT_EQ(host.SelectedChannel(), kMicSelected);
+  EXPECT_EQ(state.mainPage.selectedLpfFreq, 700);
+
+  log.clear();
+  state.mainPage.selectedLpfType = 3;
+  host.ApplyCrossover(CrossoverFilter::Lpf, kMicSelected);
+  state.mainPage.selectedHpfType = 5;
+  host.ApplyCrossover(CrossoverFilter::Hpf, kMicSelected);
+
+  ASSERT_EQ(sink.frames.size(), 2u);
+  EXPECT_EQ(sink.frames[0].code, 1121);
+  EXPECT_EQ(sink.frames[0].word1, 3);
+  EXPECT_EQ(sink.frames[0].word2, 700);
+  EXPECT_EQ(sink.frames[1].code, 1122);
+  EXPECT_EQ(sink.frames[1].word1, 5);
+  EXPECT_EQ(sink.frames[1].word2, 100);
+  EXPECT_EQ(state.mic.lpf.type, 3);
+  EXPECT_EQ(state.mic.hpf.type, 5);
+  EXPECT_EQ(log, (std::vector<std::string>{"mic item 114", "mic item 113"}));
+  EXPECT_TRUE(status.empty());
+
+  host.ApplyCrossover(CrossoverFilter::Hpf, 13);  // no such channel
+  EXPECT_EQ(sink.frames.size(), 2u);
+}
+
+TEST_F(PageHostTest, StripButtonsShowOnePageAndSelectOnlyForChannelsAndMic) {
+  std::vector<std::string> log;
+  FakePage matrix3("matrix 3", log);
+  FakePage echo("echo", log);
+  host.RegisterPage(PageKind::Matrix, 2, &matrix3);
+  host.RegisterPage(PageKind::Echo, 0, &echo);
+  EXPECT_EQ(host.VisibleSubPage(), (SubPageRef{SubPage::OutEq, 0}));
+
+  state.outputs[4].hpf = {5, 150};
+  state.outputs[4].lpf = {6, 650};
+  state.outputs[4].bands[0].freq = 500;  // written behind the page's back, as a sync does
+  host.ShowSubPage(SubPage::OutEq, 4);
+  EXPECT_EQ(host.VisibleSubPage(), (SubPageRef{SubPage::OutEq, 4}));
+  EXPECT_EQ(host.SelectedChannel(), 4);
+  const MainPageRecord& main = state.mainPage;
+  EXPECT_EQ(main.selectedHpfType, 5);
+  EXPECT_EQ(main.selectedHpfFreq, 150);
+  EXPECT_EQ(main.selectedLpfType, 6);
+  EXPECT_EQ(main.selectedLpfFreq, 650);
+  EXPECT_EQ(host.OutEq(4).BandView(0).freqText, FormatFreq(500)) << "refreshed before shown";
+  EXPECT_NEAR(host.OutEq(4).TotalCurve()[400], 0.0, 0.3);
+  EXPECT_LT(host.OutEq(4).TotalCurve()[150], -1.0) << "curves recomputed with the new filters";
+
+  const int refills = crossoverRefills;
+  host.ShowSubPage(SubPage::Matrix, 2);
+  EXPECT_EQ(host.VisibleSubPage(), (SubPageRef{SubPage::Matrix, 2}));
+  EXPECT_EQ(host.SelectedChannel(), 4);
+  EXPECT_EQ(main.selectedHpfFreq, 150);
+  EXPECT_EQ(crossoverRefills, refills);
+  host.ShowSubPage(SubPage::Echo);
+  EXPECT_EQ(host.VisibleSubPage(), (SubPageRef{SubPage::Echo, 0}));
+  EXPECT_EQ(host.SelectedChannel(), 4);
+  EXPECT_EQ(log, (std::vector<std::string>{"matrix 3", "matrix 3 curves", "echo", "echo curves"}));
+
+  const int changes = subPageChanges;
+  host.ShowSubPage(SubPage::OutEq, 12);
+  host.ShowSubPage(SubPage::Matrix, -1);
+  EXPECT_EQ(subPageChanges, changes);
+  EXPECT_EQ(host.VisibleSubPage(), (SubPageRef{SubPage::Echo, 0}));
+  EXPECT_EQ(host.CopySourceChannel(), 4);
+  host.ShowSubPage(SubPage::Mic);
+  EXPECT_EQ(host.CopySourceChannel(), 0) << "the microphone copies from channel 1";
+}
+
+TEST_F(PageHostTest, DistributionModeDecidesWhichSourcesReachTheMainPage) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    state.distributionMode = mode;
+    state.mainPage = MainPageRecord();
+    state.mainPage.sourceLevel = {500, 510, 520, 530, 540};
+    state.inputGain.level = {700, 710, 720, 730, 740};
+    state.inputGain.mute = {1, 0, 1, 0, 1};
+    state.inputGain.sourceChoice = 2;
+    state.inputGain.digitalInput = 1;
+    state.mic.noiseGate = 55;
+    state.outputs[7].volume = 950;
+    state.outputs[7].delay = 48;
+
+    host.DistributeRecords();
+
+    const MainPageRecord& main = state.mainPage;
+    using Levels = std::array<int32_t, kSourceCount>;
+    if (mode == 0) {
+      EXPECT_EQ(main.sourceLevel, (Levels{500, 510, 520, 530, 540}));
+      EXPECT_EQ(main.inputSource, 0);
+    } else {
+      EXPECT_EQ(main.inputSource, 2);
+      EXPECT_EQ(main.digitalInput, 1);
+      const int music = mode == 1 ? 740 : 540;  // an import keeps the main page's music level
+      EXPECT_EQ(main.sourceLevel, (Levels{700, 710, 720, 730, music}));
+      EXPECT_EQ(main.sourceMute, (Levels{1, 0, 1, 0, mode == 1 ? 1 : 0}));
+    }
+    EXPECT_EQ(main.noiseGate, 55) << "the rest is copied in every mode";
+    EXPECT_EQ(main.outputVolume[7], 950);
+    EXPECT_EQ(main.outputDelay[7], 48);
+  }
+}
+
+TEST_F(PageHostTest, CollectIsTheInverseOfDistributeAfterASync) {
+  state.distributionMode = 1;
+  state.inputGain.level = {700, 710, 720, 730, 740};
+  state.inputGain.mute = {1, 0, 1, 0, 1};
+  state.mic.feedback = 3;
+  state.outputs[2].phase = 1;
+  state.outputs[2].mute = 1;
+  host.DistributeRecords();
+  const EditorState synced = state;
+  host.CollectRecords();
+  EXPECT_EQ(state, synced);
+
+  // Main page edits go back into the records they mirror.
+  state.mainPage.outputDelay[5] = 961;
+  state.mainPage.sourceLevel[kSourceMusic] = 900;
+  state.mainPage.micEffectLevel = 700;
+  host.CollectRecords();
+  EXPECT_EQ(state.outputs[5].delay, 961);
+  EXPECT_EQ(state.inputGain.level[kSourceMusic], 900);
+  EXPECT_EQ(state.mic.effectVolume, 700);
+}
+
+TEST_F(PageHostTest, RefreshAfterSyncDistributesThenRefreshesInOrder) {
+  std::vector<std::string> log;
+  struct MainPage : FakePage {
+    MainPage(std::vector<std::string>& log, EditorState& s) : FakePage("main", log), state(s) {}
+    void RefreshControls() override {
+      // The mirrors are filled before the main page redraws.
+      EXPECT_EQ(state.mainPage.outputVolume[11], 777);
+      FakePage::RefreshControls();
+    }
+    EditorState& state;
+  } main(log, state);
+  std::vector<std::unique_ptr<FakePage>> pages;
+  ASSERT_TRUE(host.RegisterPage(PageKind::Main, 0, &main));
+  for (int c = 0; c < kOutputCount; ++c) {
+    pages.push_back(std::make_unique<FakePage>("matrix " + std::to_string(c), log));
+    host.RegisterPage(PageKind::Matrix, c, pages.back().get());
+    OutEqPageCallbacks cb;
+    cb.textsChanged = [&log, c](int band) {
+      if (band == -1) log.push_back("out " + std::to_string(c));
+    };
+    host.OutEq(c).SetCallbacks(cb);
+  }
+  FakePage mic("mic", log);
+  FakePage reverb("reverb", log);
+  host.RegisterPage(PageKind::Mic, 0, &mic);
+  host.RegisterPage(PageKind::Reverb, 0, &reverb);  // the echo page does not exist yet
+  EXPECT_FALSE(host.RegisterPage(PageKind::OutEq, 0, &mic));
+  EXPECT_FALSE(host.RegisterPage(PageKind::Matrix, 12, &mic));
+
+  state.outputs[11].volume = 777;
+  state.outputs[6].bands[3].gain = 200;
+  host.RefreshAfterSync();
+
+  std::vector<std::string> expected = {"main", "main curves"};
+  for (int c = 0; c < kOutputCount; ++c) {
+    expected.push_back("matrix " + std::to_string(c));
+    expected.push_back("matrix " + std::to_string(c) + " curves");
+  }
+  expected.insert(expected.end(), {"mic", "mic curves"});
+  for (int c = 0; c < kOutputCount; ++c) expected.push_back("out " + std::to_string(c));
+  expected.insert(expected.end(), {"reverb", "reverb curves"});
+  EXPECT_EQ(log, expected);
+  EXPECT_NEAR(host.OutEq(6).BandCurve(3)[state.outputs[6].bands[3].freq], 8.0, 0.3);
+  EXPECT_EQ(host.OutEq(6).BandView(3).gainText, "8.0");
+}
+
+TEST_F(PageHostTest, GangDialogOkChangesTheHostTable) {
+  GangDialogModel dialog = host.OpenGangDialog();
+  dialog.Click(1, 3);
+  dialog.ToggleEnabled();
+  EXPECT_EQ(state.ganging, GangingTable()) << "the dialog edits a copy";
+  host.AcceptGangDialog(dialog);
+  EXPECT_EQ(host.GangOf(3), 1);
+  EXPECT_EQ(state.ganging.enabled, 1);
+  EXPECT_EQ(sink.frames.size(), 14u);
+}
+
+}  // namespace
+}  // namespace vemora
