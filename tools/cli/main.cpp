@@ -17,6 +17,7 @@ struct Command {
 // Each subcommand lives in its own file and is declared in cli_commands.h.
 const Command kCommands[] = {
     {"curve", vemora::cli::RunCurve, "response of one band or crossover filter as CSV"},
+    {"devices", vemora::cli::RunDevices, "list matching USB processors"},
 };
 
 void PrintUsage(FILE* out) {

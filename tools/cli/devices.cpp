@@ -1,0 +1,64 @@
+// vemora-cli devices: which processors are attached and whether this user may open them.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_commands.h"
+#include "link/hidapi_transport.h"
+
+namespace vemora::cli {
+
+namespace {
+
+void PrintDevicesHelp(FILE* out) {
+  std::fprintf(out,
+               "usage: vemora-cli devices\n\n"
+               "Lists the USB HID interfaces with the processor's vendor and product IDs "
+               "(%04x:%04x),\nshows their release and tries to open each processor "
+               "(release %04x) once.\n",
+               unsigned{kVendorId}, unsigned{kProductId}, unsigned{kReleaseNumber});
+}
+
+}  // namespace
+
+int RunDevices(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      PrintDevicesHelp(stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "vemora-cli devices: unexpected argument '%s'\n", arg.c_str());
+    PrintDevicesHelp(stderr);
+    return 2;
+  }
+
+  const std::vector<HidDeviceListing> list = ListHidDevices();
+  bool anyProcessor = false;
+  bool anyNoAccess = false;
+  for (const HidDeviceListing& d : list) {
+    std::string state;
+    if (!d.isProcessor) {
+      state = "other release, not used";
+    } else if (d.openResult == kOpenOk) {
+      state = "processor, can be opened";
+    } else if (d.openResult == kOpenNoAccess) {
+      state = "processor, no access";
+      anyNoAccess = true;
+    } else {
+      state = "processor, cannot be opened";
+      if (!d.error.empty()) state += ": " + d.error;
+    }
+    anyProcessor = anyProcessor || d.isProcessor;
+    std::printf("%s  release %04x  %s\n", d.path.c_str(), unsigned{d.release}, state.c_str());
+  }
+  if (!anyProcessor) std::printf("no processor found\n");
+  if (anyNoAccess) {
+    // The second line of the open failure tells how to grant access.
+    const std::string message = OpenFailureMessage(kOpenNoAccess, false);
+    const std::size_t eol = message.find('\n');
+    if (eol != std::string::npos) std::printf("%s\n", message.c_str() + eol + 1);
+  }
+  return 0;
+}
+
+}  // namespace vemora::cli
