@@ -1,0 +1,599 @@
+#include "controls/plot_win.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/scales.h"
+#include "model/values.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr QRgb kFrameColour = 0x96FA56;
+constexpr QRgb kLabelColour = 0xEEFC56;
+constexpr QRgb kTotalColour = 0xFF0000;
+
+constexpr int kBandFreqMin = 70;
+constexpr int kBandFreqMax = 772;
+constexpr int kGainMin = 0;
+constexpr int kGainMax = 240;
+constexpr int kShelfGainMin = 60;
+constexpr int kShelfGainMax = 300;
+constexpr int kQMax = 105;
+constexpr int kShelfQMax = 30;
+constexpr int kQHandleBase = 125;
+constexpr int kGridStep = 18;  // pixels per 6 dB
+
+// 20..90 Hz, 100..900 Hz, 1..9 kHz, 10 kHz, 20 kHz.
+constexpr int kGridIndices[] = {70,  111, 141, 163, 182, 197, 211, 223, 234, 304,
+                                345, 374, 397, 416, 431, 445, 457, 465, 538, 579,
+                                608, 631, 649, 665, 678, 690, 701, 771};
+
+struct FreqLabel {
+  int index;
+  const char* text;
+};
+constexpr FreqLabel kFreqLabels[] = {{70, "20Hz"},   {163, "50Hz"}, {234, "100Hz"}, {304, "200Hz"},
+                                     {397, "500Hz"}, {465, "1kHz"}, {538, "2kHz"},  {631, "5kHz"},
+                                     {701, "10kHz"}, {771, "20kHz"}};
+
+constexpr const char* kDbLabels[] = {"24dB", "18dB",  "12dB",  "6dB",  "0dB",
+                                     "-6dB", "-12dB", "-18dB", "-24dB"};
+
+// Curves can lie far outside the plot (steep filters at the ends of the
+// scale); keep the pixel value finite and inside int range before converting.
+double LimitPixels(double px) {
+  if (std::isnan(px)) return 0.0;
+  return std::clamp(px, -10000.0, 10000.0);
+}
+
+int RoundPixels(double db) {
+  return static_cast<int>(std::lround(LimitPixels(db * CResponsePlotWin::kPixelsPerDb)));
+}
+
+int DigitsOf(double v) {
+  const double a = std::fabs(v);
+  if (!(a > 0.0) || !std::isfinite(a)) return 0;
+  return std::abs(static_cast<int>(std::trunc(std::log10(a))));
+}
+
+QFont PlotFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(14);
+  font.setWeight(QFont::Light);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QColor Mix(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+const Curve& FlatCurve() {
+  static const Curve flat{};
+  return flat;
+}
+
+}  // namespace
+
+CResponsePlotWin::CResponsePlotWin(const PlotConfig& config, QWidget* parent)
+    : QWidget(parent), m_config(config) {
+  m_config.bandCount = std::clamp(m_config.bandCount, 0, kMaxPlotBands);
+  m_selected = m_config.initialBand < m_config.bandCount ? m_config.initialBand : -1;
+  m_font = PlotFont();
+  for (int b = 0; b < kMaxPlotBands; ++b) {
+    m_numbers[b].setText(QString::number(b + 1));
+    m_numbers[b].setTextFormat(Qt::PlainText);
+    m_numbers[b].prepare(QTransform(), m_font);
+  }
+  SetRange(m_ymin, m_ymax, m_xmax, m_decimals);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  resize(sizeHint());
+}
+
+QSize CResponsePlotWin::sizeHint() const {
+  return QSize(m_left + kFreqCount + kRightMargin, 190);
+}
+
+void CResponsePlotWin::SetBands(PeqBand* bands, int count) {
+  m_bands = bands;
+  m_bandCount = bands != nullptr ? std::clamp(count, 0, m_config.bandCount) : 0;
+  for (int b = m_bandCount; b < kMaxPlotBands; ++b) {
+    ClearCurve(m_bandCurves[b]);
+    m_handles[b] = Handle{};
+  }
+  if (!ValidBand(m_dragBand)) {
+    m_drag = DragMode::None;
+    m_dragBand = -1;
+  }
+  RecomputeAll();
+}
+
+void CResponsePlotWin::SetPassFilters(const PassFilter* highPass, const PassFilter* lowPass) {
+  m_highPass = m_config.showsHighPass ? highPass : nullptr;
+  m_lowPass = m_config.showsLowPass ? lowPass : nullptr;
+  RecomputePassFilters();
+}
+
+void CResponsePlotWin::RecomputeBand(int band) {
+  if (!ValidBand(band)) return;
+  ComputeBandCurve(m_bands[band], m_bandCurves[band]);
+  UpdateHandle(band);
+  RecomputeTotal();
+}
+
+void CResponsePlotWin::RecomputePassFilters() {
+  if (m_highPass != nullptr) {
+    ComputePassCurve(*m_highPass, true, m_highPassCurve);
+  } else {
+    ClearCurve(m_highPassCurve);
+  }
+  if (m_lowPass != nullptr) {
+    ComputePassCurve(*m_lowPass, false, m_lowPassCurve);
+  } else {
+    ClearCurve(m_lowPassCurve);
+  }
+  RecomputeTotal();
+}
+
+void CResponsePlotWin::RecomputeAll() {
+  for (int b = 0; b < m_bandCount; ++b) {
+    ComputeBandCurve(m_bands[b], m_bandCurves[b]);
+    UpdateHandle(b);
+  }
+  RecomputePassFilters();
+}
+
+void CResponsePlotWin::RecomputeTotal() {
+  ClearCurve(m_total);
+  for (int b = 0; b < m_bandCount; ++b) AddCurve(m_total, m_bandCurves[b]);
+  if (m_highPass != nullptr) AddCurve(m_total, m_highPassCurve);
+  if (m_lowPass != nullptr) AddCurve(m_total, m_lowPassCurve);
+  InvalidateFrame();
+}
+
+void CResponsePlotWin::UpdateHandle(int band) {
+  const PeqBand& rec = m_bands[band];
+  Handle& h = m_handles[band];
+  // Received records may hold anything; clamp only for drawing.
+  h.freq = std::clamp(rec.freq, 0, kFreqCount - 1);
+  h.qSpan = kQHandleBase - std::clamp(rec.q, 0, kQCount - 1);
+  const int lift =
+      static_cast<int>(LimitPixels(m_bandCurves[band][h.freq] * kPixelsPerDb));  // truncated
+  switch (rec.type) {
+    case kLosh:
+    case kHish:
+      // A shelf is at half its gain at the corner; put the handle at full gain.
+      h.lift = 2 * lift;
+      break;
+    case kPass:
+    case kNoch:
+      h.lift = 0;
+      break;
+    default:
+      h.lift = lift;
+      break;
+  }
+}
+
+void CResponsePlotWin::SetSelectedBand(int band) {
+  if (band < -1 || band >= m_config.bandCount) band = -1;
+  if (band == m_selected) return;
+  m_selected = band;
+  InvalidateFrame();
+}
+
+void CResponsePlotWin::SetRange(double ymin, double ymax, double xmax, int decimals) {
+  decimals = std::clamp(decimals, 0, 10);
+  const int digits = std::max(DigitsOf(ymin), DigitsOf(ymax));
+  const int left = (digits + decimals + 4) * m_config.marginFactor + m_config.marginOffset;
+  m_ymin = ymin;
+  m_ymax = ymax;
+  m_xmax = xmax;
+  m_decimals = decimals;
+  if (left != m_left) {
+    m_left = left;
+    InvalidateBackground();
+  }
+}
+
+void CResponsePlotWin::SetAxisTitles(const QString& xTitle, const QString& yTitle) {
+  if (xTitle == m_xTitle && yTitle == m_yTitle) return;
+  m_xTitle = xTitle;
+  m_yTitle = yTitle;
+  InvalidateBackground();
+}
+
+void CResponsePlotWin::SetBackgroundColor(const QColor& colour) {
+  if (colour == m_background) return;
+  m_background = colour;
+  InvalidateBackground();
+}
+
+void CResponsePlotWin::SetGridColor(const QColor& colour) {
+  if (colour == m_grid) return;
+  m_grid = colour;
+  InvalidateBackground();
+}
+
+void CResponsePlotWin::SetChinese(bool chinese) {
+  if (chinese == m_chinese) return;
+  m_chinese = chinese;
+  InvalidateBackground();
+}
+
+QPoint CResponsePlotWin::CentreHandle(int band) const {
+  if (!ValidBand(band)) return QPoint();
+  const Handle& h = m_handles[band];
+  return QPoint(m_left + h.freq, kBaseline - h.lift);
+}
+
+QPoint CResponsePlotWin::LeftQHandle(int band) const {
+  return CentreHandle(band) - QPoint(ValidBand(band) ? m_handles[band].qSpan : 0, 0);
+}
+
+QPoint CResponsePlotWin::RightQHandle(int band) const {
+  return CentreHandle(band) + QPoint(ValidBand(band) ? m_handles[band].qSpan : 0, 0);
+}
+
+const Curve& CResponsePlotWin::BandCurve(int band) const {
+  if (band < 0 || band >= kMaxPlotBands) return FlatCurve();
+  return m_bandCurves[band];
+}
+
+void CResponsePlotWin::InvalidateBackground() {
+  m_backgroundDirty = true;
+  InvalidateFrame();
+}
+
+void CResponsePlotWin::InvalidateFrame() {
+  m_frameDirty = true;
+  update();
+}
+
+const QImage& CResponsePlotWin::Frame() {
+  if (m_frameDirty || m_backgroundDirty || m_frame.size() != size()) RenderFrame();
+  return m_frame;
+}
+
+void CResponsePlotWin::BuildBackground() {
+  m_backgroundDirty = false;
+  ++m_backgroundBuilds;
+  if (m_backgroundImage.size() != size()) m_backgroundImage = QImage(size(), QImage::Format_RGB32);
+  QPainter p(&m_backgroundImage);
+  const int left = m_left;
+  const int right = Right();
+  const QRect plot(QPoint(left, kTop), QPoint(right, kBottom));
+
+  p.fillRect(m_backgroundImage.rect(), m_background);
+  // Faint language-specific pattern behind the grid.
+  const QColor pattern = Mix(m_background, m_grid, 0.35);
+  p.fillRect(plot, QBrush(pattern, m_chinese ? Qt::BDiagPattern : Qt::Dense6Pattern));
+
+  p.setPen(QPen(QColor(kFrameColour), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRect(left - 1, kTop - 1, right - left + 2, kBottom - kTop + 2));
+
+  p.setPen(QPen(m_grid, 1));
+  for (int j = 1; j <= 7; ++j) {
+    const int y = kTop + kGridStep * j;
+    p.drawLine(left, y, right, y);
+  }
+  for (int index : kGridIndices) {
+    const int x = left + index;
+    if (x <= right) p.drawLine(x, kTop, x, kBottom);
+  }
+
+  p.setFont(m_font);
+  p.setPen(QColor(kLabelColour));
+  if (left > 4) {
+    for (int k = 0; k <= 8; ++k) {
+      const QRect r(0, kTop + kGridStep * k - 8, left - 4, 20);
+      p.drawText(r, Qt::AlignRight | Qt::AlignTop, QString::fromLatin1(kDbLabels[k]));
+    }
+  }
+  for (const FreqLabel& label : kFreqLabels) {
+    const int x = left + label.index;
+    p.drawText(QRect(x - 40, kBottom + 4, 80, 20), Qt::AlignHCenter | Qt::AlignTop,
+               QString::fromLatin1(label.text));
+  }
+  if (!m_xTitle.isEmpty()) {
+    p.drawText(QRect(left, kBottom + 20, std::max(right - left, 1), 20),
+               Qt::AlignHCenter | Qt::AlignTop, m_xTitle);
+  }
+  if (!m_yTitle.isEmpty()) {
+    p.save();
+    p.translate(2, (kTop + kBottom) / 2);
+    p.rotate(-90);
+    p.drawText(QRect(-(kBottom - kTop) / 2, 0, kBottom - kTop, 20), Qt::AlignHCenter | Qt::AlignTop,
+               m_yTitle);
+    p.restore();
+  }
+
+  for (int k = 0; k < m_config.bandCount; ++k) {
+    const int lineY = m_config.legendStep * k + m_config.legendLineY;
+    p.setPen(QPen(QColor(m_config.bandColours[k]), 2));
+    p.drawLine(right + 6, lineY, right + 56, lineY);
+    const QString label = m_config.legendNamedPeq
+                              ? QStringLiteral("PEQ0%1").arg(k + 1)
+                              : QStringLiteral("%1").arg(k + 1, 2, 10, QChar('0'));
+    p.setPen(QColor(kLabelColour));
+    const QPoint at(right + m_config.legendLabelX, m_config.legendStep * k + m_config.legendLabelY);
+    p.drawText(QRect(at, QSize(60, 20)), Qt::AlignLeft | Qt::AlignTop, label);
+  }
+}
+
+void CResponsePlotWin::RenderFrame() {
+  m_frameDirty = false;
+  if (width() <= 0 || height() <= 0) {
+    m_frame = QImage();
+    return;
+  }
+  if (m_backgroundDirty || m_backgroundImage.size() != size()) BuildBackground();
+  if (m_frame.size() != size() || m_frame.format() != m_backgroundImage.format()) {
+    m_frame = QImage(size(), m_backgroundImage.format());
+  }
+  std::memcpy(m_frame.bits(), m_backgroundImage.constBits(),
+              static_cast<size_t>(m_backgroundImage.sizeInBytes()));
+
+  QPainter p(&m_frame);
+  // Everything that moves is cut at the plot rectangle.
+  p.setClipRect(QRect(QPoint(m_left, kTop), QPoint(Right(), kBottom)));
+
+  if (ValidBand(m_selected)) {
+    const Curve& curve = m_bandCurves[m_selected];
+    for (int i = 0; i < kFreqCount; ++i) {
+      const int x = m_left + i;
+      m_areaLines[i] = QLine(x, kBaseline, x, kBaseline - RoundPixels(curve[i]));
+    }
+    p.setPen(QPen(QColor(m_config.bandColours[m_selected]), 1));
+    p.drawLines(m_areaLines.data(), kFreqCount);
+  }
+
+  for (int i = 0; i < kFreqCount; ++i) {
+    m_totalPoints[i] = QPoint(m_left + i, kBaseline - RoundPixels(m_total[i]));
+  }
+  p.setPen(QPen(QColor(kTotalColour), 1));
+  p.drawPolyline(m_totalPoints.data(), kFreqCount);
+
+  p.setFont(m_font);
+  p.setBrush(Qt::NoBrush);
+  for (int b = 0; b < m_bandCount; ++b) {
+    const QPoint c = CentreHandle(b);
+    const QColor colour(m_config.bandColours[b]);
+    p.setPen(Qt::white);
+    p.drawStaticText(c.x() - 4, c.y() - 20, m_numbers[b]);
+    const QRect square(c.x() - 5, c.y() - 5, 10, 10);
+    if (b == m_selected) {
+      p.fillRect(square, colour);
+      p.setPen(QPen(colour, 1));
+      for (const QPoint& q : {LeftQHandle(b), RightQHandle(b)}) {
+        p.drawRect(QRect(q.x() - 4, q.y() - 4, 7, 7));
+      }
+    } else {
+      p.setPen(QPen(colour, 1));
+      p.drawRect(square.adjusted(0, 0, -1, -1));
+    }
+  }
+}
+
+void CResponsePlotWin::paintEvent(QPaintEvent*) {
+  const QImage& frame = Frame();
+  if (frame.isNull()) return;
+  QPainter p(this);
+  p.drawImage(0, 0, frame);
+}
+
+void CResponsePlotWin::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  InvalidateBackground();
+}
+
+void CResponsePlotWin::changeEvent(QEvent* e) {
+  // A plot disabled in the middle of a drag gets no release; drop the drag.
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) {
+    m_drag = DragMode::None;
+    m_dragBand = -1;
+  }
+  QWidget::changeEvent(e);
+}
+
+bool CResponsePlotWin::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QString text = HandleToolTip(help->pos());
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+int CResponsePlotWin::HitCentre(QPoint pos) const {
+  for (int b = 0; b < m_bandCount; ++b) {
+    const QPoint d = pos - CentreHandle(b);
+    if (std::abs(d.x()) <= kHitRadius && std::abs(d.y()) <= kHitRadius) return b;
+  }
+  return -1;
+}
+
+CResponsePlotWin::DragMode CResponsePlotWin::HitQ(QPoint pos) const {
+  if (!ValidBand(m_selected)) return DragMode::None;
+  const auto hit = [&](QPoint handle) {
+    const QPoint d = pos - handle;
+    return std::abs(d.x()) <= kHitRadius && std::abs(d.y()) <= kHitRadius;
+  };
+  if (hit(LeftQHandle(m_selected))) return DragMode::LeftQ;
+  if (hit(RightQHandle(m_selected))) return DragMode::RightQ;
+  return DragMode::None;
+}
+
+QString CResponsePlotWin::HandleToolTip(QPoint pos) const {
+  int band = HitCentre(pos);
+  if (band < 0 && HitQ(pos) != DragMode::None) band = m_selected;
+  if (!ValidBand(band)) return QString();
+  const PeqBand& rec = m_bands[band];
+  const QString freq =
+      QString::fromStdString(FormatFreq(std::clamp(rec.freq, 0, kFreqCount - 1))).trimmed();
+  const QString q = QString::fromStdString(FormatQ(std::clamp(rec.q, 0, kQCount - 1))).trimmed();
+  const QString gain = QString::fromStdString(FormatGain(rec.gain)).trimmed();
+  return QStringLiteral("%1: %2Hz  Q %3  %4dB").arg(band + 1).arg(freq, q, gain);
+}
+
+void CResponsePlotWin::UpdateCursor(QPoint pos) {
+  const bool over = HitCentre(pos) >= 0 || HitQ(pos) != DragMode::None;
+  const Qt::CursorShape shape = over ? Qt::SizeAllCursor : Qt::ArrowCursor;
+  if (cursor().shape() != shape) setCursor(shape);
+}
+
+void CResponsePlotWin::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || m_drag != DragMode::None) {
+    QWidget::mousePressEvent(e);
+    return;
+  }
+  const QPoint pos = e->position().toPoint();
+  const int band = HitCentre(pos);
+  if (band >= 0) {
+    m_selected = band;
+    InvalidateFrame();
+    m_drag = DragMode::Centre;
+    m_dragBand = band;
+    if (m_callbacks.selectBand) m_callbacks.selectBand(band);
+    return;
+  }
+  const DragMode q = HitQ(pos);
+  if (q != DragMode::None) {
+    m_drag = q;
+    m_dragBand = m_selected;
+  }
+}
+
+void CResponsePlotWin::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  if (m_drag == DragMode::None) {
+    UpdateCursor(pos);
+    return;
+  }
+  DragTo(pos);
+}
+
+void CResponsePlotWin::DragTo(QPoint pos) {
+  const int b = m_dragBand;
+  if (!ValidBand(b)) {
+    m_drag = DragMode::None;
+    m_dragBand = -1;
+    return;
+  }
+  PeqBand& band = m_bands[b];
+  if (m_drag == DragMode::Centre) {
+    band.freq = std::clamp(pos.x() - m_left, kBandFreqMin, kBandFreqMax);
+    // Truncated like the entries; the double is bounded before the cast.
+    const double raw = std::clamp((kBaseline - pos.y()) * m_config.dragFactor + 120.0, -1e6, 1e6);
+    int gain = static_cast<int>(raw);
+    if (band.type == kLosh || band.type == kHish) {
+      gain = std::clamp(gain, kShelfGainMin, kShelfGainMax);
+    } else if (band.type == kPass || band.type == kNoch) {
+      gain = 120;
+    }
+    band.gain = std::clamp(gain, kGainMin, kGainMax);
+    if (band.enable == 0) band.enable = 1;
+    RecomputeBand(b);
+    if (m_callbacks.bandMoved) m_callbacks.bandMoved(b);
+  } else {
+    const int cx = CentreHandle(b).x();
+    int q = m_drag == DragMode::LeftQ ? pos.x() - cx + kQHandleBase : cx - pos.x() + kQHandleBase;
+    q = std::clamp(q, 0, kQMax);
+    if (band.type == kLosh || band.type == kHish) q = std::min(q, kShelfQMax);
+    band.q = q;
+    RecomputeBand(b);
+    if (m_callbacks.bandQChanged) m_callbacks.bandQChanged(b);
+  }
+  if (m_callbacks.bandRefresh) m_callbacks.bandRefresh(b);
+}
+
+void CResponsePlotWin::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) {
+    QWidget::mouseReleaseEvent(e);
+    return;
+  }
+  const int b = m_dragBand;
+  const bool dragging = m_drag != DragMode::None;
+  m_drag = DragMode::None;
+  m_dragBand = -1;
+  // The page sends only what changed since its last frame; this flushes the end state.
+  if (dragging && ValidBand(b)) {
+    if (m_callbacks.bandQChanged) m_callbacks.bandQChanged(b);
+    if (m_callbacks.bandMoved) m_callbacks.bandMoved(b);
+  }
+  UpdateCursor(e->position().toPoint());
+}
+
+// ---- The four plots ----
+
+const PlotConfig& CEFOutPlotWin::ClassConfig() {
+  static const PlotConfig config{12,
+                                 true,
+                                 true,
+                                 9,
+                                 0,
+                                 2.8,
+                                 5,
+                                 13,
+                                 8,
+                                 40,
+                                 0,
+                                 false,
+                                 {0x6FD8EA, 0x00FF00, 0x0000FF, 0x0DDF7B, 0xA6D517, 0x8A49A3,
+                                  0x4D559F, 0x8AAD71, 0xB1553B, 0x6FD8EA, 0x6FD8EA, 0x00FF00}};
+  return config;
+}
+CEFOutPlotWin::CEFOutPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
+
+const PlotConfig& CMicPlotWin::ClassConfig() {
+  static const PlotConfig config{11,
+                                 true,
+                                 true,
+                                 6,
+                                 0,
+                                 1.4,
+                                 1,
+                                 14,
+                                 10,
+                                 40,
+                                 2,
+                                 false,
+                                 {0x505050, 0xA05050, 0xF05050, 0x50A050, 0xA0A050, 0xF0A050,
+                                  0x50F050, 0xA0F050, 0xF0F050, 0x50A0A0, 0xA0A0A0, 0}};
+  return config;
+}
+CMicPlotWin::CMicPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
+
+const PlotConfig& CDlyPlotWin::ClassConfig() {
+  static const PlotConfig config{
+      3, false, true, 6, 0, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
+  return config;
+}
+CDlyPlotWin::CDlyPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
+
+const PlotConfig& CRevPlotWin::ClassConfig() {
+  static const PlotConfig config{
+      3, false, true, 9, -15, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
+  return config;
+}
+CRevPlotWin::CRevPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
+
+}  // namespace vemora

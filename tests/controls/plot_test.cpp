@@ -1,0 +1,567 @@
+#include <gtest/gtest.h>
+
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/plot_win.h"
+#include "dsp/curves.h"
+
+namespace vemora {
+namespace {
+
+enum class PlotClass { EFOut, Mic, Dly, Rev };
+
+std::unique_ptr<CResponsePlotWin> MakePlot(PlotClass c) {
+  switch (c) {
+    case PlotClass::EFOut:
+      return std::make_unique<CEFOutPlotWin>();
+    case PlotClass::Mic:
+      return std::make_unique<CMicPlotWin>();
+    case PlotClass::Dly:
+      return std::make_unique<CDlyPlotWin>();
+    case PlotClass::Rev:
+      return std::make_unique<CRevPlotWin>();
+  }
+  return nullptr;
+}
+
+const char* Name(PlotClass c) {
+  switch (c) {
+    case PlotClass::EFOut:
+      return "EFOut";
+    case PlotClass::Mic:
+      return "Mic";
+    case PlotClass::Dly:
+      return "Dly";
+    case PlotClass::Rev:
+      return "Rev";
+  }
+  return "?";
+}
+
+// A page in miniature: owns the records, logs every callback with the record
+// state the plot left behind at that moment.
+struct PlotPage {
+  explicit PlotPage(PlotClass c) : plot(MakePlot(c)) {
+    for (int b = 0; b < kMaxPlotBands; ++b) bands[b] = PeqBand{1, kPeak, 22, 100 + 60 * b, 120};
+    plot->resize(plot->sizeHint());
+    plot->SetBands(bands.data(), plot->Config().bandCount);
+    plot->SetPassFilters(&highPass, &lowPass);
+    PlotCallbacks cb;
+    cb.selectBand = [this](int b) { Log("select", b); };
+    cb.bandMoved = [this](int b) { Log("moved", b); };
+    cb.bandQChanged = [this](int b) { Log("q", b); };
+    cb.bandRefresh = [this](int b) { Log("refresh", b); };
+    plot->SetCallbacks(cb);
+  }
+  ~PlotPage() {
+    // Qt Test keeps the pressed buttons globally; never leave one down.
+    if (plot->Drag() != CResponsePlotWin::DragMode::None) Release(QPoint(0, 0));
+  }
+
+  void Log(const char* what, int b) {
+    log.push_back(std::string(what) + " " + std::to_string(b));
+    // The plot must have recomputed the band before it calls the page.
+    Curve fresh;
+    ComputeBandCurve(bands[b], fresh);
+    if (fresh != plot->BandCurve(b)) staleCurveSeen = true;
+  }
+
+  void Press(QPoint p) { QTest::mousePress(plot.get(), Qt::LeftButton, Qt::NoModifier, p); }
+  void Move(QPoint p) { QTest::mouseMove(plot.get(), p); }
+  void Release(QPoint p) { QTest::mouseRelease(plot.get(), Qt::LeftButton, Qt::NoModifier, p); }
+  void Drag(QPoint from, QPoint to) {
+    Press(from);
+    Move(to);
+    Release(to);
+  }
+
+  std::unique_ptr<CResponsePlotWin> plot;
+  std::array<PeqBand, kMaxPlotBands> bands{};
+  PassFilter highPass{2, 200};  // BW 12dB
+  PassFilter lowPass{7, 650};   // BW 24dB
+  std::vector<std::string> log;
+  bool staleCurveSeen = false;
+};
+
+constexpr int kBaseline = CResponsePlotWin::kBaseline;
+
+// ---- Geometry of the four classes ----
+
+struct ClassCase {
+  PlotClass cls;
+  int left;
+  int bands;
+  int legendSecondLineY;  // entry 1
+};
+
+TEST(PlotGeometry, LeftMarginBandCountAndLegendPerClass) {
+  const ClassCase cases[] = {{PlotClass::EFOut, 54, 12, 21},
+                             {PlotClass::Mic, 36, 11, 24},
+                             {PlotClass::Dly, 36, 3, 80},
+                             {PlotClass::Rev, 39, 3, 80}};
+  for (const ClassCase& c : cases) {
+    SCOPED_TRACE(Name(c.cls));
+    PlotPage page(c.cls);
+    CResponsePlotWin& plot = *page.plot;
+    EXPECT_EQ(plot.Left(), c.left);
+    EXPECT_EQ(plot.BandCount(), c.bands);
+    // Handle x is one pixel per frequency index from the left edge.
+    EXPECT_EQ(plot.CentreHandle(1).x(), c.left + 160);
+    // Legend line of entry 1 in its band colour, from right + 6 to right + 56.
+    const QImage& img = plot.Frame();
+    const QRgb colour = plot.Config().bandColours[1];
+    EXPECT_EQ(img.pixel(plot.Right() + 6, c.legendSecondLineY) & 0xFFFFFF, colour);
+    EXPECT_EQ(img.pixel(plot.Right() + 56, c.legendSecondLineY) & 0xFFFFFF, colour);
+  }
+}
+
+TEST(PlotGeometry, RangeFeedsTheLeftMargin) {
+  PlotPage page(PlotClass::EFOut);
+  page.plot->SetRange(-240, 120, 20000, 2);  // d = 2, k = 8
+  EXPECT_EQ(page.plot->Left(), 72);
+  page.plot->SetRange(0, 0, 20000, 0);  // no digits at all, no crash on log10(0)
+  EXPECT_EQ(page.plot->Left(), 36);
+  page.bands[0].freq = 300;
+  page.plot->RecomputeBand(0);
+  EXPECT_EQ(page.plot->CentreHandle(0).x(), 36 + 300);
+}
+
+TEST(PlotGeometry, HandlesFollowTheBandCurve) {
+  PlotPage page(PlotClass::Dly);
+  struct Case {
+    int type;
+    int gain;
+    int q;
+    int y;
+    int qSpan;
+  };
+  const Case cases[] = {
+      {kPeak, 240, 22, kBaseline - 36, 103},  // +12 dB at f0: 36.6 px, truncated
+      {kPeak, 0, 105, kBaseline + 36, 20},
+      {kLosh, 240, 22, kBaseline - 36, 103},  // +6 dB at the corner, drawn at twice that
+      {kHish, 60, 30, kBaseline + 18, 95},    // -3 dB at the corner, twice = 18 px
+      {kNoch, 120, 22, kBaseline, 103},       // dip of -36 dB, handle stays on the baseline
+      {kPass, 200, 22, kBaseline, 103},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " gain " << c.gain);
+    page.bands[1] = PeqBand{1, c.type, c.q, 468, c.gain};
+    page.plot->RecomputeBand(1);
+    const QPoint centre = page.plot->CentreHandle(1);
+    EXPECT_EQ(centre, QPoint(page.plot->Left() + 468, c.y));
+    EXPECT_EQ(page.plot->LeftQHandle(1), centre - QPoint(c.qSpan, 0));
+    EXPECT_EQ(page.plot->RightQHandle(1), centre + QPoint(c.qSpan, 0));
+  }
+  // Bypassed: flat curve, handle on the baseline.
+  page.bands[1] = PeqBand{0, kPeak, 22, 468, 240};
+  page.plot->RecomputeBand(1);
+  EXPECT_EQ(page.plot->CentreHandle(1).y(), kBaseline);
+}
+
+TEST(PlotGeometry, OutOfRangeRecordsAreClampedOnlyForDrawing) {
+  PlotPage page(PlotClass::EFOut);
+  page.bands[2] = PeqBand{7, 9, 500, 5000, -4000};
+  page.bands[3] = PeqBand{1, kPeak, -3, -20, 120};
+  page.plot->RecomputeAll();
+  EXPECT_EQ(page.plot->CentreHandle(2).x(), page.plot->Left() + 820);
+  EXPECT_EQ(page.plot->RightQHandle(2).x() - page.plot->CentreHandle(2).x(), 125 - 109);
+  EXPECT_EQ(page.plot->CentreHandle(3).x(), page.plot->Left());
+  EXPECT_FALSE(page.plot->Frame().isNull());
+  EXPECT_FALSE(page.plot->HandleToolTip(page.plot->CentreHandle(2)).isEmpty());
+  // The records keep what was received.
+  EXPECT_EQ(page.bands[2], (PeqBand{7, 9, 500, 5000, -4000}));
+}
+
+// ---- Centre drags ----
+
+struct GainCase {
+  PlotClass cls;
+  int type;
+  int dy;  // pixels above the baseline
+  int gain;
+};
+
+TEST(PlotDrag, CentreDragSetsGainByTheClassFactor) {
+  const GainCase cases[] = {
+      {PlotClass::Dly, kPeak, 20, 150},    {PlotClass::EFOut, kPeak, 20, 176},
+      {PlotClass::Mic, kPeak, 20, 148},    {PlotClass::Rev, kPeak, 20, 150},
+      {PlotClass::EFOut, kPeak, -7, 100},  // -19.6 truncated toward zero
+      {PlotClass::Dly, kPeak, 300, 240},   {PlotClass::Dly, kPeak, -300, 0},
+      {PlotClass::Dly, kLosh, -20, 90},    {PlotClass::Dly, kLosh, -70, 60},
+      {PlotClass::EFOut, kHish, -200, 60}, {PlotClass::EFOut, kHish, 200, 240},
+      {PlotClass::Dly, kPass, 40, 120},    {PlotClass::EFOut, kNoch, -40, 120},
+  };
+  for (const GainCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << Name(c.cls) << " type " << c.type << " dy " << c.dy);
+    PlotPage page(c.cls);
+    page.bands[1] = PeqBand{1, c.type, 22, 300, 120};
+    page.plot->RecomputeBand(1);
+    const QPoint h = page.plot->CentreHandle(1);
+    ASSERT_EQ(h.y(), kBaseline);
+    page.Drag(h, QPoint(h.x(), kBaseline - c.dy));
+    EXPECT_EQ(page.bands[1].gain, c.gain);
+    EXPECT_EQ(page.bands[1].freq, 300);
+    EXPECT_EQ(page.bands[1].q, 22);
+    EXPECT_EQ(page.bands[1].type, c.type);
+  }
+}
+
+TEST(PlotDrag, FrequencyFollowsThePointerWithinItsLimits) {
+  PlotPage page(PlotClass::EFOut);
+  const int left = page.plot->Left();
+  const struct {
+    int x;
+    int freq;
+  } cases[] = {{left + 400, 400}, {left + 70, 70},   {left + 69, 70},   {left + 5, 70},
+               {-50, 70},         {left + 772, 772}, {left + 773, 772}, {left + 2000, 772}};
+  page.Press(page.plot->CentreHandle(1));
+  for (const auto& c : cases) {
+    page.Move(QPoint(c.x, kBaseline));
+    EXPECT_EQ(page.bands[1].freq, c.freq) << "x " << c.x;
+    EXPECT_EQ(page.plot->CentreHandle(1).x(), left + c.freq);
+  }
+  page.Release(QPoint(left + 2000, kBaseline));
+}
+
+TEST(PlotDrag, DraggingABypassedBandSwitchesItOn) {
+  PlotPage page(PlotClass::Mic);
+  page.bands[4].enable = 0;
+  page.bands[4].gain = 200;  // bypassed: curve flat, handle on the baseline
+  page.plot->RecomputeBand(4);
+  const QPoint h = page.plot->CentreHandle(4);
+  ASSERT_EQ(h.y(), kBaseline);
+  page.Press(h);
+  EXPECT_EQ(page.bands[4].enable, 0) << "a press alone changes nothing";
+  EXPECT_EQ(page.bands[4].gain, 200);
+  page.Move(h + QPoint(3, -10));
+  EXPECT_EQ(page.bands[4].enable, 1);
+  EXPECT_EQ(page.bands[4].gain, 134);
+  EXPECT_LT(page.plot->CentreHandle(4).y(), kBaseline);  // now drawn with its gain
+  page.Release(h);
+}
+
+// ---- Q drags ----
+
+TEST(PlotDrag, QHandlesSetTheQIndexWithinLimits) {
+  struct Case {
+    int type;
+    bool left;
+    int dx;  // pointer moves this far outward from the handle
+    int q;
+  };
+  const Case cases[] = {
+      {kPeak, true, 10, 12}, {kPeak, false, 10, 12},   {kPeak, true, -30, 52},
+      {kPeak, false, 40, 0}, {kPeak, true, -200, 105}, {kLosh, true, -30, 30},
+      {kHish, false, 5, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "type " << c.type << (c.left ? " left " : " right ") << c.dx);
+    PlotPage page(PlotClass::EFOut);
+    page.bands[3] = PeqBand{1, c.type, 22, 400, 120};
+    page.plot->RecomputeBand(3);
+    page.plot->SetSelectedBand(3);
+    const QPoint handle = c.left ? page.plot->LeftQHandle(3) : page.plot->RightQHandle(3);
+    const QPoint to = handle + QPoint(c.left ? -c.dx : c.dx, 4);
+    page.Press(handle);
+    EXPECT_EQ(page.plot->Drag(),
+              c.left ? CResponsePlotWin::DragMode::LeftQ : CResponsePlotWin::DragMode::RightQ);
+    page.Move(to);
+    page.Release(to);
+    EXPECT_EQ(page.bands[3].q, c.q);
+    EXPECT_EQ(page.bands[3].freq, 400);
+    EXPECT_EQ(page.bands[3].gain, 120);
+    EXPECT_EQ(page.log, (std::vector<std::string>{"q 3", "refresh 3", "q 3", "moved 3"}));
+  }
+}
+
+TEST(PlotDrag, QHandlesOfAnUnselectedBandAreNotHit) {
+  PlotPage page(PlotClass::Dly);
+  page.plot->SetSelectedBand(0);
+  const QPoint q2 = page.plot->LeftQHandle(2);
+  page.Press(q2);
+  EXPECT_EQ(page.plot->Drag(), CResponsePlotWin::DragMode::None);
+  page.Move(q2 - QPoint(20, 0));
+  page.Release(q2 - QPoint(20, 0));
+  EXPECT_EQ(page.bands[2].q, 22);
+  EXPECT_TRUE(page.log.empty());
+  EXPECT_EQ(page.plot->SelectedBand(), 0);
+}
+
+// ---- Hit testing and callbacks ----
+
+TEST(PlotMouse, HandleHitWithinEightPixels) {
+  const struct {
+    QPoint offset;
+    bool hit;
+  } cases[] = {{{0, 0}, true},  {{8, 8}, true},   {{-8, -8}, true}, {{8, -8}, true},
+               {{9, 0}, false}, {{0, -9}, false}, {{-9, 3}, false}, {{3, 9}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset.x() << "," << c.offset.y());
+    PlotPage page(PlotClass::EFOut);
+    page.plot->SetSelectedBand(-1);
+    const QPoint at = page.plot->CentreHandle(7) + c.offset;
+    page.Press(at);
+    EXPECT_EQ(page.plot->SelectedBand(), c.hit ? 7 : -1);
+    EXPECT_EQ(page.plot->Drag(),
+              c.hit ? CResponsePlotWin::DragMode::Centre : CResponsePlotWin::DragMode::None);
+    EXPECT_EQ(page.plot->HandleToolTip(at).isEmpty(), !c.hit);
+    page.Release(at);
+  }
+}
+
+TEST(PlotMouse, CallbacksComeInThePagesOrder) {
+  PlotPage page(PlotClass::EFOut);
+  int selectedDuringCallback = -2;
+  PlotCallbacks cb;
+  cb.selectBand = [&](int b) {
+    selectedDuringCallback = page.plot->SelectedBand();
+    page.Log("select", b);
+  };
+  cb.bandMoved = [&](int b) { page.Log("moved", b); };
+  cb.bandQChanged = [&](int b) { page.Log("q", b); };
+  cb.bandRefresh = [&](int b) { page.Log("refresh", b); };
+  page.plot->SetCallbacks(cb);
+
+  const QPoint h = page.plot->CentreHandle(2);
+  page.Press(h);
+  EXPECT_EQ(page.log, (std::vector<std::string>{"select 2"}));
+  EXPECT_EQ(selectedDuringCallback, 2);
+  page.Move(h + QPoint(10, -10));
+  page.Move(h + QPoint(20, -20));
+  page.Release(h + QPoint(20, -20));
+  EXPECT_EQ(page.log, (std::vector<std::string>{"select 2", "moved 2", "refresh 2", "moved 2",
+                                                "refresh 2", "q 2", "moved 2"}));
+  EXPECT_FALSE(page.staleCurveSeen);
+  EXPECT_EQ(page.bands[2].freq, 240);
+
+  // A click outside every handle is no drag and calls nobody.
+  page.log.clear();
+  page.Drag(QPoint(page.plot->Left() + 30, 140), QPoint(page.plot->Left() + 50, 140));
+  EXPECT_TRUE(page.log.empty());
+  EXPECT_EQ(page.plot->SelectedBand(), 2);
+}
+
+TEST(PlotMouse, PageMayReenterThePlotFromItsCallbacks) {
+  // A page highlights and recomputes from inside its callbacks.
+  PlotPage page(PlotClass::Rev);
+  PlotCallbacks cb;
+  cb.selectBand = [&](int b) { page.plot->SetSelectedBand(b); };
+  cb.bandMoved = [&](int b) {
+    page.plot->RecomputeBand(b);
+    page.plot->RecomputePassFilters();
+  };
+  page.plot->SetCallbacks(cb);
+  const QPoint h = page.plot->CentreHandle(0);
+  page.Drag(h, h + QPoint(40, -30));
+  EXPECT_EQ(page.plot->SelectedBand(), 0);
+  EXPECT_EQ(page.bands[0].freq, 140);
+  EXPECT_EQ(page.bands[0].gain, 165);
+}
+
+TEST(PlotMouse, DisablingThePlotMidDragDropsTheDrag) {
+  PlotPage page(PlotClass::Dly);
+  const QPoint h = page.plot->CentreHandle(1);
+  page.Press(h);
+  page.plot->setEnabled(false);
+  EXPECT_EQ(page.plot->Drag(), CResponsePlotWin::DragMode::None);
+  page.plot->setEnabled(true);
+  page.Release(h);  // the release still reaches a re-enabled plot: nothing to end
+  EXPECT_EQ(page.log, (std::vector<std::string>{"select 1"}));
+}
+
+TEST(PlotMouse, HoverShowsMoveCursorAndToolTip) {
+  PlotPage page(PlotClass::Dly);
+  page.bands[2] = PeqBand{1, kPeak, 22, 468, 150};
+  page.plot->RecomputeBand(2);
+  page.plot->SetSelectedBand(2);
+  page.plot->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.plot.get()));
+
+  const QPoint centre = page.plot->CentreHandle(2);
+  const QPoint far(page.plot->Left() + 600, 140);
+  page.Move(centre + QPoint(5, 5));
+  EXPECT_EQ(page.plot->cursor().shape(), Qt::SizeAllCursor);
+  page.Move(far);
+  EXPECT_EQ(page.plot->cursor().shape(), Qt::ArrowCursor);
+  page.Move(page.plot->RightQHandle(2));
+  EXPECT_EQ(page.plot->cursor().shape(), Qt::SizeAllCursor);
+  page.Move(page.plot->RightQHandle(1));  // Q handles of other bands are not handles
+  EXPECT_EQ(page.plot->cursor().shape(), Qt::ArrowCursor);
+
+  EXPECT_EQ(page.plot->HandleToolTip(centre), QStringLiteral("3: 1007Hz  Q 0.84  3.0dB"));
+  EXPECT_EQ(page.plot->HandleToolTip(page.plot->LeftQHandle(2)), page.plot->HandleToolTip(centre));
+  EXPECT_TRUE(page.plot->HandleToolTip(far).isEmpty());
+
+  QHelpEvent help(QEvent::ToolTip, centre, page.plot->mapToGlobal(centre));
+  QCoreApplication::sendEvent(page.plot.get(), &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("3: 1007Hz  Q 0.84  3.0dB"));
+  QToolTip::hideText();
+}
+
+// ---- Curves and painting ----
+
+TEST(PlotCurves, TotalHoldsTheBandsAndTheClassesPassFilters) {
+  for (PlotClass cls : {PlotClass::EFOut, PlotClass::Mic, PlotClass::Dly, PlotClass::Rev}) {
+    SCOPED_TRACE(Name(cls));
+    PlotPage page(cls);
+    page.bands[0].gain = 200;
+    page.bands[1].type = kLosh;
+    page.bands[1].gain = 60;
+    page.plot->RecomputeAll();
+    const CResponsePlotWin& plot = *page.plot;
+    Curve expected{};
+    for (int b = 0; b < plot.BandCount(); ++b) {
+      Curve c;
+      ComputeBandCurve(page.bands[b], c);
+      AddCurve(expected, c);
+    }
+    Curve pass;
+    if (plot.Config().showsHighPass) {
+      ComputePassCurve(page.highPass, true, pass);
+      AddCurve(expected, pass);
+    }
+    ComputePassCurve(page.lowPass, false, pass);
+    AddCurve(expected, pass);
+    for (int i = 0; i < kFreqCount; i += 41) EXPECT_NEAR(plot.TotalCurve()[i], expected[i], 1e-9);
+    // The echo and reverb plots never show a high-pass, even if handed one.
+    EXPECT_EQ(plot.TotalCurve()[100] < -6.0, plot.Config().showsHighPass);
+  }
+}
+
+TEST(PlotCurves, PassFilterChangeNeedsOnlyTheFilterRecompute) {
+  PlotPage page(PlotClass::EFOut);
+  const double before = page.plot->TotalCurve()[750];
+  page.lowPass = PassFilter{0, 650};  // by pass
+  page.plot->RecomputePassFilters();
+  EXPECT_LT(before, -20.0);
+  EXPECT_NEAR(page.plot->TotalCurve()[750], 0.0, 0.01);
+}
+
+class PlotPaint : public testing::Test {
+ protected:
+  static QRgb Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+};
+
+TEST_F(PlotPaint, FrameDrawsGridSelectedAreaTotalAndHandles) {
+  PlotPage page(PlotClass::Dly);
+  page.plot->SetGridColor(QColor(0x15, 0x64, 0x15));
+  page.plot->SetAxisTitles(QString(), QString());
+  page.lowPass = PassFilter{0, 650};
+  page.bands[0] = PeqBand{1, kPeak, 22, 200, 240};
+  page.bands[1] = PeqBand{1, kPeak, 22, 400, 0};
+  page.bands[2] = PeqBand{1, kPass, 22, 600, 120};
+  page.plot->RecomputeAll();
+  page.plot->SetSelectedBand(1);
+  const QImage& img = page.plot->Frame();
+  const int left = page.plot->Left();
+  const QRgb green = 0x00FF00;  // band 2's colour
+
+  EXPECT_EQ(Rgb(img, left - 1, 100), 0x96FA56u);           // frame
+  EXPECT_EQ(Rgb(img, left + 650, 8 + 18 * 3), 0x156415u);  // grid line
+  EXPECT_EQ(Rgb(img, left + 465, 140), 0x156415u);         // 1 kHz line
+  // Selected band (a -12 dB dip at 400) filled from the baseline down.
+  EXPECT_EQ(Rgb(img, left + 400, kBaseline + 20), green);
+  EXPECT_EQ(Rgb(img, left + 405, kBaseline + 10), green);
+  // Total curve in red: at band 1's +12 dB peak, where only the total is drawn.
+  const int peakY = kBaseline - static_cast<int>(std::lround(page.plot->TotalCurve()[200] * 3.05));
+  EXPECT_EQ(Rgb(img, left + 200, peakY), 0xFF0000u);
+  // Unselected handle: outlined square, hollow inside.
+  const QPoint h0 = page.plot->CentreHandle(0);
+  EXPECT_EQ(Rgb(img, h0.x() - 5, h0.y()), 0x6FD8EAu);
+  EXPECT_NE(Rgb(img, h0.x() - 2, h0.y() + 2), 0x6FD8EAu);
+  // Selected handle filled, and its Q handles outlined.
+  const QPoint h1 = page.plot->CentreHandle(1);
+  EXPECT_EQ(Rgb(img, h1.x() + 2, h1.y() - 3), green);
+  const QPoint q1 = page.plot->RightQHandle(1);
+  EXPECT_EQ(Rgb(img, q1.x() - 4, q1.y()), green);
+  EXPECT_EQ(Rgb(img, q1.x() + 3, q1.y()), green);
+  // No Q handles on unselected bands.
+  const QPoint q0 = page.plot->RightQHandle(0);
+  EXPECT_NE(Rgb(img, q0.x() - 4, q0.y()), 0x6FD8EAu);
+}
+
+TEST_F(PlotPaint, EverythingThatMovesIsCutAtThePlotRectangle) {
+  PlotPage page(PlotClass::EFOut);
+  // Total far above +24 dB; the selected notch's -36 dB dip far below -24 dB.
+  for (int b = 1; b < 12; ++b) page.bands[b] = PeqBand{1, kPeak, 22, 500, 240};
+  page.bands[0] = PeqBand{1, kNoch, 22, 520, 120};
+  page.lowPass = PassFilter{0, 650};
+  page.highPass = PassFilter{0, 650};
+  page.plot->RecomputeAll();
+  page.plot->SetSelectedBand(0);
+  const QImage& img = page.plot->Frame();
+  const int left = page.plot->Left();
+  ASSERT_GT(page.plot->TotalCurve()[500] * 3.05, 80.0);
+  for (int y = 0; y < 7; ++y) EXPECT_NE(Rgb(img, left + 500, y), 0xFF0000u) << y;
+  EXPECT_EQ(Rgb(img, left + 520, 152), 0x6FD8EAu);  // the dip reaches the bottom row
+  for (int y = 154; y < img.height(); ++y) EXPECT_NE(Rgb(img, left + 520, y), 0x6FD8EAu) << y;
+}
+
+TEST_F(PlotPaint, BackgroundIsRebuiltOnlyWhenTheSetupChanges) {
+  PlotPage page(PlotClass::EFOut);
+  CResponsePlotWin& plot = *page.plot;
+  plot.SetRange(-24, 24, 20000, 1);
+  plot.SetBackgroundColor(Qt::black);
+  plot.SetGridColor(QColor(0x156415));
+  plot.SetAxisTitles(QString(), QString());
+  plot.Frame();
+  const int base = plot.BackgroundBuilds();
+
+  // Drags, selection, curve changes and repeated setters leave it alone.
+  const QPoint h = plot.CentreHandle(4);
+  page.Press(h);
+  for (int i = 1; i <= 5; ++i) {
+    page.Move(h + QPoint(i * 7, -i * 3));
+    plot.Frame();
+  }
+  page.Release(h + QPoint(35, -15));
+  plot.SetSelectedBand(6);
+  page.plot->RecomputeAll();
+  plot.SetRange(-24, 24, 20000, 1);
+  plot.SetGridColor(QColor(0x156415));
+  plot.SetAxisTitles(QString(), QString());
+  plot.Frame();
+  EXPECT_EQ(plot.BackgroundBuilds(), base);
+
+  // Each real setup change costs one rebuild, however many come before a paint.
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"grid", [&] { plot.SetGridColor(QColor(0x00FFFF)); }},
+      {"background", [&] { plot.SetBackgroundColor(QColor(0x101010)); }},
+      {"titles", [&] { plot.SetAxisTitles("Hz", "dB"); }},
+      {"language", [&] { plot.SetChinese(true); }},
+      {"range", [&] { plot.SetRange(-240, 240, 20000, 1); }},
+      {"size", [&] { plot.resize(plot.width() + 10, plot.height()); }},
+      {"two at once",
+       [&] {
+         plot.SetGridColor(QColor(0x156415));
+         plot.SetAxisTitles(QString(), QString());
+       }},
+  };
+  int expected = base;
+  for (const auto& c : changes) {
+    c.change();
+    plot.Frame();
+    plot.Frame();
+    EXPECT_EQ(plot.BackgroundBuilds(), ++expected) << c.what;
+  }
+}
+
+TEST_F(PlotPaint, ChangingTheBackgroundShowsInTheFrame) {
+  PlotPage page(PlotClass::Mic);
+  page.plot->SetBackgroundColor(QColor(0x202040));
+  EXPECT_EQ(Rgb(page.plot->Frame(), 2, page.plot->height() - 2), 0x202040u);
+}
+
+}  // namespace
+}  // namespace vemora
