@@ -322,8 +322,8 @@ ProcessorParameters DemoRoomParameters() {
   return p;
 }
 
-PresetName PresetNameFrom(const char* text) {
-  PresetName name{};
+ProcessorPresetName PresetNameFrom(const char* text) {
+  ProcessorPresetName name{};
   for (std::size_t i = 0; i < name.size() && text[i] != '\0'; ++i) {
     name[i] = static_cast<uint8_t>(text[i]);
   }
@@ -570,7 +570,8 @@ int NameReplyCode(int entry) {
   return entry == 0 ? 1890 : 1891 + 2 * entry;
 }
 
-void AppendNameReplies(const PresetName& name, int entry, std::vector<ProcessorReply>& out) {
+void AppendNameReplies(const ProcessorPresetName& name, int entry,
+                       std::vector<ProcessorReply>& out) {
   const int code = NameReplyCode(entry);
   for (int half = 0; half < 2; ++half) {
     const uint8_t* c = &name[8 * half];

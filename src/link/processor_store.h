@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/records.h"
+
 namespace vemora {
 
 // One decoded command frame as the processor receives it. A short frame
@@ -127,13 +129,8 @@ struct ProcessorSource {
 
 constexpr int kProcessorOutputs = 12;
 constexpr int kProcessorSources = 5;
-constexpr std::array<int, kProcessorSources> kSourceLevelCodes = {4099, 4100, 4098, 4097, 4101};
-constexpr std::array<int, kProcessorSources> kSourceMuteCodes = {419, 420, 421, 417, 418};
-constexpr std::array<int, kProcessorSources> kSourcePhaseCodes = {1265, 1266, 1267, 1268, 1269};
-constexpr std::array<int, 11> kMicBandCodes = {257, 273, 289, 305, 321, 337,
-                                               353, 369, 373, 385, 386};
-constexpr std::array<int, 3> kEchoBandCodes = {260, 276, 292};
-constexpr std::array<int, 3> kReverbBandCodes = {261, 277, 293};
+// The code tables (kSourceLevelCodes, kMicBandCodes, ...) are the editor's, from model/records.h.
+static_assert(kSourceLevelCodes.size() == kProcessorSources, "source code table");
 
 // One complete parameter set: what the processor runs and what a memory holds.
 struct ProcessorParameters {
@@ -162,7 +159,8 @@ inline bool operator!=(const ProcessorParameters& a, const ProcessorParameters& 
   return !(a == b);
 }
 
-using PresetName = std::array<uint8_t, 16>;
+// Sixteen characters, no terminator (the editor's PresetName adds two zero bytes).
+using ProcessorPresetName = std::array<uint8_t, 16>;
 constexpr int kUserMemories = 7;  // memories 1..7; memory 8 is the factory setup
 constexpr int kPresetNames = 8;   // entry n names memory n + 1
 
@@ -172,9 +170,9 @@ using Password = std::array<int, 4>;  // one hex digit value (0..15) per word
 struct ProcessorStore {
   ProcessorParameters current;
   std::array<ProcessorParameters, kUserMemories> memories{};
-  std::array<PresetName, kPresetNames> names{};
+  std::array<ProcessorPresetName, kPresetNames> names{};
   // The name sent with 1888 and 1889, applied by 1921.
-  PresetName pendingName{};
+  ProcessorPresetName pendingName{};
   bool lockEnabled = false;
   LoginRole loggedIn = kLoginNone;
   Password userPassword = {0xE, 0x9, 0xF, 0x6};
@@ -193,7 +191,7 @@ ProcessorStore DemoProcessorStore();
 // Output channel names that go with the demo room (the PC-side names file).
 const std::array<const char*, kProcessorOutputs>& DemoRoomChannelNames();
 
-PresetName PresetNameFrom(const char* text);
+ProcessorPresetName PresetNameFrom(const char* text);
 
 // Stores a parameter command. Returns false when the code sets no parameter,
 // or when a command needing a long frame came as a short one.
@@ -202,7 +200,8 @@ bool ApplyParameterCommand(ProcessorParameters& params, const ProcessorCommand& 
 // One reply per parameter, in the order of a sync.
 void AppendParameterReplies(const ProcessorParameters& params, std::vector<ProcessorReply>& out);
 // The two replies carrying name entry n (0..7).
-void AppendNameReplies(const PresetName& name, int entry, std::vector<ProcessorReply>& out);
+void AppendNameReplies(const ProcessorPresetName& name, int entry,
+                       std::vector<ProcessorReply>& out);
 // First reply code of name entry n: 1890 for entry 0, then 1893, 1895, ...
 int NameReplyCode(int entry);
 

@@ -225,10 +225,10 @@ TEST_F(VirtualProcessorTest, SyncReportsTheStoredValues) {
   }
   // Name entries: first character of a pair in the high byte.
   const Reply* name0 = Find(replies, 1890);
-  const PresetName& n0 = vp.Store().names[0];
+  const ProcessorPresetName& n0 = vp.Store().names[0];
   EXPECT_EQ(name0->words[0], n0[0] * 256 + n0[1]);
   const Reply* name7 = Find(replies, 1906);
-  const PresetName& n7 = vp.Store().names[7];
+  const ProcessorPresetName& n7 = vp.Store().names[7];
   EXPECT_EQ(name7->words[3], n7[14] * 256 + n7[15]);
 }
 
@@ -892,7 +892,7 @@ TEST(ProcessorStoreSetups, DemoMemoriesAndFactoryStayWithinThePageRanges) {
   for (int a = 0; a < kUserMemories; ++a) {
     for (int b = a + 1; b < kUserMemories; ++b) EXPECT_NE(store.memories[a], store.memories[b]);
   }
-  for (const PresetName& name : store.names) EXPECT_NE(name[0], 0);
+  for (const ProcessorPresetName& name : store.names) EXPECT_NE(name[0], 0);
   EXPECT_FALSE(store.Locked());
 }
 
