@@ -18,6 +18,8 @@ struct Command {
 const Command kCommands[] = {
     {"curve", vemora::cli::RunCurve, "response of one band or crossover filter as CSV"},
     {"devices", vemora::cli::RunDevices, "list matching USB processors"},
+    {"sync", vemora::cli::RunSync, "read every setting of a processor (or --simulate)"},
+    {"decode", vemora::cli::RunDecode, "hex reply bytes on stdin to decoded replies"},
 };
 
 void PrintUsage(FILE* out) {
