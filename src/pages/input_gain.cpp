@@ -1,0 +1,59 @@
+#include "pages/input_gain.h"
+
+#include <utility>
+
+namespace vemora {
+namespace {
+
+bool ValidSource(int source) {
+  return source >= 0 && source < kSourceCount;
+}
+
+}  // namespace
+
+void CopyInputGainToMainPage(const InputGainRecord& gain, int distributionMode,
+                             MainPageRecord& main) {
+  if (distributionMode != 1 && distributionMode != 2) return;
+  main.inputSource = gain.sourceChoice;
+  main.digitalInput = gain.digitalInput;
+  const int sources = distributionMode == 1 ? kSourceCount : kSourceMusic;
+  for (int i = 0; i < sources; ++i) {
+    main.sourceLevel[i] = gain.level[i];
+    main.sourceMute[i] = gain.mute[i];
+  }
+}
+
+void CopyMainPageToInputGain(const MainPageRecord& main, InputGainRecord& gain) {
+  gain.sourceChoice = main.inputSource;
+  gain.digitalInput = main.digitalInput;
+  gain.level = main.sourceLevel;
+  gain.mute = main.sourceMute;
+}
+
+int InputGainPage::LevelCode(int source) {
+  return ValidSource(source) ? kSourceLevelCodes[source] : 0;
+}
+
+int InputGainPage::MuteCode(int source) {
+  return ValidSource(source) ? kSourceMuteCodes[source] : 0;
+}
+
+bool InputGainPage::StoreReported(const DeviceMessage& message) {
+  return StoreReportedValue(m_record, message.code, message.word1, message.word2);
+}
+
+PacedSequence InputGainPage::BuildSendSourceLevelsSequence() const {
+  PacedSequence seq;
+  for (int i = 0; i < kPushedSourceCount; ++i) {
+    seq.Short(kPacedStepMs, SendMode::Queue, kSourceLevelCodes[i], m_record.level[i]);
+  }
+  seq.Pause(kPacedStepMs);
+  seq.Pause(kPacedStepMs);
+  return seq;
+}
+
+bool InputGainPage::SendSourceLevels(PacedExecutor& executor, PacedExecutor::DoneFn onDone) const {
+  return executor.Start(BuildSendSourceLevelsSequence(), std::move(onDone));
+}
+
+}  // namespace vemora

@@ -1,0 +1,222 @@
+#pragma once
+// Logic of the main page `CMainDlg`: the top bar, the five source strips, the source input
+// list, the mic effect strip, stepping of the focused entry, the language switch and the
+// refresh that puts every control in step with `MainPageRecord`. The output strips and the
+// crossover column are OutputStrips, which the page owns.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/command_sink.h"
+#include "model/records.h"
+#include "pages/output_strips.h"
+#include "pages/page_host.h"
+#include "pages/page_logic.h"
+#include "presets/channel_names.h"
+
+namespace vemora {
+
+constexpr int kLanguageChinese = 2052;
+constexpr int kLanguageEnglish = 1033;
+constexpr const char* kLanguageFileName = "Language.ini";
+
+constexpr int kSourceLevelMin = 400;   // -60.0 dB
+constexpr int kSourceLevelMax = 1060;  // +6.0 dB
+constexpr int kSourceFaderSum = 1460;  // fader position = 1460 - level
+constexpr int kMicEffectLevelMin = 400;
+constexpr int kMicEffectLevelMax = 1150;  // +15.0 dB, for the fader, the steps and the entry
+constexpr int kNoiseGateMin = 40;         // -60 dB
+constexpr int kNoiseGateMax = 68;         // -32 dB
+constexpr int kFeedbackLevelCount = 6;    // "0" .. "5"
+constexpr int kInputListCount = 5;
+constexpr int kFactoryMemory = 8;  // recall memory 8: the factory setup
+constexpr int kRecallMemoryCode = 8434;
+
+// Entry limits the widgets set, in dB. The mic effect entry takes the fader's whole range:
+// with the sources' +6 dB it would cut a level above +6 dB as soon as the focus passed it.
+constexpr double kSourceEntryMinDb = -60.0;
+constexpr double kSourceEntryMaxDb = 6.0;
+constexpr double kOutputEntryMinDb = -60.0;
+constexpr double kOutputEntryMaxDb = 15.0;
+constexpr double kMicEffectEntryMinDb = -60.0;
+constexpr double kMicEffectEntryMaxDb = 15.0;
+constexpr int kNoiseGateEntryMinDb = -60;
+constexpr int kNoiseGateEntryMaxDb = -32;
+
+// Source strips left to right on the page.
+constexpr std::array<SourceIndex, kSourceCount> kSourceScreenOrder = {
+    kSourceMusic, kSourceMic, kSourceDigital, kSourceAnalog, kSourceBluetooth};
+
+constexpr const char* kConnectedText = "已连接";
+constexpr const char* kNotConnectedText = "未连接";
+
+bool IsChineseLcid(int lcid);
+// The language a switch goes to: Chinese when the current one is any English, else US English.
+int OtherLanguage(int lcid);
+// "Language.ini" in `directory` (empty = working directory): the language as 4 bytes, little
+// endian, replacing what the file held. False when it could not be written.
+bool WriteLanguageFile(const std::string& directory, int lcid);
+
+// List texts for a language.
+std::vector<std::string> SystemListEntries(int lcid);
+std::vector<std::string> PresetListEntries(int lcid);
+std::vector<std::string> InputListEntries(int lcid);
+std::vector<std::string> FeedbackListEntries();
+// Title of a sub-page ("话筒音效" / "MIC-EQ", "输入-通道3" / "Input-CH3", ...); channel 0..11.
+std::string SubPageTitle(PageKind kind, int channel, int lcid);
+
+// Item of the source input list for the record's choices; -1 when they name no item.
+int InputListItem(int inputSource, int digitalInput);
+
+struct SourceStripView {
+  std::string levelText;
+  int faderPos = kSourceFaderSum - 880;
+  bool muted = false;
+  bool inverted = false;
+  std::string phaseText;
+};
+
+struct MicStripView {
+  std::string levelText;
+  int faderPos = 800;
+  std::string noiseGateText;
+  int feedbackIndex = 0;  // -1 when the record holds no listed level
+  bool inverted = false;
+  std::string phaseText;
+};
+
+struct MainPageView {
+  bool autoModeSwitching = false;
+  int inputListIndex = 0;                             // -1 when the record names no item
+  std::array<SourceStripView, kSourceCount> sources;  // source index order
+  MicStripView mic;
+  bool connectedPicture = false;
+  std::string connectionText = kNotConnectedText;
+  std::vector<std::string> systemList;
+  std::vector<std::string> presetList;
+  std::vector<std::string> inputList;
+  std::vector<std::string> feedbackList;
+  int systemListSelection = 0;
+  int presetListSelection = 0;
+  ChannelNames channelNames;
+};
+
+// The control with the keyboard focus, for stepping.
+enum class MainControl {
+  None,
+  MicEffectLevel,
+  NoiseGate,
+  SourceLevel,   // index: source index
+  OutputVolume,  // index: output channel
+  OutputDelayMs,
+  OutputDelayMetres,  // not stepped
+  HpfFreq,
+  LpfFreq
+};
+struct FocusedControl {
+  MainControl control = MainControl::None;
+  int index = 0;
+};
+
+struct MainPageCallbacks {
+  std::function<void()> textsChanged;  // push every text, picture and selection from View()
+  std::function<void(const std::string& text)> messageBox;
+  std::function<void(CrossoverFilter filter, int channel)> applyCrossover;  // the host's
+  std::function<void(int lcid)> languageChanged;  // the application takes the language
+  std::function<void()> showAbout;
+  std::function<bool()> confirmFactoryReset;  // the UI's question; no answer means no
+  std::function<void()> recallFromDevice;
+  std::function<void()> storeToDevice;
+  std::function<void()> importEffectFile;
+  std::function<void()> exportEffectFile;
+  std::function<void()> openGangDialog;
+  std::function<void()> openCopyDialog;
+  std::function<void()> connect;     // open the device and ask for a sync
+  std::function<void()> disconnect;  // close the device
+};
+
+class MainPage : public PageLogic {
+ public:
+  // state and sink must outlive the page. The record keeps what it holds (the host calls
+  // InitMainPageRecord through EditorState); `lcid` is the interface language at creation.
+  MainPage(EditorState& state, CommandSink& sink, int lcid = kLanguageEnglish);
+
+  void SetCallbacks(MainPageCallbacks callbacks);
+  // Where "Language.ini" and "dsp.txt" live; empty (the default) is the working directory.
+  void SetWorkingDirectory(std::string directory) { m_directory = std::move(directory); }
+
+  OutputStrips& Strips() { return m_strips; }
+  const OutputStrips& Strips() const { return m_strips; }
+  const MainPageView& View() const { return m_view; }
+  int Language() const { return m_language; }
+
+  // ---- top bar
+  void OnSystemListSelected(int entry);
+  void OnPresetListSelected(int entry);
+  void OnAutoModeSwitchingClicked();
+  void OnConnectionButton();
+  void OnLinkButton();
+  void OnCopyButton();
+  // The link's word: a sync finished (true), or the device went away (false).
+  void SetConnected(bool connected);
+  bool Connected() const { return m_connected; }
+  // Progress texts on the connection button ("同步中,稍候", "导入中,稍候", ...) with the
+  // connected picture; Restore puts back what the connected flag says.
+  void ShowConnectionProgress(const std::string& text);
+  void RestoreConnectionButton();
+  // Language switch (system list entry 0); false when "Language.ini" could not be written.
+  bool SwitchLanguage();
+
+  // ---- source strips (source index, record order)
+  void OnSourceLevelEntered(int source, int code);
+  void OnSourceFader(int source, int position);
+  void OnSourceMuteClicked(int source);
+  void OnSourcePhaseClicked(int source);
+  void OnInputListSelected(int item);
+
+  // ---- mic effect strip
+  void OnMicEffectLevelEntered(int code);
+  void OnMicEffectFader(int position);
+  void OnNoiseGateEntered(int code);
+  void OnFeedbackSelected(int level);
+  void OnMicPhaseClicked();
+
+  // ---- channel names
+  // Reads "dsp.txt"; on failure the "写文件失败！" box and empty names.
+  ChannelNamesStatus LoadChannelNames();
+  // A name entry was left: every name is written.
+  ChannelNamesStatus OnNameEntered(int channel, const std::string& name);
+
+  // Wheel or arrow key: steps the focused control by one; returns whether anything was
+  // stepped (nothing is focused, or the metres entry, which is not stepped).
+  bool StepFocusedValue(const FocusedControl& focus, bool up);
+
+  // Every control from the record, in the page's order; sends nothing.
+  void RefreshMainPage();
+  void RefreshControls() override { RefreshMainPage(); }
+
+ private:
+  static bool ValidSource(int source) { return source >= 0 && source < kSourceCount; }
+  void StoreSourceLevel(int source, int level);
+  void StoreMicEffectLevel(int level);
+  void StoreNoiseGate(int threshold);
+  void UpdateSource(int source);
+  void UpdateMic();
+  void UpdateLists();
+  void UpdateConnection();
+  void PushTexts();
+  void MessageBox(const std::string& text);
+
+  EditorState& m_state;
+  MainPageRecord& m_record;
+  CommandSink& m_sink;
+  OutputStrips m_strips;
+  MainPageCallbacks m_callbacks;
+  MainPageView m_view;
+  std::string m_directory;
+  int m_language;
+  bool m_connected = false;
+};
+
+}  // namespace vemora

@@ -1,0 +1,99 @@
+#pragma once
+// Logic of one matrix mixer page `CMaxtrixGainDlg`: the nineteen mix gains of an output
+// channel, each change sending the whole frame of its group.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "link/command_sink.h"
+#include "model/records.h"
+#include "pages/page_logic.h"
+
+namespace vemora {
+
+constexpr int kMixGainMin = 40;    // -60 dB
+constexpr int kMixGainMax = 106;   // +6 dB
+constexpr int kMixFaderSum = 146;  // fader position = 146 - gain
+
+// Left to right on the page: FL .. RR, aux1 .. aux8, bt_l, bt_r, EffL, EffR, MicDL.
+constexpr std::array<MixInput, kMixGainCount> kMatrixScreenOrder = {
+    kMixFL,   kMixFR,   kMixSUB,  kMixCEN,  kMixRL,   kMixRR,   kMixAux1,
+    kMixAux2, kMixAux3, kMixAux4, kMixAux5, kMixAux6, kMixAux7, kMixAux8,
+    kMixBtL,  kMixBtR,  kMixEffL, kMixEffR, kMixMicDL};
+
+// Label of an input ("FL", "aux7", "bt_r", ...); empty outside the table.
+const char* MixInputLabel(int input);
+// Gain - 100 in whole dB: "%3d" below code 100, "%1d" from 100 up.
+std::string FormatMixGain(int code);
+
+struct MixGainView {
+  std::string text;
+  int faderPos = kMixFaderSum - 100;
+};
+
+// Fields of one group frame (a long frame; each gain in the low 8 bits of its byte).
+struct MixGroupFrame {
+  int code = 0;
+  int flag = 0;
+  int word1 = 0;
+  int word2 = 0;
+  int word3 = 0;
+  int word4 = 0;
+  int extra = 0;
+  bool operator==(const MixGroupFrame& o) const {
+    return code == o.code && flag == o.flag && word1 == o.word1 && word2 == o.word2 &&
+           word3 == o.word3 && word4 == o.word4 && extra == o.extra;
+  }
+};
+
+struct MatrixPageCallbacks {
+  std::function<void()> textsChanged;  // faders and texts must be redrawn from the views
+};
+
+class MatrixPage : public PageLogic {
+ public:
+  // channel 0..11 (clamped); record and sink must outlive the page. Every gain starts at
+  // 100 (0 dB) until the host loads the page from the record.
+  MatrixPage(int channel, OutChannelRecord& record, CommandSink& sink);
+
+  void SetCallbacks(MatrixPageCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+
+  int Channel() const { return m_channel; }
+  int FirstGroupCode() const { return OutputMixFirstCode(m_channel); }    // 1201 + c
+  int SecondGroupCode() const { return OutputMixSecondCode(m_channel); }  // 1217 + c
+  int Gain(int input) const;  // input clamped into the table
+  const std::array<int32_t, kMixGainCount>& Gains() const { return m_gains; }
+
+  // The page's copy with the channel record: the host loads it at start-up, after a sync and
+  // after an import, and stores it before an export.
+  void LoadFromRecord();
+  void StoreToRecord() const;
+
+  // Edits of input `input` (MixInput, record order; others do nothing).
+  void OnFaderMoved(int input, int position);  // moving, released and set alike
+  void OnLevelEntered(int input, int code);    // -1 (no number) gives 40
+  // Wheel or arrow key with that input's entry focused; sends also at a limit.
+  void StepFocusedValue(int input, bool up);
+
+  MixGroupFrame FirstGroupFrame() const;
+  MixGroupFrame SecondGroupFrame() const;
+
+  void RefreshControls() override;
+  const MixGainView& View(int input) const;  // input clamped into the table
+
+ private:
+  static bool ValidInput(int input) { return input >= 0 && input < kMixGainCount; }
+  void Store(int input, int gain);
+  void SendGroupOf(int input);
+  void UpdateView(int input);
+  void PushTexts();
+
+  int m_channel;
+  OutChannelRecord& m_record;
+  CommandSink& m_sink;
+  MatrixPageCallbacks m_callbacks;
+  std::array<int32_t, kMixGainCount> m_gains{};
+  std::array<MixGainView, kMixGainCount> m_views;
+};
+
+}  // namespace vemora

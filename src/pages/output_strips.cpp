@@ -1,0 +1,280 @@
+#include "pages/output_strips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "model/values.h"
+#include "pages/ganging.h"
+
+namespace vemora {
+namespace {
+
+constexpr double kSamplesPerMetre = 48000.0 / 340.0;
+
+// Records hold whatever the processor reported, so differences and sums are taken wide.
+int Difference(int to, int from) {
+  const int64_t d = static_cast<int64_t>(to) - from;
+  return static_cast<int>(
+      std::clamp<int64_t>(d, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int AddLimited(int value, int amount, int lo, int hi) {
+  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(value) + amount, lo, hi));
+}
+
+// A step that would leave the limits becomes 0: the value stays and is sent again.
+int StepAmount(int value, int step, int lo, int hi) {
+  const int64_t next = static_cast<int64_t>(value) + step;
+  return next >= lo && next <= hi ? step : 0;
+}
+
+int PassTypeIndex(int type) {
+  return FindPassType(type) != nullptr ? type : -1;
+}
+
+}  // namespace
+
+int DelayCodeFromMetres(double metres) {
+  if (std::isnan(metres) || metres <= 0.0) return 1;
+  const double samples = metres * kSamplesPerMetre;
+  if (samples >= kOutputDelayMax - 1) return kOutputDelayMax;
+  return static_cast<int>(std::lround(samples)) + 1;
+}
+
+OutputStrips::OutputStrips(EditorState& state, CommandSink& sink) : m_state(state), m_sink(sink) {
+  for (int c = 0; c < kOutputCount; ++c) UpdateStrip(c);
+  RefreshCrossover();
+}
+
+// ---- strips ----------------------------------------------------------------------------------
+
+void OutputStrips::OnVolumeEntered(int c, int code) {
+  if (!ValidChannel(c)) return;
+  // An unreadable entry (-1) lands on the lower limit, like every level entry.
+  code = std::clamp(code, kOutputVolumeMin, kOutputVolumeMax);
+  ApplyToGang(c, kItemVolume, Difference(code, m_state.mainPage.outputVolume[c]));
+}
+
+void OutputStrips::OnVolumeFader(int c, int position) {
+  if (!ValidChannel(c)) return;
+  const int volume = kOutputFaderSum - std::clamp(position, kOutputFaderSum - kOutputVolumeMax,
+                                                  kOutputFaderSum - kOutputVolumeMin);
+  ApplyToGang(c, kItemVolume, Difference(volume, m_state.mainPage.outputVolume[c]));
+}
+
+void OutputStrips::OnDelayMsEntered(int c, int code) {
+  if (!ValidChannel(c)) return;
+  code = std::clamp(code, kOutputDelayMin, kOutputDelayMax);
+  ApplyToGang(c, kItemDelay, Difference(code, m_state.mainPage.outputDelay[c]));
+}
+
+void OutputStrips::OnDelayMetresEntered(int c, double metres) {
+  if (!ValidChannel(c)) return;
+  const int code = DelayCodeFromMetres(metres);
+  m_state.mainPage.outputDelay[c] = code;
+  m_state.outputs[c].delay = code;
+  m_sink.SendLongCommand4(OutputDelayCode(c), code, 0, 0, 0);
+  UpdateStrip(c);
+  PushTexts();
+}
+
+void OutputStrips::OnMuteClicked(int c) {
+  if (!ValidChannel(c)) return;
+  const int mute = m_state.mainPage.outputMute[c] != 0 ? 0 : 1;
+  // The gang is asked first: a refused change must not reach the processor either.
+  if (!ApplyToGang(c, kItemMute, mute)) return;
+  m_sink.SendShortCommand(OutputMuteCode(c), mute);
+}
+
+void OutputStrips::OnPhaseClicked(int c) {
+  if (!ValidChannel(c)) return;
+  const int phase = m_state.mainPage.outputPhase[c] != 0 ? 0 : 1;
+  if (ResolveGang(m_state.ganging, c).status == GangResolution::Status::NoGang) {
+    MessageBox(GangLookupErrorText());
+    return;
+  }
+  m_sink.SendShortCommand(OutputPhaseCode(c), phase);
+  ApplyToGang(c, kItemPhase, phase);
+}
+
+void OutputStrips::StepVolume(int c, int step) {
+  if (!ValidChannel(c)) return;
+  const int volume = m_state.mainPage.outputVolume[c];
+  ApplyToGang(c, kItemVolume, StepAmount(volume, step, kOutputVolumeMin, kOutputVolumeMax));
+}
+
+void OutputStrips::StepDelayMs(int c, int step) {
+  if (!ValidChannel(c)) return;
+  const int delay = m_state.mainPage.outputDelay[c];
+  ApplyToGang(c, kItemDelay, StepAmount(delay, step, kOutputDelayMin, kOutputDelayMax));
+}
+
+// ---- crossover column ------------------------------------------------------------------------
+
+void OutputStrips::OnHpfTypeSelected(int type) {
+  if (FindPassType(type) == nullptr || type == m_state.mainPage.selectedHpfType) return;
+  m_state.mainPage.selectedHpfType = type;
+  ApplyCrossover(CrossoverFilter::Hpf, m_state.selectedChannel);
+  RefreshCrossover();
+  PushTexts();
+}
+
+void OutputStrips::OnLpfTypeSelected(int type) {
+  if (FindPassType(type) == nullptr || type == m_state.mainPage.selectedLpfType) return;
+  m_state.mainPage.selectedLpfType = type;
+  ApplyCrossover(CrossoverFilter::Lpf, m_state.selectedChannel);
+  RefreshCrossover();
+  PushTexts();
+}
+
+void OutputStrips::OnHpfFreqEntered(int index) {
+  ApplyFilterFreq(CrossoverFilter::Hpf, std::clamp(index, kMainHpfFreqMin, kMainHpfFreqMax));
+}
+
+void OutputStrips::OnLpfFreqEntered(int index) {
+  ApplyFilterFreq(CrossoverFilter::Lpf, std::clamp(index, kMainLpfFreqMin, kMainLpfFreqMax));
+}
+
+void OutputStrips::StepHpfFreq(int step) {
+  const int freq = m_state.mainPage.selectedHpfFreq;
+  const int amount = StepAmount(freq, step, kMainHpfFreqMin, kMainHpfFreqMax);
+  ApplyFilterFreq(CrossoverFilter::Hpf, AddLimited(freq, amount, kMainHpfFreqMin, kMainHpfFreqMax));
+}
+
+void OutputStrips::StepLpfFreq(int step) {
+  const int freq = m_state.mainPage.selectedLpfFreq;
+  const int amount = StepAmount(freq, step, kMainLpfFreqMin, kMainLpfFreqMax);
+  ApplyFilterFreq(CrossoverFilter::Lpf, AddLimited(freq, amount, kMainLpfFreqMin, kMainLpfFreqMax));
+}
+
+bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
+  const bool high = filter == CrossoverFilter::Hpf;
+  MainPageRecord& main = m_state.mainPage;
+  int32_t& selected = high ? main.selectedHpfFreq : main.selectedLpfFreq;
+  const int s = m_state.selectedChannel;
+  if (ValidChannel(s)) {
+    if (!ApplyToGang(s, high ? kItemHpf : kItemLpf, Difference(index, selected))) return false;
+    selected = index;
+  } else if (s == kMicSelected) {
+    // The microphone has no gang: its own filter takes the frequency and is sent, as its type
+    // list already does.
+    PassFilter& f = high ? m_state.mic.hpf : m_state.mic.lpf;
+    f.freq = index;
+    selected = index;
+    ApplyCrossover(filter, s);
+  } else {
+    return false;
+  }
+  RefreshCrossover();
+  PushTexts();
+  return true;
+}
+
+// ---- ganging ---------------------------------------------------------------------------------
+
+bool OutputStrips::ApplyToGang(int c, int item, int amount) {
+  const GangResolution gang = ResolveGang(m_state.ganging, c);
+  switch (gang.status) {
+    case GangResolution::Status::Disabled:
+      ApplyToChannel(c, item, amount);
+      return true;
+    case GangResolution::Status::NoGang:
+      MessageBox(GangLookupErrorText());
+      return false;
+    case GangResolution::Status::Ganged:
+      for (int j = 0; j < kOutputCount; ++j) {
+        if (gang.Contains(j)) ApplyToChannel(j, item, amount);
+      }
+      return true;
+  }
+  return false;
+}
+
+void OutputStrips::ApplyToChannel(int j, int item, int amount) {
+  if (!ValidChannel(j)) return;
+  MainPageRecord& main = m_state.mainPage;
+  OutChannelRecord& out = m_state.outputs[j];
+  switch (item) {
+    case kItemVolume:
+      main.outputVolume[j] =
+          AddLimited(main.outputVolume[j], amount, kOutputVolumeMin, kOutputVolumeMax);
+      out.volume = main.outputVolume[j];
+      m_sink.SendShortCommand(OutputVolumeCode(j), main.outputVolume[j]);
+      break;
+    case kItemHpf:
+      out.hpf.freq = AddLimited(out.hpf.freq, amount, kMainHpfFreqMin, kMainHpfFreqMax);
+      ApplyCrossover(CrossoverFilter::Hpf, j);
+      break;
+    case kItemLpf:
+      out.lpf.freq = AddLimited(out.lpf.freq, amount, kMainLpfFreqMin, kMainLpfFreqMax);
+      ApplyCrossover(CrossoverFilter::Lpf, j);
+      break;
+    case kItemDelay:
+      main.outputDelay[j] =
+          AddLimited(main.outputDelay[j], amount, kOutputDelayMin, kOutputDelayMax);
+      // Kept in the channel record too, so a channel copy or send-all never sends a stale delay.
+      out.delay = main.outputDelay[j];
+      m_sink.SendLongCommand4(OutputDelayCode(j), main.outputDelay[j], 0, 0, 0);
+      break;
+    case kItemPhase:
+      main.outputPhase[j] = amount;
+      out.phase = amount;
+      break;
+    case kItemMute:
+      main.outputMute[j] = amount;
+      out.mute = amount;
+      break;
+    default:
+      return;
+  }
+  UpdateStrip(j);
+  PushTexts();
+}
+
+void OutputStrips::ApplyCrossover(CrossoverFilter filter, int channel) {
+  if (m_callbacks.applyCrossover) m_callbacks.applyCrossover(filter, channel);
+}
+
+// ---- views -----------------------------------------------------------------------------------
+
+void OutputStrips::Refresh() {
+  for (int c = 0; c < kOutputCount; ++c) UpdateStrip(c);
+  RefreshCrossover();
+}
+
+void OutputStrips::RefreshCrossover() {
+  const MainPageRecord& main = m_state.mainPage;
+  m_crossover.hpfTypeIndex = PassTypeIndex(main.selectedHpfType);
+  m_crossover.lpfTypeIndex = PassTypeIndex(main.selectedLpfType);
+  m_crossover.hpfFreqText = FormatFreq(main.selectedHpfFreq);
+  m_crossover.lpfFreqText = FormatFreq(main.selectedLpfFreq);
+}
+
+const OutputStripView& OutputStrips::Strip(int c) const {
+  return m_strips[std::clamp(c, 0, kOutputCount - 1)];
+}
+
+void OutputStrips::UpdateStrip(int c) {
+  const MainPageRecord& main = m_state.mainPage;
+  OutputStripView& v = m_strips[c];
+  const int volume = main.outputVolume[c];
+  v.volumeText = FormatVolume(volume);
+  v.faderPos = kOutputFaderSum - std::clamp(volume, kOutputVolumeMin, kOutputVolumeMax);
+  v.delayMsText = FormatDelayMs(main.outputDelay[c]);
+  v.delayMetresText = FormatDelayMetres(main.outputDelay[c]);
+  v.muted = main.outputMute[c] != 0;
+  v.inverted = main.outputPhase[c] != 0;
+  v.phaseText = v.inverted ? kPhaseInvertedText : kPhaseNormalText;
+}
+
+void OutputStrips::PushTexts() {
+  if (m_callbacks.textsChanged) m_callbacks.textsChanged();
+}
+
+void OutputStrips::MessageBox(const std::string& text) {
+  if (m_callbacks.messageBox) m_callbacks.messageBox(text);
+}
+
+}  // namespace vemora

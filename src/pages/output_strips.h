@@ -1,0 +1,128 @@
+#pragma once
+// The twelve output channel strips along the bottom of the main page and the crossover
+// column of the selected channel: what each edit stores, sends and hands to the gang.
+// Volume, delay and filter frequencies move every channel of the gang by the same step and
+// are sent for each; mute and phase are sent once, for the strip clicked, while the gang
+// follows on screen and in its records.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "link/command_sink.h"
+#include "model/records.h"
+#include "pages/page_host.h"
+#include "pages/page_logic.h"
+
+namespace vemora {
+
+constexpr int kOutputVolumeMin = 400;   // -60.0 dB
+constexpr int kOutputVolumeMax = 1150;  // +15.0 dB
+constexpr int kOutputFaderSum = 1550;   // fader position = 1550 - volume
+constexpr int kOutputDelayMin = 0;      // one sample early, shown as -0.02 ms
+constexpr int kOutputDelayMax = 4800;
+constexpr int kMainHpfFreqMin = 0;
+constexpr int kMainHpfFreqMax = 761;
+constexpr int kMainLpfFreqMin = 118;
+constexpr int kMainLpfFreqMax = 771;
+
+constexpr const char* kPhaseNormalText = "正相";
+constexpr const char* kPhaseInvertedText = "反相";
+
+// Delay code for a distance typed in metres, the inverse of the metres display
+// (code - 1) x 340 / 48000, rounded to the nearest sample so that every shown distance reads
+// back as the code it came from; limited to 1..4800. Not a number gives 1.
+int DelayCodeFromMetres(double metres);
+
+struct OutputStripView {
+  std::string volumeText;
+  int faderPos = kOutputFaderSum - 1000;
+  std::string delayMsText;
+  std::string delayMetresText;
+  bool muted = false;
+  bool inverted = false;
+  std::string phaseText;
+  bool operator==(const OutputStripView& o) const {
+    return volumeText == o.volumeText && faderPos == o.faderPos && delayMsText == o.delayMsText &&
+           delayMetresText == o.delayMetresText && muted == o.muted && inverted == o.inverted &&
+           phaseText == o.phaseText;
+  }
+};
+
+struct CrossoverView {
+  int hpfTypeIndex = 0;  // list selection; -1 when the record holds no known type
+  int lpfTypeIndex = 0;
+  std::string hpfFreqText;
+  std::string lpfFreqText;
+};
+
+struct OutputStripsCallbacks {
+  // The page host's ApplyCrossover: the selected types into the channel (0..11, 12 the
+  // microphone), then the named filter is sent and its curve recomputed.
+  std::function<void(CrossoverFilter filter, int channel)> applyCrossover;
+  std::function<void(const std::string& text)> messageBox;
+  std::function<void()> textsChanged;  // push the strips' texts to the controls
+};
+
+class OutputStrips {
+ public:
+  // state and sink must outlive the strips. The views start from the record.
+  OutputStrips(EditorState& state, CommandSink& sink);
+
+  void SetCallbacks(OutputStripsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+
+  // Strip handlers of channel c (0..11; other channels do nothing). Entry codes come from the
+  // entry controls (-1 when the text was no number).
+  void OnVolumeEntered(int c, int code);
+  void OnVolumeFader(int c, int position);
+  void OnDelayMsEntered(int c, int code);
+  // Applies to channel c alone, never to its gang.
+  void OnDelayMetresEntered(int c, double metres);
+  void OnMuteClicked(int c);
+  void OnPhaseClicked(int c);
+
+  // Crossover column of the selected channel.
+  void OnHpfTypeSelected(int type);
+  void OnLpfTypeSelected(int type);
+  void OnHpfFreqEntered(int index);
+  void OnLpfFreqEntered(int index);
+
+  // Wheel and arrow keys on the focused entry (step +1 or -1); a step at a limit sends the
+  // value again.
+  void StepVolume(int c, int step);
+  void StepDelayMs(int c, int step);
+  void StepHpfFreq(int step);
+  void StepLpfFreq(int step);
+
+  // With ganging off, ApplyToChannel (c); with it on, ApplyToChannel for every channel of
+  // c's gang in ascending order. False (with the "out -1........." box) when ganging is on
+  // and c is in no gang: then nothing changes.
+  bool ApplyToGang(int c, int item, int amount);
+  // One item on one output channel 0..11: 112 volume, 113 HPF and 114 LPF frequency, 127
+  // delay (amounts to add, results limited); 130 phase, 131 mute (new values).
+  void ApplyToChannel(int j, int item, int amount);
+
+  // Every strip and the crossover column from the records (part of RefreshMainPage).
+  void Refresh();
+  void RefreshCrossover();
+
+  const OutputStripView& Strip(int c) const;  // c clamped into 0..11
+  const CrossoverView& Crossover() const { return m_crossover; }
+
+ private:
+  bool ValidChannel(int c) const { return c >= 0 && c < kOutputCount; }
+  void UpdateStrip(int c);
+  void PushTexts();
+  void MessageBox(const std::string& text);
+  void ApplyCrossover(CrossoverFilter filter, int channel);
+  // The selected channel's frequency moved to index (already limited); returns false when
+  // the gang refused it.
+  bool ApplyFilterFreq(CrossoverFilter filter, int index);
+
+  EditorState& m_state;
+  CommandSink& m_sink;
+  OutputStripsCallbacks m_callbacks;
+  std::array<OutputStripView, kOutputCount> m_strips;
+  CrossoverView m_crossover;
+};
+
+}  // namespace vemora

@@ -1,0 +1,397 @@
+#include "pages/main_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "link/clock.h"
+#include "pages/input_gain.h"
+#include "pages/page_host.h"
+#include "pages/recording_sink.h"
+
+namespace vemora {
+namespace {
+
+using test::RecordingSink;
+using test::SentFrame;
+
+class MainPageTest : public ::testing::Test {
+ protected:
+  MainPageTest() {
+    MainPageCallbacks cb;
+    cb.textsChanged = [this] { ++pushes; };
+    cb.messageBox = [this](const std::string& s) { log.push_back("box " + s); };
+    cb.applyCrossover = [this](CrossoverFilter f, int c) { host.ApplyCrossover(f, c); };
+    cb.languageChanged = [this](int lcid) { log.push_back("language " + std::to_string(lcid)); };
+    cb.showAbout = [this] { log.push_back("about"); };
+    cb.confirmFactoryReset = [this] {
+      log.push_back("confirm");
+      return confirmAnswer;
+    };
+    cb.recallFromDevice = [this] { log.push_back("recall"); };
+    cb.storeToDevice = [this] { log.push_back("store"); };
+    cb.importEffectFile = [this] { log.push_back("import"); };
+    cb.exportEffectFile = [this] { log.push_back("export"); };
+    cb.openGangDialog = [this] { log.push_back("gang dialog"); };
+    cb.openCopyDialog = [this] { log.push_back("copy dialog"); };
+    cb.connect = [this] { log.push_back("connect"); };
+    cb.disconnect = [this] { log.push_back("disconnect"); };
+    page.SetCallbacks(cb);
+    page.SetWorkingDirectory(dir.path().toStdString());
+  }
+
+  const SentFrame& Only() {
+    EXPECT_EQ(sink.frames.size(), 1u);
+    static const SentFrame none{};
+    return sink.frames.empty() ? none : sink.frames.front();
+  }
+
+  std::string FileBytes(const char* name) const {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+  }
+
+  EditorState state;
+  VirtualClock clock;
+  RecordingSink sink{&clock};
+  PageHost host{state, sink, clock};
+  MainPage page{state, sink};
+  QTemporaryDir dir;
+  std::vector<std::string> log;
+  int pushes = 0;
+  bool confirmAnswer = true;
+};
+
+TEST_F(MainPageTest, SourceLevelEntrySendsAndMovesTheMirroredFader) {
+  page.OnSourceLevelEntered(kSourceDigital, 1030);  // 3.0 typed
+  const SentFrame& f = Only();
+  EXPECT_FALSE(f.isLong);
+  EXPECT_EQ(f.code, 4099);
+  EXPECT_EQ(f.value, 1030);
+  EXPECT_EQ(state.mainPage.sourceLevel[kSourceDigital], 1030);
+  EXPECT_EQ(page.View().sources[kSourceDigital].faderPos, 430);
+  EXPECT_EQ(page.View().sources[kSourceDigital].levelText, "3.0");
+  EXPECT_GT(pushes, 0);
+  sink.Clear();
+
+  page.OnSourceLevelEntered(kSourceDigital, 1030);  // unchanged: nothing
+  EXPECT_TRUE(sink.frames.empty());
+
+  page.OnSourceLevelEntered(kSourceAnalog, -1);   // no number: -60 dB
+  page.OnSourceLevelEntered(kSourceMusic, 1150);  // above the entry's +6 dB
+  page.OnSourceLevelEntered(kSourceCount, 1000);  // no such source
+  ASSERT_EQ(sink.frames.size(), 2u);
+  EXPECT_EQ(sink.frames[0].code, 4100);
+  EXPECT_EQ(sink.frames[0].value, 400);
+  EXPECT_EQ(sink.frames[1].code, 4101);
+  EXPECT_EQ(sink.frames[1].value, 1060);
+  EXPECT_EQ(page.View().sources[kSourceAnalog].levelText, "-60.0");
+}
+
+TEST_F(MainPageTest, SourceFaderSendsOnEveryNotification) {
+  page.OnSourceFader(kSourceBluetooth, 460);
+  page.OnSourceFader(kSourceBluetooth, 460);
+  ASSERT_EQ(sink.frames.size(), 2u);
+  for (const SentFrame& f : sink.frames) {
+    EXPECT_EQ(f.code, 4098);
+    EXPECT_EQ(f.value, 1000);
+  }
+  EXPECT_EQ(page.View().sources[kSourceBluetooth].levelText, "0.0");
+}
+
+TEST_F(MainPageTest, SourceMuteAndPhaseToggleAndSend) {
+  page.OnSourceMuteClicked(kSourceMic);
+  page.OnSourcePhaseClicked(kSourceMusic);
+  EXPECT_TRUE(page.View().sources[kSourceMic].muted);
+  EXPECT_EQ(page.View().sources[kSourceMusic].phaseText, "反相");
+  page.OnSourceMuteClicked(kSourceMic);
+  page.OnSourcePhaseClicked(kSourceMusic);
+  EXPECT_FALSE(page.View().sources[kSourceMic].muted);
+  EXPECT_EQ(page.View().sources[kSourceMusic].phaseText, "正相");
+
+  const std::vector<std::pair<int, int>> expected = {{417, 1}, {1269, 1}, {417, 0}, {1269, 0}};
+  ASSERT_EQ(sink.frames.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sink.frames[i].code, expected[i].first);
+    EXPECT_EQ(sink.frames[i].value, expected[i].second);
+  }
+}
+
+TEST_F(MainPageTest, InputListSendsSourceAndDigitalChoice) {
+  struct Case {
+    int item;
+    int inputSource;
+    int digitalInput;
+    bool sendsDigital;
+  };
+  // Run in order: the digital choice survives the items that leave it alone.
+  const Case cases[] = {
+      {2, 1, 1, true},   // digitalB
+      {0, 0, 1, false},  // analog
+      {3, 2, 1, false},  // mixer
+      {1, 1, 0, true},   // digitalA
+      {4, 3, 0, false},  // BT
+  };
+  for (const Case& c : cases) {
+    sink.Clear();
+    page.OnInputListSelected(c.item);
+    ASSERT_EQ(sink.frames.size(), c.sendsDigital ? 2u : 1u) << c.item;
+    const SentFrame& source = sink.frames[0];
+    EXPECT_TRUE(source.isLong);
+    EXPECT_EQ(source.code, 438);
+    EXPECT_EQ(source.flag, 0);
+    EXPECT_EQ(source.word1, c.inputSource);
+    EXPECT_EQ(source.word2 + source.word3 + source.word4 + source.extra, 0);
+    if (c.sendsDigital) {
+      EXPECT_FALSE(sink.frames[1].isLong);
+      EXPECT_EQ(sink.frames[1].code, 441);
+      EXPECT_EQ(sink.frames[1].value, c.digitalInput);
+    }
+    EXPECT_EQ(state.mainPage.inputSource, c.inputSource);
+    EXPECT_EQ(state.mainPage.digitalInput, c.digitalInput);
+    EXPECT_EQ(page.View().inputListIndex, c.item);
+  }
+  sink.Clear();
+  page.OnInputListSelected(5);
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(MainPageTest, RefreshShowsTheInputListItemAndSendsNothing) {
+  const struct {
+    int inputSource, digitalInput, item;
+  } cases[] = {{0, 1, 0}, {1, 0, 1},  {1, 1, 2},  {2, 0, 3},
+               {3, 1, 4}, {7, 0, -1}, {1, 5, -1}, {-1, 0, -1}};
+  for (const auto& c : cases) {
+    state.mainPage.inputSource = c.inputSource;
+    state.mainPage.digitalInput = c.digitalInput;
+    page.RefreshMainPage();
+    EXPECT_EQ(page.View().inputListIndex, c.item) << c.inputSource << "/" << c.digitalInput;
+  }
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(MainPageTest, RefreshTakesEveryControlFromTheRecord) {
+  MainPageRecord& r = state.mainPage;
+  r.autoModeSwitching = 1;
+  r.feedback = 3;
+  r.noiseGate = 55;
+  r.micPhase = 1;
+  r.micEffectLevel = 1100;
+  r.sourceLevel[kSourceAnalog] = 950;
+  r.sourceMute[kSourceAnalog] = 1;
+  r.outputVolume[7] = 1150;
+  r.outputMute[7] = 1;
+  r.outputDelay[7] = 961;
+  r.selectedHpfType = 4;
+  r.selectedLpfFreq = 701;
+  r.sourceLevel[kSourceMic] = 5000;  // as received: shown, fader held in range
+  page.RefreshMainPage();
+
+  const MainPageView& v = page.View();
+  EXPECT_TRUE(v.autoModeSwitching);
+  EXPECT_EQ(v.mic.feedbackIndex, 3);
+  EXPECT_EQ(v.mic.noiseGateText, "-45");
+  EXPECT_EQ(v.mic.phaseText, "反相");
+  EXPECT_EQ(v.mic.levelText, "10.0");
+  EXPECT_EQ(v.mic.faderPos, 1100);
+  EXPECT_EQ(v.sources[kSourceAnalog].levelText, "-5.0");
+  EXPECT_EQ(v.sources[kSourceAnalog].faderPos, 510);
+  EXPECT_TRUE(v.sources[kSourceAnalog].muted);
+  EXPECT_EQ(v.sources[kSourceMic].levelText, "400.0");
+  EXPECT_EQ(v.sources[kSourceMic].faderPos, 400);
+  EXPECT_EQ(page.Strips().Strip(7).faderPos, 400);
+  EXPECT_TRUE(page.Strips().Strip(7).muted);
+  EXPECT_EQ(page.Strips().Strip(7).delayMsText, " 20.00ms");
+  EXPECT_EQ(page.Strips().Crossover().hpfTypeIndex, 4);
+  EXPECT_EQ(page.Strips().Crossover().lpfFreqText, "10003");
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(MainPageTest, MicEffectStrip) {
+  page.OnMicEffectLevelEntered(1100);  // +10 dB: the entry takes the fader's range
+  page.OnMicEffectLevelEntered(1100);  // unchanged: text reset, nothing sent
+  page.OnMicEffectFader(1150);
+  page.StepFocusedValue({MainControl::MicEffectLevel, 0}, true);  // at +15 dB: sent again
+  page.OnFeedbackSelected(0);                                     // already stored
+  page.OnFeedbackSelected(4);
+  page.OnFeedbackSelected(6);  // no such level
+  page.OnMicPhaseClicked();
+
+  ASSERT_EQ(sink.frames.size(), 5u);
+  EXPECT_EQ(sink.frames[0].code, 4102);
+  EXPECT_EQ(sink.frames[0].value, 1100);
+  EXPECT_EQ(sink.frames[1].value, 1150);
+  EXPECT_EQ(sink.frames[2].code, 4102);
+  EXPECT_EQ(sink.frames[2].value, 1150);
+  EXPECT_TRUE(sink.frames[3].isLong);
+  EXPECT_EQ(sink.frames[3].code, 4113);
+  EXPECT_EQ(sink.frames[3].flag, 1);
+  EXPECT_EQ(sink.frames[3].word1, 4);
+  EXPECT_EQ(sink.frames[4].code, 4114);
+  EXPECT_EQ(sink.frames[4].value, 1);
+  EXPECT_EQ(page.View().mic.faderPos, 1150);
+  EXPECT_EQ(page.View().mic.levelText, "15.0");
+}
+
+TEST_F(MainPageTest, NoiseGateCommitsOnLeavingAndStepsWithinItsLimits) {
+  page.OnNoiseGateEntered(40);  // unchanged
+  EXPECT_TRUE(sink.frames.empty());
+  page.OnNoiseGateEntered(55);  // -45 dB typed
+  page.OnNoiseGateEntered(90);  // above -32 dB
+  state.mainPage.noiseGate = 68;
+  page.StepFocusedValue({MainControl::NoiseGate, 0}, true);
+  page.StepFocusedValue({MainControl::NoiseGate, 0}, false);
+  page.OnNoiseGateEntered(-1);  // no number: -60 dB
+
+  const std::vector<int> expected = {55, 68, 68, 67, 40};
+  ASSERT_EQ(sink.frames.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sink.frames[i].code, 4119);
+    EXPECT_EQ(sink.frames[i].value, expected[i]);
+  }
+  EXPECT_EQ(page.View().mic.noiseGateText, "-60");
+}
+
+TEST_F(MainPageTest, StepFocusedValueRoutesToTheFocusedControl) {
+  state.mainPage.sourceLevel[kSourceDigital] = 1060;
+  EXPECT_TRUE(page.StepFocusedValue({MainControl::SourceLevel, kSourceDigital}, true));
+  EXPECT_TRUE(page.StepFocusedValue({MainControl::OutputVolume, 2}, false));
+  EXPECT_TRUE(page.StepFocusedValue({MainControl::OutputDelayMs, 11}, true));
+  EXPECT_TRUE(page.StepFocusedValue({MainControl::HpfFreq, 0}, true));
+  EXPECT_FALSE(page.StepFocusedValue({MainControl::OutputDelayMetres, 0}, true));
+  EXPECT_FALSE(page.StepFocusedValue({MainControl::None, 0}, true));
+  EXPECT_FALSE(page.StepFocusedValue({MainControl::SourceLevel, 9}, true));
+  EXPECT_FALSE(page.StepFocusedValue({MainControl::OutputVolume, 12}, true));
+
+  ASSERT_EQ(sink.frames.size(), 4u);
+  EXPECT_EQ(sink.frames[0].code, 4099);
+  EXPECT_EQ(sink.frames[0].value, 1060);
+  EXPECT_EQ(page.View().sources[kSourceDigital].faderPos, 400);
+  EXPECT_EQ(sink.frames[1].code, 515);
+  EXPECT_EQ(sink.frames[1].value, 999);
+  EXPECT_EQ(sink.frames[2].code, 1180);
+  EXPECT_EQ(sink.frames[2].word1, 2);
+  EXPECT_EQ(sink.frames[3].code, 1153);
+  EXPECT_EQ(sink.frames[3].word2, 11);
+}
+
+TEST_F(MainPageTest, AutoModeSwitchingTogglesAndSends) {
+  page.OnAutoModeSwitchingClicked();
+  page.OnAutoModeSwitchingClicked();
+  ASSERT_EQ(sink.frames.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(sink.frames[i].isLong);
+    EXPECT_EQ(sink.frames[i].code, 1286);
+    EXPECT_EQ(sink.frames[i].flag, 1);
+    EXPECT_EQ(sink.frames[i].word1, 1 - i);
+  }
+  EXPECT_FALSE(page.View().autoModeSwitching);
+}
+
+TEST_F(MainPageTest, LanguageSwitchWritesTheFileAndRelabelsTheLists) {
+  page.OnInputListSelected(2);
+  ASSERT_TRUE(page.SwitchLanguage());
+  EXPECT_EQ(FileBytes("Language.ini"), std::string("\x04\x08\x00\x00", 4));
+  EXPECT_EQ(page.Language(), 2052);
+  EXPECT_EQ(page.View().systemList.front(), "English");
+  EXPECT_EQ(page.View().presetList.front(), "调用机内参数");
+  EXPECT_EQ(page.View().inputList[page.View().inputListIndex], "光纤B");
+
+  page.OnSystemListSelected(0);
+  EXPECT_EQ(FileBytes("Language.ini"), std::string("\x09\x04\x00\x00", 4));
+  EXPECT_EQ(page.View().systemList.front(), "中文");
+  EXPECT_EQ(page.View().inputList[page.View().inputListIndex], "digitalB");
+  EXPECT_EQ(log, (std::vector<std::string>{"language 2052", "language 1033"}));
+
+  EXPECT_EQ(OtherLanguage(0x0809), 2052);  // the language the editor starts in
+  EXPECT_EQ(OtherLanguage(2052), 1033);
+  EXPECT_EQ(SubPageTitle(PageKind::Matrix, 2, 2052), "输入-通道3");
+  EXPECT_EQ(SubPageTitle(PageKind::OutEq, 11, 1033), "EQ-CH12");
+  EXPECT_EQ(SubPageTitle(PageKind::Reverb, 0, 1033), "MIC reverb");
+}
+
+TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedButTheSwitchHappens) {
+  page.SetWorkingDirectory(dir.filePath("missing").toStdString());
+  EXPECT_FALSE(page.SwitchLanguage());
+  EXPECT_EQ(page.Language(), 2052);
+}
+
+TEST_F(MainPageTest, TopBarEntriesReachTheirCommands) {
+  for (int entry = 0; entry < 5; ++entry) page.OnPresetListSelected(entry);
+  page.OnSystemListSelected(2);  // Help: nothing
+  page.OnSystemListSelected(3);
+  page.OnLinkButton();
+  page.OnCopyButton();
+  EXPECT_EQ(log, (std::vector<std::string>{"recall", "store", "import", "export", "about",
+                                           "gang dialog", "copy dialog"}));
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(MainPageTest, FactoryResetRecallsTheFactoryMemoryOnlyWhenConfirmed) {
+  confirmAnswer = false;
+  page.OnSystemListSelected(1);
+  EXPECT_TRUE(sink.frames.empty());
+  confirmAnswer = true;
+  page.OnSystemListSelected(1);
+  const SentFrame& f = Only();
+  EXPECT_TRUE(f.isLong);
+  EXPECT_EQ(f.code, 8434);
+  EXPECT_EQ(f.flag, 1);
+  EXPECT_EQ(f.word1, 8);
+  EXPECT_EQ(f.word2 + f.word3 + f.word4 + f.extra, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"confirm", "confirm"}));
+}
+
+TEST_F(MainPageTest, ConnectionButtonConnectsOrDisconnects) {
+  page.OnConnectionButton();
+  EXPECT_EQ(page.View().connectionText, "未连接");
+  page.SetConnected(true);  // the sync finished
+  EXPECT_EQ(page.View().connectionText, "已连接");
+  page.ShowConnectionProgress("导入中,稍候");
+  EXPECT_EQ(page.View().connectionText, "导入中,稍候");
+  page.RestoreConnectionButton();
+  EXPECT_EQ(page.View().connectionText, "已连接");
+  page.OnConnectionButton();
+  EXPECT_FALSE(page.Connected());
+  EXPECT_FALSE(page.View().connectedPicture);
+  EXPECT_EQ(page.View().connectionText, "未连接");
+  EXPECT_EQ(log, (std::vector<std::string>{"connect", "disconnect"}));
+}
+
+TEST_F(MainPageTest, ChannelNamesAreLoadedAndSavedInTheWorkingDirectory) {
+  EXPECT_EQ(page.LoadChannelNames(), ChannelNamesStatus::Ok);
+  EXPECT_EQ(page.OnNameEntered(1, "Sub"), ChannelNamesStatus::Ok);
+  std::string expected("\xFF\xFE \0@\0S\0u\0b\0@\0", 14);
+  for (int i = 2; i < 12; ++i) expected += std::string(" \0@\0", 4);
+  EXPECT_EQ(FileBytes("dsp.txt"), expected);
+
+  page.SetWorkingDirectory(dir.filePath("missing").toStdString());
+  EXPECT_EQ(page.LoadChannelNames(), ChannelNamesStatus::OpenFailed);
+  EXPECT_EQ(page.View().channelNames, ChannelNames{});
+  EXPECT_EQ(page.OnNameEntered(0, "A"), ChannelNamesStatus::OpenFailed);
+  EXPECT_EQ(log, (std::vector<std::string>{"box 写文件失败！", "box 写文件失败！"}));
+}
+
+TEST_F(MainPageTest, ReportedSourceValuesShowAfterTheNextDistribution) {
+  InputGainPage gain(state.inputGain);
+  DeviceMessage m;
+  m.code = 4100;
+  m.word1 = 950;
+  m.word2 = 1;
+  ASSERT_TRUE(gain.StoreReported(m));
+  page.RefreshMainPage();
+  EXPECT_EQ(page.View().sources[kSourceAnalog].levelText, "-12.0");
+
+  state.distributionMode = 1;
+  host.DistributeRecords();
+  page.RefreshMainPage();
+  EXPECT_EQ(page.View().sources[kSourceAnalog].levelText, "-5.0");
+  EXPECT_TRUE(page.View().sources[kSourceAnalog].muted);
+}
+
+}  // namespace
+}  // namespace vemora
