@@ -1,0 +1,52 @@
+#include "app/app_language.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdint>
+
+#include "controls/language.h"
+
+namespace vemora {
+
+namespace {
+
+bool CreateLanguageFile(const QString& path, int lcid) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const auto v = static_cast<uint32_t>(lcid);
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+  return file.write(bytes, 4) == 4;
+}
+
+}  // namespace
+
+QString LanguageFilePath(const QString& directory) {
+  const QString name = QStringLiteral("Language.ini");
+  return directory.isEmpty() ? name : QDir(directory).filePath(name);
+}
+
+int ReadLanguageFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray bytes = file.read(4);
+  if (bytes.size() < 4) return -1;
+  const auto b = [&bytes](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+  return static_cast<int>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+}
+
+int StartupLanguageFor(int fileLcid) {
+  return IsChineseLanguage(fileLcid) ? kLcidChinese : kLcidEnglishUs;
+}
+
+int ApplyStartupLanguage(const QString& directory) {
+  const QString path = LanguageFilePath(directory);
+  // A file that exists is left as it is, even a short one: the switch rewrites it.
+  if (!QFileInfo::exists(path)) CreateLanguageFile(path, kLcidEnglishUs);
+  const int lcid = StartupLanguageFor(ReadLanguageFile(path));
+  SetInterfaceLanguage(lcid);
+  return lcid;
+}
+
+}  // namespace vemora

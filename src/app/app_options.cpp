@@ -1,0 +1,63 @@
+#include "app/app_options.h"
+
+#include <QCommandLineParser>
+
+namespace vemora {
+
+namespace {
+
+struct Parser {
+  QCommandLineParser parser;
+  QCommandLineOption simulate{QStringLiteral("simulate"),
+                              QStringLiteral("Run against the built-in virtual processor and its "
+                                             "demo room instead of a processor on USB.")};
+  QCommandLineOption trace{
+      QStringLiteral("trace"),
+      QStringLiteral("Print every report sent (>) and received (<) on stderr, as hex with "
+                     "millisecond times.")};
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                          QStringLiteral("Show this help and exit.")};
+
+  Parser() {
+    parser.setApplicationDescription(QStringLiteral(
+        "Vemora editor: edits every setting of a Vemora karaoke processor.\n"
+        "\n"
+        "Without --simulate the editor looks for the processor on USB (HID, vendor 0405,\n"
+        "product A0C0, release 0300). Press the connect button to open it and read its\n"
+        "settings; a processor plugged in while the editor runs connects by itself.\n"
+        "On Linux, a user needs access to its hidraw node: copy\n"
+        "packaging/linux/70-vemora.rules to /etc/udev/rules.d/.\n"
+        "\n"
+        "The interface language is kept in Language.ini in the working directory."));
+    parser.addOption(simulate);
+    parser.addOption(trace);
+    parser.addOption(help);
+  }
+};
+
+}  // namespace
+
+AppOptions ParseCommandLine(const QStringList& args) {
+  Parser p;
+  AppOptions options;
+  if (!p.parser.parse(args)) {
+    options.error = p.parser.errorText();
+    return options;
+  }
+  options.simulate = p.parser.isSet(p.simulate);
+  options.trace = p.parser.isSet(p.trace);
+  options.help = p.parser.isSet(p.help);
+  if (!p.parser.positionalArguments().isEmpty())
+    options.error = QStringLiteral("Unexpected argument: ") + p.parser.positionalArguments()[0];
+  return options;
+}
+
+QString HelpText() {
+  Parser p;
+  // The parser names the program after the running executable, or not at all before the
+  // application object exists.
+  const QString text = p.parser.helpText();
+  return QStringLiteral("Usage: vemora [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
+}  // namespace vemora

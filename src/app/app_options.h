@@ -1,0 +1,19 @@
+#pragma once
+// The editor's command line: --simulate, --trace, --help.
+#include <QString>
+#include <QStringList>
+
+namespace vemora {
+
+struct AppOptions {
+  bool simulate = false;  // the virtual processor instead of the USB device
+  bool trace = false;     // every report sent and received on stderr
+  bool help = false;      // print HelpText and stop
+  QString error;          // an unknown option or a stray argument; print it with the help
+};
+
+// args as QCoreApplication::arguments(), the program name first.
+AppOptions ParseCommandLine(const QStringList& args);
+QString HelpText();
+
+}  // namespace vemora

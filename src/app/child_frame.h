@@ -1,0 +1,86 @@
+#pragma once
+// The document window `CVemoraChildFrame`: owns the editor state, the device link with its
+// transport (the real processor or the virtual one), the page host logic and the view. It
+// turns the link's and the host's notices into status texts, message boxes and page refreshes.
+#include <QPointer>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+#include "app/status_bar.h"
+#include "link/clock.h"
+#include "link/device_link.h"
+#include "link/hid_transport.h"
+#include "link/hotplug.h"
+#include "link/trace.h"
+#include "model/records.h"
+#include "pages/page_host.h"
+
+namespace vemora {
+
+class CVemoraFormView;
+class VirtualProcessor;
+
+// The transport start-up picked.
+struct TransportChoice {
+  std::unique_ptr<HidTransport> transport;
+  std::unique_ptr<HotplugWatcher> watcher;  // none for the simulator
+  VirtualProcessor* simulator = nullptr;    // the transport, when it is the simulator
+};
+// --simulate: the virtual processor with its demo setup, replies posted to the event loop.
+// Otherwise the processor over hidapi with the hot-plug watcher.
+TransportChoice ChooseTransport(bool simulate, Clock& clock);
+
+class CVemoraChildFrame : public QWidget {
+  Q_OBJECT
+ public:
+  // The clock must outlive the frame.
+  CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidget* parent = nullptr);
+  ~CVemoraChildFrame() override;
+
+  EditorState& State() { return m_state; }
+  DeviceLink& Link() { return *m_link; }
+  PageHost& Host() { return *m_host; }
+  CVemoraFormView* View() const { return m_view; }
+  VirtualProcessor* Simulator() const { return m_simulator; }
+
+  // The bar the link's and the host's status texts go to (may be null).
+  void SetStatusBar(CStatusBar* bar);
+  CStatusBar* StatusBar() const { return m_bar; }
+
+  // Every report sent and received, as hex lines with millisecond times.
+  void EnableTrace(std::FILE* out);
+  void EnableTrace(ReportTracer::LineSink sink);
+
+  // The HID service: the hot-plug watcher, or the simulator's cable. False when the system
+  // refuses to watch (the connect button still works).
+  bool StartHidService();
+
+ signals:
+  // The page host changed the visible sub-page and its highlight.
+  void subPageChanged();
+  // The main page's crossover fields were refilled from the selected channel.
+  void crossoverChanged();
+  // End of a sync: every page has refreshed from its record.
+  void pagesRefreshed();
+  // After pagesRefreshed, when the processor reports its lock on: the login dialog is due.
+  void loginRequested();
+
+ private:
+  void OnOpenFailed(int result);
+  void OnSyncFinished();
+  void OnStatusText(int pane, const QString& text);
+
+  Clock& m_clock;
+  EditorState m_state;
+  std::unique_ptr<HidTransport> m_transport;
+  std::unique_ptr<HotplugWatcher> m_watcher;
+  VirtualProcessor* m_simulator;
+  std::unique_ptr<DeviceLink> m_link;
+  std::unique_ptr<PageHost> m_host;
+  std::unique_ptr<ReportTracer> m_tracer;
+  CVemoraFormView* m_view;
+  QPointer<CStatusBar> m_bar;
+};
+
+}  // namespace vemora

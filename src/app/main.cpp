@@ -1,0 +1,46 @@
+// The Vemora editor: one fixed window whose surface is the main page.
+#include <QApplication>
+#include <QFont>
+#include <QStringList>
+#include <cstdio>
+
+#include "app/app_language.h"
+#include "app/app_options.h"
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "controls/look.h"
+#include "link/clock.h"
+
+int main(int argc, char** argv) {
+  // Before QApplication, so --help works without a display.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const vemora::AppOptions options = vemora::ParseCommandLine(args);
+  if (!options.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(options.error), qPrintable(vemora::HelpText()));
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(qPrintable(vemora::HelpText()), stdout);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vemora"));
+  QApplication::setPalette(vemora::look::DarkPalette());
+  QApplication::setFont(vemora::look::CaptionFont(10));
+  vemora::ApplyStartupLanguage();
+
+  vemora::Clock& clock = vemora::SystemClock();
+  auto* child =
+      new vemora::CVemoraChildFrame(vemora::ChooseTransport(options.simulate, clock), clock);
+  if (options.trace) child->EnableTrace(stderr);
+  vemora::CMainFrame frame(child);
+  if (!child->StartHidService())
+    std::fputs(
+        "vemora: cannot watch for the processor being plugged in; use the connect "
+        "button.\n",
+        stderr);
+  frame.show();
+  return QApplication::exec();
+}

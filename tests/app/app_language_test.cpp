@@ -1,0 +1,84 @@
+#include "app/app_language.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "controls/language.h"
+
+namespace vemora {
+namespace {
+
+class StartupLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_saved = InterfaceLanguage(); }
+  void TearDown() override { SetInterfaceLanguage(m_saved); }
+
+  QString Path() const { return LanguageFilePath(dir.path()); }
+  void Write(const QByteArray& bytes) {
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray Read() const {
+    QFile file(Path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  QTemporaryDir dir;
+
+ private:
+  int m_saved = 0;
+};
+
+TEST_F(StartupLanguageTest, StartsInTheSavedLanguageAndLeavesAnExistingFileAlone) {
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> file;  // nullopt: no file
+    int expected;
+    QByteArray fileAfter;
+  };
+  const QByteArray chinese("\x04\x08\x00\x00", 4);
+  const QByteArray english("\x09\x04\x00\x00", 4);
+  const Case cases[] = {
+      {"Chinese", chinese, kLcidChinese, chinese},
+      {"US English", english, kLcidEnglishUs, english},
+      {"UK English", QByteArray("\x09\x08\x00\x00", 4), kLcidEnglishUs,
+       QByteArray("\x09\x08\x00\x00", 4)},
+      {"other LCID", QByteArray("\x07\x04\x00\x00", 4), kLcidEnglishUs,
+       QByteArray("\x07\x04\x00\x00", 4)},
+      // 2052 in the high half is not 2052.
+      {"Chinese shifted", QByteArray("\x00\x00\x04\x08", 4), kLcidEnglishUs,
+       QByteArray("\x00\x00\x04\x08", 4)},
+      {"Chinese with trailing bytes", chinese + "xyz", kLcidChinese, chinese + "xyz"},
+      {"short", QByteArray("\x04\x08", 2), kLcidEnglishUs, QByteArray("\x04\x08", 2)},
+      {"empty", QByteArray(), kLcidEnglishUs, QByteArray()},
+      {"missing", std::nullopt, kLcidEnglishUs, english},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path());
+    if (c.file) Write(*c.file);
+    // Start from the other language, so a language that is not set shows.
+    SetInterfaceLanguage(c.expected == kLcidChinese ? kLcidEnglishUs : kLcidChinese);
+    EXPECT_EQ(ApplyStartupLanguage(dir.path()), c.expected);
+    EXPECT_EQ(InterfaceLanguage(), c.expected);
+    EXPECT_EQ(Read(), c.fileAfter);
+  }
+}
+
+TEST_F(StartupLanguageTest, UnreadableFileReadsAsMissing) {
+  EXPECT_EQ(ReadLanguageFile(Path()), -1);
+  // A directory in the file's place cannot be read or created: English, and no crash.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Language.ini")));
+  SetInterfaceLanguage(kLcidChinese);
+  EXPECT_EQ(ApplyStartupLanguage(dir.path()), kLcidEnglishUs);
+  EXPECT_EQ(InterfaceLanguage(), kLcidEnglishUs);
+}
+
+}  // namespace
+}  // namespace vemora

@@ -1,0 +1,488 @@
+// The application shell: the fixed frameless window, its drag band and buttons, the status bar,
+// the connect button against the virtual processor, sub-page switching and the message texts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_options.h"
+#include "app/child_frame.h"
+#include "app/form_view.h"
+#include "app/main_frame.h"
+#include "app/message_service.h"
+#include "app/status_bar.h"
+#include "controls/language.h"
+#include "controls/tra_button.h"
+#include "link/recording_transport.h"
+#include "link/virtual_processor.h"
+#include "pages/ganging.h"
+
+namespace vemora {
+namespace {
+
+class RecordingMessages : public MessageService {
+ public:
+  void ShowMessage(const QString& text) override { shown.push_back(text); }
+  std::vector<QString> shown;
+};
+
+// Replies of the virtual processor come through the event loop.
+bool WaitFor(const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, 5000);
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest() {
+    m_savedLanguage = InterfaceLanguage();
+    SetInterfaceLanguage(kLcidEnglishUs);
+  }
+  ~ShellTest() override { SetInterfaceLanguage(m_savedLanguage); }
+
+  // The editor as `vemora --simulate` builds it, on the test clock.
+  void MakeSimulated() {
+    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+    frame = std::make_unique<CMainFrame>(child);
+    ASSERT_NE(child->Simulator(), nullptr);
+    ASSERT_TRUE(child->StartHidService());
+  }
+  void MakeWith(std::unique_ptr<HidTransport> transport) {
+    TransportChoice choice;
+    choice.transport = std::move(transport);
+    child = new CVemoraChildFrame(std::move(choice), clock);
+    frame = std::make_unique<CMainFrame>(child);
+  }
+
+  CVemoraFormView* View() const { return child->View(); }
+  CCVTraButton* Connect() const { return View()->ConnectButton(); }
+  QString Pane(int pane) const { return frame->Bar()->PaneText(pane); }
+
+  void ClickConnectAndSync() {
+    QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+    QTest::mouseClick(Connect(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+  }
+
+  VirtualClock clock;
+  RecordingMessages messages;
+  ScopedMessageService scopedMessages{messages};
+  CVemoraChildFrame* child = nullptr;  // owned by the frame
+  std::unique_ptr<CMainFrame> frame;
+
+ private:
+  int m_savedLanguage = 0;
+};
+
+// ---- window --------------------------------------------------------------------------------
+
+TEST_F(ShellTest, FixedFramelessWindowWithTheMainPageAboveTheStatusBar) {
+  MakeSimulated();
+  frame->show();
+  const QSize size(kMainPageWidth, kMainPageHeight + kStatusBarHeight);
+  EXPECT_EQ(frame->size(), size);
+  EXPECT_EQ(frame->minimumSize(), size);
+  EXPECT_EQ(frame->maximumSize(), size);
+  EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Vemora"));
+  EXPECT_EQ(QRect(View()->mapTo(frame.get(), QPoint(0, 0)), View()->size()),
+            QRect(0, 0, kMainPageWidth, kMainPageHeight));
+  EXPECT_EQ(frame->Bar()->geometry(), QRect(0, kMainPageHeight, kMainPageWidth, kStatusBarHeight));
+  EXPECT_EQ(View()->SubPageArea()->geometry(), kSubPageRect);
+  EXPECT_TRUE(frame->menuWidget() == nullptr);
+}
+
+// Presses at `at` (view coordinates), drags by `by` and releases, as the window system would
+// deliver it to the widget under the pointer.
+void Drag(CVemoraFormView* view, QPoint at, QPoint by) {
+  QWidget* target = view->childAt(at);
+  if (target == nullptr) target = view;
+  const QPointF local = target->mapFrom(view, at);
+  const QPointF global = view->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  for (int step = 1; step <= 2; ++step) {
+    const QPointF g = global + QPointF(by) * step / 2.0;
+    QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(g), g, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+  }
+  const QPointF end = global + QPointF(by);
+  QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(end), end, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+TEST_F(ShellTest, OnlyTheTopBandDragsTheWindow) {
+  MakeSimulated();
+  frame->show();
+  const struct {
+    const char* where;
+    QPoint at;
+    bool drags;
+  } cases[] = {
+      {"wordmark", {40, 12}, true},
+      {"empty top bar", {400, 15}, true},
+      {"last row of the band", {760, kMainTitleHeight - 1}, true},
+      {"first row below the band", {760, kMainTitleHeight}, false},
+      {"sub-page area", {200, 200}, false},
+      {"output strips", {500, 600}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    frame->move(100, 80);
+    const QPoint before = frame->pos();
+    Drag(View(), c.at, QPoint(40, 25));
+    EXPECT_EQ(frame->pos(), c.drags ? before + QPoint(40, 25) : before);
+  }
+}
+
+TEST_F(ShellTest, MinimiseAndQuitButtons) {
+  MakeSimulated();
+  frame->show();
+  QSignalSpy quit(View(), &CVemoraFormView::quitRequested);
+  QTest::mouseClick(View()->TitleStrip()->MinimiseButton(), Qt::LeftButton);
+  EXPECT_TRUE(frame->isMinimized());
+  EXPECT_EQ(quit.count(), 0);
+  QTest::mouseClick(View()->TitleStrip()->QuitButton(), Qt::LeftButton);
+  EXPECT_EQ(quit.count(), 1);
+}
+
+TEST_F(ShellTest, BackgroundClickTakesTheFocusAndEnterMovesItOn) {
+  MakeSimulated();
+  frame->show();
+  QApplication::setActiveWindow(frame.get());
+  auto* first = new QLineEdit(View()->SourceArea());
+  auto* second = new QLineEdit(View()->SourceArea());
+  first->setGeometry(5, 5, 80, 20);
+  second->setGeometry(5, 35, 80, 20);
+  first->show();
+  second->show();
+  first->setFocus();
+  ASSERT_TRUE(first->hasFocus());
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_TRUE(second->hasFocus());
+
+  QTest::keyClicks(second, "5");
+  QSignalSpy committed(second, &QLineEdit::editingFinished);
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 600));
+  EXPECT_TRUE(View()->hasFocus());
+  EXPECT_EQ(committed.count(), 1);
+}
+
+// ---- connect button and status bar ------------------------------------------------------------
+
+TEST_F(ShellTest, ConnectButtonFollowsTheLinkThroughSyncDisconnectAndCable) {
+  struct Step {
+    const char* english;
+    const char* chinese;
+    int image;
+  };
+  const Step syncing{"Sync,wait", "同步中,稍候", kConnectImageOn};
+  const Step connected{"Connected", "已连接", kConnectImageOn};
+  const Step disconnected{"Disconnect", "未连接", kConnectImageOff};
+  const Step unbound{"Device unbind", "设备断开", kConnectImageOff};
+  const std::vector<Step> expected = {syncing,   connected, disconnected, syncing,
+                                      connected, unbound,   syncing,      connected};
+
+  for (const int lcid : {kLcidEnglishUs, kLcidChinese}) {
+    SCOPED_TRACE(lcid);
+    SetInterfaceLanguage(lcid);
+    MakeSimulated();
+    const bool chinese = lcid == kLcidChinese;
+    EXPECT_EQ(Connect()->Caption(), QString::fromUtf8(chinese ? "未连接" : "Disconnect"));
+    EXPECT_EQ(Connect()->ImageId(), kConnectImageOff);
+
+    // What the button shows each time the link changes it (the view's handler runs first).
+    std::vector<std::pair<QString, int>> shown;
+    QObject::connect(&child->Link(), &DeviceLink::connectButtonChanged, child,
+                     [&] { shown.emplace_back(Connect()->Caption(), Connect()->ImageId()); });
+    QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+    VirtualProcessor& processor = *child->Simulator();
+
+    QTest::mouseClick(Connect(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1; }));
+    QTest::mouseClick(Connect(), Qt::LeftButton);  // disconnect
+    QTest::mouseClick(Connect(), Qt::LeftButton);  // connect again
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 2; }));
+    processor.SetPresent(false);
+    ASSERT_TRUE(WaitFor([&] { return shown.size() == 6; }));
+    processor.SetPresent(true);  // plugged back in: connects without a click
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 3; }));
+
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(shown[i].first,
+                QString::fromUtf8(chinese ? expected[i].chinese : expected[i].english));
+      EXPECT_EQ(shown[i].second, expected[i].image);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    frame.reset();
+  }
+}
+
+TEST_F(ShellTest, StatusBarShowsConnectionAndLockAndFollowsTheLanguage) {
+  MakeSimulated();
+  EXPECT_EQ(Pane(kStatusPaneConnection), QStringLiteral("Not connect"));
+  EXPECT_FALSE(frame->Bar()->ConnectedLook());
+  child->Simulator()->SetLocked(true);
+  QSignalSpy login(child, &CVemoraChildFrame::loginRequested);
+  ClickConnectAndSync();
+  EXPECT_EQ(Pane(kStatusPaneActivity), QStringLiteral("Params sync finished..."));
+  EXPECT_EQ(Pane(kStatusPaneConnection), QStringLiteral("Connected"));
+  EXPECT_EQ(Pane(kStatusPaneLock), QStringLiteral("Lock:On"));
+  EXPECT_TRUE(frame->Bar()->ConnectedLook());
+  EXPECT_EQ(login.count(), 1);
+
+  SetInterfaceLanguage(kLcidChinese);
+  EXPECT_EQ(Pane(kStatusPaneActivity), QString::fromUtf8("机器参数同步完成..."));
+  EXPECT_EQ(Pane(kStatusPaneConnection), QString::fromUtf8("已连接"));
+  EXPECT_EQ(Pane(kStatusPaneLock), QStringLiteral("Lock:On"));
+  EXPECT_EQ(Connect()->Caption(), QString::fromUtf8("已连接"));
+
+  child->Simulator()->SetPresent(false);
+  ASSERT_TRUE(WaitFor([&] { return !frame->Bar()->ConnectedLook(); }));
+  EXPECT_EQ(Pane(kStatusPaneConnection), QString::fromUtf8("已断开"));
+  SetInterfaceLanguage(kLcidEnglishUs);
+  EXPECT_EQ(Pane(kStatusPaneConnection), QStringLiteral("Disconnected"));
+
+  // An unlocked processor: "Lock:Off" and no login.
+  child->Simulator()->SetLocked(false);
+  child->Simulator()->SetPresent(true);
+  ASSERT_TRUE(WaitFor([&] { return frame->Bar()->ConnectedLook(); }));
+  EXPECT_EQ(Pane(kStatusPaneLock), QStringLiteral("Lock:Off"));
+  EXPECT_EQ(login.count(), 1);
+}
+
+TEST_F(ShellTest, GangedChangeWritesItsChannelsIntoTheStatusBar) {
+  MakeSimulated();
+  GangingTable& gangs = child->State().ganging;
+  gangs.enabled = 1;
+  // Channels 1, 2 and 4 in gang 0; channel 2 and 4 leave their own rows.
+  gangs.cells[0][1] = 1;
+  gangs.cells[0][3] = 1;
+  gangs.cells[1][1] = 0;
+  gangs.cells[3][3] = 0;
+  child->Host().OutEq(1).OnFreqEntered(2, child->State().outputs[1].bands[2].freq + 5);
+  EXPECT_EQ(Pane(kStatusPaneGanging), QStringLiteral("Output ch 2+1+4"));
+  EXPECT_TRUE(messages.shown.empty());
+
+  // A channel in no gang: the fixed error text, and the bar keeps its text.
+  gangs.cells[0][3] = 0;
+  child->Host().GangNotify(3, kItemVolume, 0);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], QString::fromLatin1(kGangingErrorText));
+  EXPECT_EQ(Pane(kStatusPaneGanging), QStringLiteral("Output ch 2+1+4"));
+}
+
+TEST_F(ShellTest, FailedOpenShowsErrorOnOpenWithTheAccessHintWhenPresent) {
+  const struct {
+    int result;
+    bool hint;
+  } cases[] = {{kOpenNoDevice, false}, {kOpenNoAccess, true}, {kOpenOutOfMemory, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    messages.shown.clear();
+    auto transport = std::make_unique<test::RecordingTransport>();
+    transport->SetOpen(false);
+    transport->openResult = c.result;
+    MakeWith(std::move(transport));
+    QTest::mouseClick(Connect(), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QStringList lines = messages.shown[0].split('\n');
+    EXPECT_EQ(lines[0], QStringLiteral("error on open"));
+    EXPECT_EQ(lines.size(), c.hint ? 2 : 1);
+    if (c.hint) {
+      EXPECT_TRUE(lines[1].contains(QStringLiteral("70-vemora.rules")));
+    }
+    EXPECT_EQ(Connect()->Caption(), QStringLiteral("Disconnect"));
+    EXPECT_FALSE(child->Link().UsbConnected());
+    frame.reset();
+  }
+}
+
+TEST_F(ShellTest, SimulatorUnpluggedAtStartFailsToOpen) {
+  MakeSimulated();
+  child->Simulator()->SetPresent(false);
+  QTest::mouseClick(Connect(), Qt::LeftButton);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], QStringLiteral("error on open"));
+}
+
+TEST_F(ShellTest, ViewWithoutFrameSaysSoAndDoesNothing) {
+  CVemoraFormView view;
+  QWidget page;
+  EXPECT_TRUE(view.AddSubPage(&page, SubPage::OutEq, 0));
+  EXPECT_EQ(view.VisibleSubPageWidget(), nullptr);
+  QTest::mouseClick(view.ConnectButton(), Qt::LeftButton);
+  view.ShowSubPage(SubPage::Echo);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0], QStringLiteral("pFrame == NULL"));
+  EXPECT_EQ(messages.shown[1], QStringLiteral("pFrame == NULL"));
+  EXPECT_EQ(view.ConnectButton()->ImageId(), kConnectImageOff);
+  page.setParent(nullptr);
+}
+
+// ---- end of sync ----------------------------------------------------------------------------
+
+// Records what the page host's refresh sees.
+class ProbePage : public PageLogic {
+ public:
+  explicit ProbePage(CVemoraChildFrame& frame) : m_frame(frame) {}
+  void RefreshControls() override {
+    ++refreshes;
+    modeAtRefresh = m_frame.State().distributionMode;
+    captionAtRefresh = m_frame.View()->ConnectButton()->Caption();
+    volumeAtRefresh = m_frame.State().mainPage.outputVolume[channel];
+  }
+  int channel = 0;  // whose main page volume is looked at
+  int refreshes = 0;
+  int modeAtRefresh = -1;
+  int volumeAtRefresh = -1;
+  QString captionAtRefresh;
+
+ private:
+  CVemoraChildFrame& m_frame;
+};
+
+TEST_F(ShellTest, EndOfSyncRefreshesThePagesFromTheRecordsBeforeLoginAndCaption) {
+  MakeSimulated();
+  ProbePage main(*child);
+  ASSERT_TRUE(child->Host().RegisterPage(PageKind::Main, 0, &main));
+  // A channel whose volume the demo room sets away from the editor's initial one.
+  const auto& outputs = child->Simulator()->Store().current.outputs;
+  while (main.channel < kOutputCount &&
+         outputs[main.channel].volume == child->State().mainPage.outputVolume[main.channel])
+    ++main.channel;
+  ASSERT_LT(main.channel, kOutputCount);
+  const int processorVolume = outputs[main.channel].volume;
+  child->Simulator()->SetLocked(true);
+  std::vector<std::string> order;
+  QObject::connect(child, &CVemoraChildFrame::pagesRefreshed, child,
+                   [&] { order.push_back("refreshed"); });
+  QObject::connect(child, &CVemoraChildFrame::loginRequested, child,
+                   [&] { order.push_back("login"); });
+
+  ClickConnectAndSync();
+  EXPECT_EQ(main.refreshes, 1);
+  EXPECT_EQ(main.modeAtRefresh, 1);
+  EXPECT_EQ(main.volumeAtRefresh, processorVolume);  // distributed before the refresh
+  EXPECT_EQ(main.captionAtRefresh, QStringLiteral("Sync,wait"));
+  EXPECT_EQ(Connect()->Caption(), QStringLiteral("Connected"));
+  EXPECT_EQ(order, (std::vector<std::string>{"refreshed", "login"}));
+  child->Host().RegisterPage(PageKind::Main, 0, nullptr);
+}
+
+// ---- sub-pages ------------------------------------------------------------------------------
+
+TEST_F(ShellTest, OneSubPageAtATimeAsThePageHostDecides) {
+  MakeSimulated();
+  CVemoraFormView* view = View();
+  std::array<QWidget*, kOutputCount> eq{};
+  std::array<QWidget*, kOutputCount> matrix{};
+  for (int c = 0; c < kOutputCount; ++c) {
+    eq[c] = new QWidget;
+    matrix[c] = new QWidget;
+    ASSERT_TRUE(view->AddSubPage(eq[c], SubPage::OutEq, c));
+    ASSERT_TRUE(view->AddSubPage(matrix[c], SubPage::Matrix, c));
+  }
+  auto* echo = new QWidget;
+  ASSERT_TRUE(view->AddSubPage(echo, SubPage::Echo));
+  auto* stray = new QWidget(view);
+  EXPECT_FALSE(view->AddSubPage(stray, SubPage::OutEq, kOutputCount));
+  EXPECT_FALSE(view->AddSubPage(stray, SubPage::Matrix, -1));
+  EXPECT_FALSE(view->AddSubPage(nullptr, SubPage::Mic));
+
+  const auto shownPages = [&] {
+    std::vector<QWidget*> shown;
+    for (QWidget* w :
+         view->SubPageArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!w->isHidden()) shown.push_back(w);
+    }
+    return shown;
+  };
+  // Channel 1's EQ page is up from the start.
+  EXPECT_EQ(shownPages(), std::vector<QWidget*>{eq[0]});
+  EXPECT_EQ(eq[0]->geometry(), QRect(QPoint(0, 0), kSubPageRect.size()));
+
+  QSignalSpy changed(child, &CVemoraChildFrame::subPageChanged);
+  view->ShowSubPage(SubPage::OutEq, 4);
+  EXPECT_EQ(shownPages(), std::vector<QWidget*>{eq[4]});
+  EXPECT_EQ(child->Host().SelectedChannel(), 4);
+  view->ShowSubPage(SubPage::Matrix, 2);
+  EXPECT_EQ(shownPages(), std::vector<QWidget*>{matrix[2]});
+  EXPECT_EQ(child->Host().SelectedChannel(), 4);
+  view->ShowSubPage(SubPage::Echo);
+  EXPECT_EQ(shownPages(), std::vector<QWidget*>{echo});
+  // The microphone page has no widget yet: nothing shows, the host still selects it.
+  view->ShowSubPage(SubPage::Mic);
+  EXPECT_TRUE(shownPages().empty());
+  EXPECT_EQ(child->Host().SelectedChannel(), kMicSelected);
+  view->ShowSubPage(SubPage::OutEq, kOutputCount);  // no such channel: nothing changes
+  EXPECT_EQ(changed.count(), 4);
+
+  // A second widget for the visible page replaces the first one on screen.
+  view->ShowSubPage(SubPage::OutEq, 7);
+  auto* replacement = new QWidget;
+  ASSERT_TRUE(view->AddSubPage(replacement, SubPage::OutEq, 7));
+  EXPECT_EQ(shownPages(), std::vector<QWidget*>{replacement});
+  EXPECT_EQ(view->SubPageWidget(SubPage::OutEq, 7), replacement);
+}
+
+// ---- trace and command line -----------------------------------------------------------------
+
+TEST_F(ShellTest, TracePrintsTheSyncRequestAndTheReplies) {
+  MakeSimulated();
+  std::vector<std::string> lines;
+  child->EnableTrace([&](const std::string& line) { lines.push_back(line); });
+  ClickConnectAndSync();
+  ASSERT_GE(lines.size(), 3u);
+  const QRegularExpression sent(
+      QStringLiteral(R"(^\[ *\d+ ms\] > FC FD 0A 01 20 F6 00 03 FE FF$)"));
+  EXPECT_TRUE(sent.match(QString::fromStdString(lines[0])).hasMatch()) << lines[0];
+  const QRegularExpression received(QStringLiteral(R"(^\[ *\d+ ms\] < FC FD( [0-9A-F]{2})+$)"));
+  EXPECT_TRUE(received.match(QString::fromStdString(lines[1])).hasMatch()) << lines[1];
+  // The last reply is the end of the sync, 8435.
+  EXPECT_NE(lines.back().find("20 F3"), std::string::npos) << lines.back();
+}
+
+TEST(CommandLineTest, Options) {
+  const struct {
+    QStringList args;
+    bool simulate, trace, help, error;
+  } cases[] = {
+      {{}, false, false, false, false},
+      {{"--simulate"}, true, false, false, false},
+      {{"--trace", "--simulate"}, true, true, false, false},
+      {{"--trace"}, false, true, false, false},
+      {{"--help"}, false, false, true, false},
+      {{"-h"}, false, false, true, false},
+      {{"--simulate=yes"}, false, false, false, true},
+      {{"--bogus"}, false, false, false, true},
+      {{"file.eff"}, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const AppOptions o = ParseCommandLine(QStringList{"vemora"} + c.args);
+    EXPECT_EQ(o.simulate, c.simulate);
+    EXPECT_EQ(o.trace, c.trace);
+    EXPECT_EQ(o.help, c.help);
+    EXPECT_EQ(!o.error.isEmpty(), c.error);
+  }
+  const QString help = HelpText();
+  for (const char* text : {"--simulate", "--trace", "USB", "0405", "A0C0", "70-vemora.rules"})
+    EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
+  EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: vemora"))) << help.toStdString();
+}
+
+}  // namespace
+}  // namespace vemora
