@@ -130,11 +130,7 @@ int InputListItem(int inputSource, int digitalInput) {
 // ---- page ------------------------------------------------------------------------------------
 
 MainPage::MainPage(EditorState& state, CommandSink& sink, int lcid)
-    : m_state(state),
-      m_record(state.mainPage),
-      m_sink(sink),
-      m_strips(state, sink),
-      m_language(lcid) {
+    : m_record(state.mainPage), m_sink(sink), m_strips(state, sink), m_language(lcid) {
   UpdateLists();
   UpdateConnection();
   for (int i = 0; i < kSourceCount; ++i) UpdateSource(i);

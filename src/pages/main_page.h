@@ -208,7 +208,6 @@ class MainPage : public PageLogic {
   void PushTexts();
   void MessageBox(const std::string& text);
 
-  EditorState& m_state;
   MainPageRecord& m_record;
   CommandSink& m_sink;
   OutputStrips m_strips;

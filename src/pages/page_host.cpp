@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "pages/ganging.h"
+#include "pages/input_gain.h"
+#include "pages/matrix_page.h"
 
 namespace vemora {
 namespace {
@@ -131,18 +133,8 @@ void PageHost::RefillCrossoverFields() {
 
 void PageHost::DistributeRecords() {
   MainPageRecord& main = m_state.mainPage;
-  const InputGainRecord& gain = m_state.inputGain;
-  const int mode = m_state.distributionMode;
-  if (mode == 1 || mode == 2) {
-    main.inputSource = gain.sourceChoice;
-    main.digitalInput = gain.digitalInput;
-    // After an import the music level stays as the main page has it.
-    const int sources = mode == 1 ? kSourceCount : kSourceMusic;
-    for (int i = 0; i < sources; ++i) {
-      main.sourceLevel[i] = gain.level[i];
-      main.sourceMute[i] = gain.mute[i];
-    }
-  }
+  // After an import the music level stays as the main page has it.
+  CopyInputGainToMainPage(m_state.inputGain, m_state.distributionMode, main);
   main.noiseGate = m_state.mic.noiseGate;
   main.feedback = m_state.mic.feedback;
   main.micEffectLevel = m_state.mic.effectVolume;
@@ -154,16 +146,16 @@ void PageHost::DistributeRecords() {
     main.outputPhase[c] = out.phase;
     main.outputDelay[c] = out.delay;
   }
-  // The matrix pages edit the mix gains in OutChannelRecord itself, so they need no copy.
+  for (int c = 0; c < kOutputCount; ++c) {
+    if (auto* matrix = dynamic_cast<MatrixPage*>(Page(PageKind::Matrix, c))) {
+      matrix->LoadFromRecord();
+    }
+  }
 }
 
 void PageHost::CollectRecords() {
   const MainPageRecord& main = m_state.mainPage;
-  InputGainRecord& gain = m_state.inputGain;
-  gain.sourceChoice = main.inputSource;
-  gain.digitalInput = main.digitalInput;
-  gain.level = main.sourceLevel;
-  gain.mute = main.sourceMute;
+  CopyMainPageToInputGain(main, m_state.inputGain);
   m_state.mic.noiseGate = main.noiseGate;
   m_state.mic.feedback = main.feedback;
   m_state.mic.effectVolume = main.micEffectLevel;
@@ -173,6 +165,11 @@ void PageHost::CollectRecords() {
     out.mute = main.outputMute[c];
     out.phase = main.outputPhase[c];
     out.delay = main.outputDelay[c];
+  }
+  for (int c = 0; c < kOutputCount; ++c) {
+    if (auto* matrix = dynamic_cast<MatrixPage*>(Page(PageKind::Matrix, c))) {
+      matrix->StoreToRecord();
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/clock.h"
+#include "pages/page_host.h"
 #include "pages/recording_sink.h"
 
 namespace vemora {
@@ -152,6 +154,27 @@ TEST(MatrixPageFormat, WholeDbTexts) {
     const char* text;
   } cases[] = {{40, "-60"}, {99, " -1"}, {95, " -5"}, {100, "0"}, {106, "6"}};
   for (const auto& c : cases) EXPECT_EQ(FormatMixGain(c.code), c.text) << c.code;
+}
+
+TEST(MatrixPageHost, HostLoadsThePagesOnDistributionAndStoresThemOnCollection) {
+  EditorState state;
+  VirtualClock clock;
+  RecordingSink sink(&clock);
+  PageHost host(state, sink, clock);
+  MatrixPage page(4, state.outputs[4], sink);
+  ASSERT_TRUE(host.RegisterPage(PageKind::Matrix, 4, &page));
+
+  state.outputs[4].mix[kMixEffR] = 66;  // a sync reported it
+  host.RefreshAfterSync();
+  EXPECT_EQ(page.Gain(kMixEffR), 66);
+  EXPECT_EQ(page.View(kMixEffR).text, "-34");
+
+  // The page's copy leads until the host collects it before an export.
+  page.LoadFromRecord();
+  state.outputs[4].mix[kMixAux2] = 45;
+  host.CollectRecords();
+  EXPECT_EQ(state.outputs[4].mix[kMixAux2], 100);
+  EXPECT_TRUE(sink.frames.empty());
 }
 
 }  // namespace
