@@ -16,6 +16,8 @@ void BoxMessageService::ShowMessage(const QString& text) {
                   QApplication::activeWindow());
   box.setPalette(look::DarkPalette());
   box.setFont(look::CaptionFont(10));
+  // Short fixed texts ("error on open") would give a box hardly wider than its button.
+  box.setStyleSheet(QStringLiteral("QLabel { min-width: 240px; }"));
   box.exec();
 }
 
