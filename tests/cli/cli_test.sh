@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs vemora-cli as a user would and checks what it prints and returns.
+set -u
+cli="$1"
+pass=0
+fail=0
+check() {  # name, condition result
+  if [ "$2" -eq 0 ]; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: $1"; fi
+}
+
+# A band as CSV: comments, header, 821 rows, the peak level at its own index.
+out=$("$cli" curve peq --type Peak --freq 1007 --q 2.1 --gain 12)
+check "curve peq exits 0" $?
+check "curve peq header" "$(echo "$out" | grep -c '^index,hz,db$' | grep -qx 1; echo $?)"
+check "curve peq has 821 rows" "$([ "$(echo "$out" | grep -c '^[0-9]')" -eq 821 ]; echo $?)"
+check "curve peq row 0 is 10 Hz, 0 dB" "$(echo "$out" | grep -qx '0,10,0.000000'; echo $?)"
+check "curve peq +12 dB at index 468" "$(echo "$out" | grep -qx '468,1007,12.000000'; echo $?)"
+
+# Crossovers by label and by code give the same curve.
+a=$("$cli" curve lpf --type "LR 24dB" --freq 1007)
+b=$("$cli" curve lpf --type 6 --freq 1007)
+check "label and code agree" "$([ "$a" = "$b" ]; echo $?)"
+check "LR 24dB is -6.02 dB at the corner" "$(echo "$a" | grep -q '^468,1007,-6.020'; echo $?)"
+
+# Bad arguments: one line on stderr, status 2.
+for args in "curve peq --type Wobble --freq 100" "curve hpf --type 13 --freq 100" \
+            "curve peq --type Peak --freq abc" "curve" "nosuchcommand"; do
+  err=$("$cli" $args 2>&1 >/dev/null)
+  rc=$?
+  check "'$args' exits 2" "$([ $rc -eq 2 ]; echo $?)"
+  check "'$args' says why" "$([ -n "$err" ]; echo $?)"
+done
+
+# decode: the reply bytes of a plain and a full reply.
+out=$(printf 'FC FD 0A 01 12 34 56 78 FE FF\nfcfd12ee022101000003002600780 05cfeff' | "$cli" decode)
+check "decode plain reply" "$(echo "$out" | grep -qx 'code=4660 flag=0 w1=22136 w2=0 w3=0 w4=0 extra=0'; echo $?)"
+check "decode full reply" "$(echo "$out" | grep -qx 'code=545 flag=1 w1=3 w2=38 w3=120 w4=92 extra=0'; echo $?)"
+echo "zz" | "$cli" decode >/dev/null 2>&1
+check "decode rejects non-hex" "$([ $? -eq 2 ]; echo $?)"
+
+# sync against the virtual processor: JSON with twelve outputs, the trace on stderr.
+json=$("$cli" sync --simulate --json --trace 2>/tmp/vemora-cli-trace.$$)
+check "sync --simulate exits 0" $?
+check "sync JSON has twelve outputs" "$(echo "$json" | python3 -c 'import json,sys; d=json.load(sys.stdin); sys.exit(0 if len(d["outputs"])==12 and len(d["outputs"][0]["mix"])==19 else 1)'; echo $?)"
+check "trace shows the sync request" "$(grep -qi 'fc fd 0a 01 20 f6 00 03 fe ff' /tmp/vemora-cli-trace.$$; echo $?)"
+rm -f /tmp/vemora-cli-trace.$$
+
+echo "$pass passed, $fail failed"
+[ "$fail" -eq 0 ]
