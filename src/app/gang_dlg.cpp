@@ -1,0 +1,174 @@
+#include "app/gang_dlg.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+#include "controls/caption_controls.h"
+#include "controls/look.h"
+#include "controls/title_strip.h"
+#include "controls/tra_button.h"
+#include "pages/page_host.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kRowLabelWidth = 96;
+constexpr int kCellWidth = 34;
+constexpr int kCellHeight = 24;
+constexpr int kCellStepX = 38;
+constexpr int kCellStepY = 28;
+constexpr int kGridTop = kTitleStripHeight + kMargin;
+constexpr int kGridLeft = kMargin + kRowLabelWidth;
+constexpr int kGridBottom = kGridTop + kGangSize * kCellStepY - (kCellStepY - kCellHeight);
+constexpr int kButtonHeight = 26;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonTop = kGridBottom + 16;
+constexpr int kDialogWidth =
+    kGridLeft + kGangSize * kCellStepX - (kCellStepX - kCellWidth) + kMargin;
+constexpr int kDialogHeight = kButtonTop + kButtonHeight + kMargin;
+
+}  // namespace
+
+// ---- cell ------------------------------------------------------------------------------------
+
+CGangCell::CGangCell(int gang, int channel, QWidget* parent)
+    : QAbstractButton(parent), m_gang(gang), m_channel(channel) {
+  setText(QString::number(channel + 1));
+  setFont(look::CaptionPixelFont(12, true));
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void CGangCell::SetMember(bool member) {
+  if (member == m_member) return;
+  m_member = member;
+  update();
+}
+
+QSize CGangCell::sizeHint() const {
+  return QSize(kCellWidth, kCellHeight);
+}
+
+void CGangCell::enterEvent(QEnterEvent* event) {
+  m_hovered = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void CGangCell::leaveEvent(QEvent* event) {
+  m_hovered = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void CGangCell::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QColor fill = m_member ? look::StateOn() : look::PanelFill();
+  if (isDown()) {
+    fill = look::PanelFillPressed();
+  } else if (m_hovered && !m_member) {
+    fill = look::PanelFillHover();
+  }
+  // The leader's own cell gets a brighter rim so a gang's head stands out.
+  const bool leader = m_gang == m_channel;
+  const QColor border = leader ? look::TextHover() : look::PanelBorder();
+  look::DrawPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fill, border);
+  const QColor textColour = m_member ? look::TextNormal() : look::TextDisabled();
+  look::DrawTextInRect(p, rect(), text(), m_hovered ? look::TextHover() : textColour, font());
+}
+
+// ---- dialog ----------------------------------------------------------------------------------
+
+CVL12OutGangDlg::CVL12OutGangDlg(GangingTable& table, CommandSink& sink, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_table(table),
+      m_sink(sink),
+      m_model(table),
+      m_strip(new CDialogTitleStrip(this)),
+      m_allow(new CCheckBox(QStringLiteral("允许关联"), this)),
+      m_reset(new CCVTraButton(this)),
+      m_ok(new CCVTraButton(this)),
+      m_quit(new CCVTraButton(this)) {
+  setModal(true);
+  setPalette(look::DarkPalette());
+  setFixedSize(kDialogWidth, kDialogHeight);
+  m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
+  m_strip->SetTitle(QStringLiteral("输出关联设置"));
+  connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
+
+  for (int r = 0; r < kGangSize; ++r) {
+    const int y = kGridTop + r * kCellStepY;
+    auto* label = new CLumoStatic(
+        QStringLiteral("Output%1 ==>").arg(r + 1, 2, 10, QLatin1Char('0')), 0, this);
+    label->setGeometry(kMargin, y, kRowLabelWidth, kCellHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_rowLabels[r] = label;
+    for (int c = 0; c < kGangSize; ++c) {
+      auto* cell = new CGangCell(r, c, this);
+      cell->setGeometry(kGridLeft + c * kCellStepX, y, kCellWidth, kCellHeight);
+      connect(cell, &QAbstractButton::clicked, this, [this, r, c] { OnCellClicked(r, c); });
+      m_cells[r][c] = cell;
+    }
+  }
+
+  m_allow->setGeometry(kMargin, kButtonTop, 140, kButtonHeight);
+  connect(m_allow, &QAbstractButton::clicked, this, [this] {
+    m_model.ToggleEnabled();
+    Redraw();
+  });
+
+  m_reset->SetCaption(QStringLiteral("重置"));
+  m_ok->SetCaption(QStringLiteral("确定"));
+  m_quit->SetCaption(QStringLiteral("退出"));
+  const int right = kDialogWidth - kMargin;
+  m_quit->setGeometry(right - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);
+  m_ok->setGeometry(right - 2 * kButtonWidth - 10, kButtonTop, kButtonWidth, kButtonHeight);
+  m_reset->setGeometry(right - 3 * kButtonWidth - 20, kButtonTop, kButtonWidth, kButtonHeight);
+  connect(m_reset, &QAbstractButton::clicked, this, [this] {
+    m_model.Reset();
+    Redraw();
+  });
+  connect(m_ok, &QAbstractButton::clicked, this, &CVL12OutGangDlg::OnOk);
+  connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+
+  Redraw();
+}
+
+CGangCell* CVL12OutGangDlg::Cell(int gang, int channel) const {
+  if (gang < 0 || gang >= kGangSize || channel < 0 || channel >= kGangSize) return nullptr;
+  return m_cells[gang][channel];
+}
+
+void CVL12OutGangDlg::OnCellClicked(int gang, int channel) {
+  m_model.Click(gang, channel);
+  Redraw();
+}
+
+void CVL12OutGangDlg::OnOk() {
+  m_model.Accept(m_table, m_sink);
+  accept();
+}
+
+void CVL12OutGangDlg::Redraw() {
+  for (int r = 0; r < kGangSize; ++r) {
+    for (int c = 0; c < kGangSize; ++c) m_cells[r][c]->SetMember(m_model.Cell(r, c) != 0);
+  }
+  m_allow->setChecked(m_model.Enabled());
+}
+
+void CVL12OutGangDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), look::WindowBackground());
+  p.setPen(look::PanelBorder());
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool OpenGangDialog(QWidget* parent, PageHost& host, CommandSink& sink) {
+  CVL12OutGangDlg dialog(host.State().ganging, sink, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace vemora

@@ -1,0 +1,266 @@
+#include "app/out_eq_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSpontaneKeyEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+#include <vector>
+
+#include "controls/bitmap_slider.h"
+#include "controls/caption_controls.h"
+#include "controls/combo_boxes.h"
+#include "controls/language.h"
+#include "controls/plot_win.h"
+#include "controls/tra_button.h"
+#include "controls/value_edit.h"
+#include "model/values.h"
+#include "pages/recording_sink.h"
+
+namespace vemora {
+namespace {
+
+using test::RecordingSink;
+using test::SentFrame;
+
+struct Notification {
+  int channel, item, value;
+};
+
+// One channel's page logic with its widget, shown in an active window so the focus moves
+// the way it does for the user.
+class OutEqDlgTest : public ::testing::Test {
+ protected:
+  void Open(int channel) {
+    dlg.reset();  // the widget goes before its page logic
+    page = std::make_unique<OutEqPage>(channel, record, sink);
+    page->SetNotifyHandler([this](int c, int item, int value) {
+      notifications.push_back({c, item, value});
+    });
+    dlg = std::make_unique<CEFOutDlg>(*page);
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+  }
+  void TearDown() override {
+    dlg.reset();
+    page.reset();
+  }
+
+  void Type(QLineEdit* entry, const char* text) {
+    entry->setFocus();
+    entry->clear();
+    QTest::keyClicks(entry, QString::fromLatin1(text));
+    QTest::keyClick(entry, Qt::Key_Tab);
+  }
+  // A wheel turn over a widget as the window system delivers it: only spontaneous wheel
+  // events travel up to the parents that did not take them.
+  void Wheel(QWidget* over, int delta) {
+    const QPointF pos(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent event(pos, over->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(over, &event);
+  }
+  QColor LabelColour(int band) {
+    return dlg->BandLabel(band)->palette().color(QPalette::WindowText);
+  }
+
+  OutChannelRecord record;
+  RecordingSink sink;
+  std::vector<Notification> notifications;
+  std::unique_ptr<OutEqPage> page;
+  std::unique_ptr<CEFOutDlg> dlg;
+};
+
+struct FreqCase {
+  int channel, band;
+  const char* typed;
+  int code, index;
+  const char* shown;
+};
+
+TEST_F(OutEqDlgTest, TypedFrequencyGoesOutWhenTheEntryIsLeft) {
+  const FreqCase cases[] = {
+      {0, 0, "1000", 545, 467, "996.9"},
+      {4, 2, "5", 581, 70, "19.93"},  // below the band range: index 70
+  };
+  for (const FreqCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    record = OutChannelRecord();
+    sink.Clear();
+    notifications.clear();
+    Open(c.channel);
+    Type(dlg->FreqEntry(c.band), c.typed);
+
+    ASSERT_EQ(sink.frames.size(), 1u);
+    const SentFrame& f = sink.frames[0];
+    EXPECT_TRUE(f.isLong);
+    EXPECT_FALSE(f.now);
+    EXPECT_EQ(f.code, c.code);
+    EXPECT_EQ(f.flag, 1);
+    EXPECT_EQ(f.word1, kPeak);
+    EXPECT_EQ(f.word2, 38);
+    EXPECT_EQ(f.word3, 120);
+    EXPECT_EQ(f.word4, c.index);
+    EXPECT_EQ(record.bands[c.band].freq, c.index);
+    EXPECT_EQ(dlg->FreqEntry(c.band)->text(), QString::fromLatin1(c.shown));
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0].item, 115 + c.band);
+    // The plot follows the record, and Tab took the focus to the band's Q entry.
+    EXPECT_EQ(dlg->Plot()->CentreHandle(c.band).x(), dlg->Plot()->Left() + c.index);
+    EXPECT_TRUE(dlg->QEntry(c.band)->hasFocus());
+    EXPECT_EQ(LabelColour(c.band), QColor::fromRgb(kCurrentBandLabelColour));
+
+    // The same text again sends nothing.
+    sink.Clear();
+    Type(dlg->FreqEntry(c.band), c.typed);
+    EXPECT_TRUE(sink.frames.empty());
+  }
+}
+
+TEST_F(OutEqDlgTest, TypeListChangeSendsTheBandWithTheTypeRules) {
+  record.bands[2].q = 50;
+  record.bands[2].gain = 40;
+  Open(0);
+  CColorComboBox* list = dlg->TypeList(2);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);  // Peak -> Losh
+
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].code, 577);
+  EXPECT_EQ(sink.frames[0].word1, kLosh);
+  EXPECT_EQ(sink.frames[0].word2, 30);
+  EXPECT_EQ(sink.frames[0].word3, 60);
+  EXPECT_EQ(dlg->QEntry(2)->text(), "1.30");
+  EXPECT_EQ(dlg->GainEntry(2)->text(), "-6.0");
+  EXPECT_EQ(dlg->GainSlider(2)->GetPos(), 180);
+  EXPECT_TRUE(dlg->GainEntry(2)->isEnabled());
+
+  QTest::keyClick(list, Qt::Key_Down);  // Hish
+  QTest::keyClick(list, Qt::Key_Down);  // Pass: flat, gain entry off
+  ASSERT_EQ(sink.frames.size(), 3u);
+  EXPECT_EQ(sink.frames[2].word1, kPass);
+  EXPECT_EQ(sink.frames[2].word3, 120);
+  EXPECT_FALSE(dlg->GainEntry(2)->isEnabled());
+  EXPECT_EQ(list->currentIndex(), kPass);
+  EXPECT_EQ(dlg->Plot()->CentreHandle(2).y(), CResponsePlotWin::kBaseline);
+}
+
+TEST_F(OutEqDlgTest, SliderSetsTheGain) {
+  Open(0);
+  CBitmapSlider* slider = dlg->GainSlider(4);
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_Up);    // position 119: gain 121
+  QTest::keyClick(slider, Qt::Key_Home);  // position 0: gain 240
+
+  ASSERT_EQ(sink.frames.size(), 2u);
+  EXPECT_EQ(sink.frames[0].code, 545 + 16 * 4);
+  EXPECT_EQ(sink.frames[0].word3, 121);
+  EXPECT_EQ(sink.frames[1].word3, 240);
+  EXPECT_EQ(record.bands[4].gain, 240);
+  EXPECT_EQ(dlg->GainEntry(4)->text(), "12.0");
+  EXPECT_EQ(page->CurrentBand(), 4);
+}
+
+TEST_F(OutEqDlgTest, PlotDragSendsTheBandAndUpdatesItsColumn) {
+  Open(0);
+  CEFOutPlotWin* plot = dlg->Plot();
+  const QPoint start = plot->CentreHandle(2);
+  const QPoint target(plot->Left() + 300, CResponsePlotWin::kBaseline - 20);
+  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, start);
+  EXPECT_EQ(page->CurrentBand(), 2);
+  QTest::mouseMove(plot, target);
+  QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, target);
+
+  ASSERT_FALSE(sink.frames.empty());
+  for (const SentFrame& f : sink.frames) {
+    EXPECT_EQ(f.code, 577);
+    EXPECT_EQ(f.word3, 176);  // 20 pixels x 2.8 above 0 dB: +5.6 dB
+    EXPECT_EQ(f.word4, 300);
+  }
+  EXPECT_EQ(record.bands[2].freq, 300);
+  EXPECT_EQ(dlg->GainEntry(2)->text(), "5.6");
+  EXPECT_EQ(dlg->FreqEntry(2)->text(), QString::fromStdString(FormatFreq(300)));
+  EXPECT_EQ(dlg->GainSlider(2)->GetPos(), 240 - 176);
+  EXPECT_EQ(LabelColour(2), QColor::fromRgb(kCurrentBandLabelColour));
+  EXPECT_EQ(plot->CentreHandle(2).x(), target.x());
+}
+
+TEST_F(OutEqDlgTest, ResetButtonSendsEveryBandAndRedraws) {
+  record.bands[0] = PeqBand{0, kHish, 10, 500, 200};
+  record.bands[11].gain = 10;
+  Open(0);
+  QTest::mouseClick(dlg->ResetButton(), Qt::LeftButton);
+
+  ASSERT_EQ(sink.frames.size(), 12u);
+  for (int b = 0; b < kOutputBandCount; ++b) {
+    EXPECT_EQ(sink.frames[b].code, 545 + 16 * b);
+    EXPECT_EQ(sink.frames[b].word4, 92 + 60 * b);
+  }
+  EXPECT_EQ(dlg->TypeList(0)->currentIndex(), kPeak);
+  EXPECT_EQ(dlg->FreqEntry(0)->text(), "24.76");
+  EXPECT_EQ(dlg->GainSlider(11)->GetPos(), 120);
+  EXPECT_EQ(dlg->Plot()->CentreHandle(0).x(), dlg->Plot()->Left() + 92);
+}
+
+TEST_F(OutEqDlgTest, WheelStepsTheFocusedEntryOnly) {
+  Open(0);
+  Wheel(dlg->Plot(), 120);  // no entry focused: nothing
+  EXPECT_TRUE(sink.frames.empty());
+
+  dlg->QEntry(3)->setFocus();
+  EXPECT_EQ(page->CurrentBand(), 3);  // focus entering a column selects its band
+  Wheel(dlg->Plot(), 120);
+  // Over a type list the wheel steps the entry too; the list keeps its type and the entry
+  // keeps the focus.
+  Wheel(dlg->TypeList(7), -120);
+  Wheel(dlg->TypeList(7), -120);
+  ASSERT_EQ(sink.frames.size(), 3u);
+  EXPECT_EQ(sink.frames[0].word2, 39);
+  EXPECT_EQ(sink.frames[2].word2, 37);
+  EXPECT_EQ(dlg->TypeList(7)->currentIndex(), kPeak);
+  EXPECT_EQ(dlg->QEntry(3)->text(), QString::fromStdString(FormatQ(37)));
+}
+
+TEST_F(OutEqDlgTest, EnterOnATypeListMovesTheFocusOn) {
+  Open(0);
+  dlg->TypeList(6)->setFocus();
+  QTest::keyClick(dlg->TypeList(6), Qt::Key_Return);
+  EXPECT_TRUE(dlg->FreqEntry(6)->hasFocus());
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST_F(OutEqDlgTest, RedrawsWhenTheLogicRefreshes) {
+  Open(1);
+  // What the host does after copying a ganged band or a sync wrote the record.
+  record.bands[5] = PeqBand{1, kNoch, 60, 600, 120};
+  record.hpf = PassFilter{3, 200};
+  page->RefreshControls();
+  page->RecomputeCurves();
+  EXPECT_EQ(dlg->TypeList(5)->currentIndex(), kNoch);
+  EXPECT_EQ(dlg->FreqEntry(5)->text(), QString::fromStdString(FormatFreq(600)));
+  EXPECT_FALSE(dlg->GainEntry(5)->isEnabled());
+  EXPECT_EQ(dlg->Plot()->CentreHandle(5).x(), dlg->Plot()->Left() + 600);
+  // The high-pass reaches the plot's total: deep cut at the bottom of the range.
+  EXPECT_LT(dlg->Plot()->TotalCurve()[80], -10.0);
+  EXPECT_TRUE(sink.frames.empty());
+}
+
+TEST(OutEqDlgTitle, FollowsTheInterfaceLanguage) {
+  OutChannelRecord record;
+  RecordingSink sink;
+  OutEqPage page(2, record, sink);
+  const int before = InterfaceLanguage();
+  SetInterfaceLanguage(kLcidEnglishUs);
+  CEFOutDlg dlg(page);
+  EXPECT_EQ(dlg.TitleText()->text(), "EQ-CH3");
+  SetInterfaceLanguage(kLcidChinese);
+  EXPECT_EQ(dlg.TitleText()->text(), "音效-通道3");
+  SetInterfaceLanguage(before);
+}
+
+}  // namespace
+}  // namespace vemora
