@@ -2,8 +2,8 @@
 // The page host `CVemoraFormView`: the main page surface the user sees. It carries the title
 // strip (the top 34 pixels drag the window; connect, minimise and quit buttons) and the areas
 // the page widgets fill: the top bar beside the title, the sub-page area at the upper left
-// (one sub-page shown at a time), the source column at the right and the output strips along
-// the bottom. Which sub-page shows is decided by the page host logic (PageHost::ShowSubPage).
+// (one sub-page shown at a time), and below it the output strips and the source strips. Which
+// sub-page shows is decided by the page host logic (PageHost::ShowSubPage).
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -17,14 +17,17 @@ namespace vemora {
 class CCVTraButton;
 class CVemoraChildFrame;
 
-// The main page surface and its areas, in surface coordinates.
+// The main page surface and its areas, in surface coordinates. The sub-pages' plots need one
+// pixel per frequency step (an EQ page is 944 pixels wide and at least 412 high), so the
+// sub-page area takes the page's width and the strips share the band below it: outputs and
+// the mic effect strip at the left, the sources and the crossover column at the right.
 constexpr int kMainPageWidth = 990;
 constexpr int kMainPageHeight = 678;
 constexpr int kMainTitleHeight = 34;  // the band that drags the window
 inline const QRect kTopBarRect{150, 4, 620, 26};
-inline const QRect kSubPageRect{3, 37, 768, 424};
-inline const QRect kSourceAreaRect{774, 37, 213, 424};
-inline const QRect kOutputAreaRect{3, 464, 984, 211};
+inline const QRect kSubPageRect{3, 37, 984, 412};
+inline const QRect kOutputAreaRect{3, 452, 716, 223};
+inline const QRect kSourceAreaRect{722, 452, 265, 223};
 
 // Title strip of the main page: wordmark, top bar slot, connect, minimise and quit.
 class CMainTitleStrip : public QWidget {

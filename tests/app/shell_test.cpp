@@ -18,8 +18,10 @@
 #include "app/form_view.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
+#include "app/out_eq_dlg.h"
 #include "app/status_bar.h"
 #include "controls/language.h"
+#include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "link/recording_transport.h"
 #include "link/virtual_processor.h"
@@ -436,6 +438,18 @@ TEST_F(ShellTest, OneSubPageAtATimeAsThePageHostDecides) {
   ASSERT_TRUE(view->AddSubPage(replacement, SubPage::OutEq, 7));
   EXPECT_EQ(shownPages(), std::vector<QWidget*>{replacement});
   EXPECT_EQ(view->SubPageWidget(SubPage::OutEq, 7), replacement);
+}
+
+TEST_F(ShellTest, OutputEqPageGetsItsWholePlotInTheSubPageArea) {
+  MakeSimulated();
+  auto* page = new CEFOutDlg(child->Host().OutEq(0));
+  ASSERT_TRUE(View()->AddSubPage(page, SubPage::OutEq, 0));
+  frame->show();
+  EXPECT_FALSE(page->isHidden());
+  EXPECT_LE(page->sizeHint().width(), kSubPageRect.width());
+  // One pixel per frequency step: a plot narrower than it asks for would cut the curve.
+  EXPECT_EQ(page->Plot()->width(), page->Plot()->sizeHint().width());
+  EXPECT_TRUE(page->rect().contains(page->Plot()->geometry()));
 }
 
 // ---- trace and command line -----------------------------------------------------------------
