@@ -35,8 +35,8 @@ DeviceLink::DeviceLink(EditorState& state, std::unique_ptr<HidTransport> transpo
 
 DeviceLink::DeviceLink(EditorState& state, HidTransport& transport, Clock& clock,
                        HotplugWatcher* watcher, QObject* parent,
-                       std::unique_ptr<HidTransport> ownedTransport,
-                       std::unique_ptr<HotplugWatcher> ownedWatcher)
+                       std::unique_ptr<HidTransport>&& ownedTransport,
+                       std::unique_ptr<HotplugWatcher>&& ownedWatcher)
     : QObject(parent),
       m_ownedTransport(std::move(ownedTransport)),
       m_ownedWatcher(std::move(ownedWatcher)),

@@ -151,8 +151,8 @@ class DeviceLink : public QObject, public CommandSink {
 
  private:
   DeviceLink(EditorState& state, HidTransport& transport, Clock& clock, HotplugWatcher* watcher,
-             QObject* parent, std::unique_ptr<HidTransport> ownedTransport,
-             std::unique_ptr<HotplugWatcher> ownedWatcher);
+             QObject* parent, std::unique_ptr<HidTransport>&& ownedTransport,
+             std::unique_ptr<HotplugWatcher>&& ownedWatcher);
   void Opened();
   void ArrivalDone(int result);
   void DeviceGone();

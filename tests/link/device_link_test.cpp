@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,15 @@ TEST_F(DeviceLinkTest, TheLinkLetsGoOfATransportThatOutlivesIt) {
   outliving.Receive(Reply(ProcessorReply::Words(513, 1, 0, 0, 0)));
   outliving.Gone();
   EXPECT_EQ(state.outputs[0].volume, 1000);
+}
+
+TEST_F(DeviceLinkTest, ALinkOwningItsTransportConnectsThroughIt) {
+  auto owned = std::make_unique<test::RecordingTransport>();
+  test::RecordingTransport* device = owned.get();
+  DeviceLink owner(state, std::move(owned), clock);
+  owner.Connect();
+  ASSERT_EQ(device->frames.size(), 1u);
+  EXPECT_EQ(device->frames[0], kSyncRequest);
 }
 
 TEST(LinkTextTest, EnglishFormsOfCaptionsAndStatusTexts) {
