@@ -8,6 +8,7 @@
 
 #include "app/child_frame.h"
 #include "app/message_service.h"
+#include "app/out_eq_dlg.h"
 #include "controls/look.h"
 #include "controls/tra_button.h"
 #include "link/device_link.h"
@@ -141,6 +142,7 @@ void CVemoraFormView::AttachFrame(CVemoraChildFrame* frame) {
   connect(&link, &DeviceLink::connectButtonChanged, this, &CVemoraFormView::OnConnectButtonChanged);
   const ConnectButtonState& state = link.ConnectButton();
   OnConnectButtonChanged(state.image, QString::fromStdString(state.caption));
+  AddOutEqPages(*this, frame->Host());
   SyncVisibleSubPage();
 }
 

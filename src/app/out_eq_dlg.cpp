@@ -6,7 +6,9 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
+#include <map>
 
+#include "app/form_view.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -21,33 +23,41 @@ namespace vemora {
 
 namespace {
 
-// Page geometry. The plot needs one pixel per frequency step, so the page is as wide as
-// the plot; the band columns share the width and the faders take the height that is left.
+// Page geometry, made for the main page's sub-page area (984 x 412). The plot draws one
+// pixel per frequency step and keeps its own width; the band columns share the page's width
+// and the faders take the height that is left.
 constexpr int kPlotTop = kTitleStripHeight;
-constexpr int kPlotHeight = 190;
+constexpr int kPlotHeight = 176;  // down to the frequency labels below the grid
 constexpr int kBandsTop = kPlotTop + kPlotHeight + 4;
-constexpr int kCaptionWidth = 56;
-constexpr int kColumnGap = 8;
-constexpr int kLabelRowHeight = 18;
-constexpr int kTypeRowTop = 20;
+constexpr int kCaptionWidth = 44;
+constexpr int kColumnGap = 6;
+constexpr int kLabelRowHeight = 16;
+constexpr int kTypeRowTop = 18;
 constexpr int kTypeRowHeight = 22;
-constexpr int kFreqRowTop = 46;
-constexpr int kQRowTop = 70;
-constexpr int kGainRowTop = 94;
+constexpr int kFreqRowTop = 44;
+constexpr int kQRowTop = 66;
+constexpr int kGainRowTop = 88;
 constexpr int kEntryHeight = 20;
-constexpr int kSliderTop = 118;
+constexpr int kSliderTop = 112;
 constexpr int kSliderWidth = 26;
 constexpr int kMinSliderHeight = 60;
-constexpr int kBottomMargin = 6;
-constexpr int kResetHeight = 26;
-constexpr int kDesignWidth = 944;
-constexpr int kDesignHeight = kBandsTop + kSliderTop + 120 + kBottomMargin;
+constexpr int kBottomMargin = 4;
+constexpr int kResetHeight = 24;
+constexpr int kDesignWidth = 984;
+constexpr int kDesignHeight = 412;
 
 constexpr QRgb kPlotGridColour = 0x156415;
 constexpr int kTypeListDroppedWidth = 60;
 constexpr int kTypeListItemHeight = 20;
 
 constexpr const char* kRowCaptions[] = {"类型", "频率", "Q值", "增益"};
+
+// The widget each page logic currently reports to. A widget that was replaced must not
+// unhook its successor when it goes.
+std::map<const OutEqPage*, const CEFOutDlg*>& BoundWidgets() {
+  static std::map<const OutEqPage*, const CEFOutDlg*> bound;
+  return bound;
+}
 
 }  // namespace
 
@@ -108,6 +118,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
   callbacks.bandSelected = [this](int band) { ShowSelectedBand(band); };
   callbacks.curvesChanged = [this] { SyncPlot(); };
   m_page.SetCallbacks(std::move(callbacks));
+  BoundWidgets()[&m_page] = this;
 
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CEFOutDlg::Relabel);
@@ -120,7 +131,12 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
 
 CEFOutDlg::~CEFOutDlg() {
   // The page logic outlives its widget; it must not call back into a dead one.
-  m_page.SetCallbacks({});
+  auto& bound = BoundWidgets();
+  const auto it = bound.find(&m_page);
+  if (it != bound.end() && it->second == this) {
+    m_page.SetCallbacks({});
+    bound.erase(it);
+  }
 }
 
 QString CEFOutDlg::TitleFor(int channel) {
@@ -215,16 +231,17 @@ void CEFOutDlg::Layout() {
   const int h = height();
   m_title->setGeometry(10, 0, std::max(0, w / 2), kTitleStripHeight);
 
-  const int plotWidth = std::min(m_plot->sizeHint().width(), std::max(0, w - 4));
-  m_plot->setGeometry((w - plotWidth) / 2, kPlotTop, plotWidth, kPlotHeight);
+  // Never narrower than it asks for: that would cut the top of the frequency range.
+  const int plotWidth = m_plot->sizeHint().width();
+  m_plot->setGeometry(std::max(0, (w - plotWidth) / 2), kPlotTop, plotWidth, kPlotHeight);
 
-  const int columnWidth = std::max(kColumnGap + 8, (w - kCaptionWidth - 8) / kOutputBandCount);
+  const int columnWidth = std::max(kColumnGap + 8, (w - kCaptionWidth - 4) / kOutputBandCount);
   const int controlWidth = columnWidth - kColumnGap;
   const int sliderTop = kBandsTop + kSliderTop;
   const int sliderHeight = std::max(kMinSliderHeight, h - sliderTop - kBottomMargin);
   for (int b = 0; b < kOutputBandCount; ++b) {
     Column& col = m_columns[b];
-    const int x = kCaptionWidth + 4 + b * columnWidth + kColumnGap / 2;
+    const int x = kCaptionWidth + b * columnWidth + kColumnGap / 2;
     col.label->setGeometry(x, kBandsTop, controlWidth, kLabelRowHeight);
     col.type->setGeometry(x, kBandsTop + kTypeRowTop, controlWidth, kTypeRowHeight);
     col.freq->setGeometry(x, kBandsTop + kFreqRowTop, controlWidth, kEntryHeight);
@@ -236,10 +253,11 @@ void CEFOutDlg::Layout() {
   const int rowTops[] = {kTypeRowTop, kFreqRowTop, kQRowTop, kGainRowTop};
   const int rowHeights[] = {kTypeRowHeight, kEntryHeight, kEntryHeight, kEntryHeight};
   for (int i = 0; i < static_cast<int>(m_rowCaptions.size()); ++i) {
-    m_rowCaptions[i]->setGeometry(2, kBandsTop + rowTops[i], kCaptionWidth - 4, rowHeights[i]);
+    m_rowCaptions[i]->setGeometry(2, kBandsTop + rowTops[i], kCaptionWidth - 6, rowHeights[i]);
   }
   m_reset->setGeometry(4, sliderTop + (sliderHeight - kResetHeight) / 2, kCaptionWidth - 6,
                        kResetHeight);
+  update();
 }
 
 void CEFOutDlg::resizeEvent(QResizeEvent*) {
@@ -376,6 +394,13 @@ void CEFOutDlg::SyncPlot() {
     m_plot->RecomputePassFilters();
   }
   m_plot->update();
+}
+
+void AddOutEqPages(CVemoraFormView& view, PageHost& host) {
+  for (int c = 0; c < kOutputCount; ++c) {
+    delete qobject_cast<CEFOutDlg*>(view.SubPageWidget(SubPage::OutEq, c));
+    view.AddSubPage(new CEFOutDlg(host.OutEq(c)), SubPage::OutEq, c);
+  }
 }
 
 }  // namespace vemora

@@ -21,6 +21,8 @@ class CEntryEdit;
 class CFreqEdit;
 class CLumoStatic;
 class CQEdit;
+class CVemoraFormView;
+class PageHost;
 
 // Colour of the current band's number label.
 constexpr QRgb kCurrentBandLabelColour = 0xC8C878;  // RGB(200, 200, 120)
@@ -95,5 +97,9 @@ class CEFOutDlg : public QWidget {
   PassFilter m_plotHpf{};
   PassFilter m_plotLpf{};
 };
+
+// The twelve output EQ pages of the host's channels, put into the view's sub-page area.
+// Output EQ pages the view held before are deleted.
+void AddOutEqPages(CVemoraFormView& view, PageHost& host);
 
 }  // namespace vemora

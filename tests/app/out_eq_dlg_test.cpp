@@ -249,6 +249,17 @@ TEST_F(OutEqDlgTest, RedrawsWhenTheLogicRefreshes) {
   EXPECT_TRUE(sink.frames.empty());
 }
 
+TEST_F(OutEqDlgTest, ReplacedWidgetLeavesItsSuccessorBound) {
+  Open(0);
+  auto successor = std::make_unique<CEFOutDlg>(*page);
+  dlg.reset();  // the first widget goes after the second took the page
+  record.bands[1].freq = 400;
+  page->RefreshControls();
+  EXPECT_EQ(successor->FreqEntry(1)->text(), QString::fromStdString(FormatFreq(400)));
+  successor.reset();
+  page->RefreshControls();  // no widget left: the logic calls nobody
+}
+
 TEST(OutEqDlgTitle, FollowsTheInterfaceLanguage) {
   OutChannelRecord record;
   RecordingSink sink;
