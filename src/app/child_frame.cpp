@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/form_view.h"
+#include "app/main_dlg.h"
 #include "app/message_service.h"
 #include "app/status_bar.h"
 #include "controls/language.h"
@@ -63,6 +64,8 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
     if (m_bar) m_bar->SetConnectedLook(connected);
   });
   m_view->AttachFrame(this);
+  // The main page's widgets and the matrix pages; the view owns them.
+  new CMainDlg(*this);
 }
 
 CVemoraChildFrame::~CVemoraChildFrame() {

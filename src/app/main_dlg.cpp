@@ -1,0 +1,694 @@
+#include "app/main_dlg.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "app/child_frame.h"
+#include "app/form_view.h"
+#include "app/gang_dlg.h"
+#include "app/matrix_dlg.h"
+#include "app/message_service.h"
+#include "controls/bitmap_slider.h"
+#include "controls/caption_controls.h"
+#include "controls/combo_boxes.h"
+#include "controls/language.h"
+#include "controls/look.h"
+#include "controls/tra_button.h"
+#include "controls/translations.h"
+#include "controls/value_edit.h"
+#include "model/peq.h"
+
+namespace vemora {
+
+namespace {
+
+// ---- geometry (each area's own coordinates) ------------------------------------------------
+
+// Top bar, 620 x 26: system list and "联调" at the left, the check box at the right; the
+// middle stays free for dragging the window.
+constexpr QRect kSystemListRect{0, 1, 118, 24};
+constexpr QRect kLinkButtonRect{126, 1, 72, 24};
+constexpr QRect kAutoModeRect{470, 1, 150, 24};
+
+// Source area, 265 x 223: five source strips, then a column with the source input list and
+// the crossover controls of the selected channel.
+constexpr int kSourceStripWidth = 36;
+constexpr int kSourceStripPitch = 37;
+constexpr int kSourceLabelTop = 3;
+constexpr int kSourceEntryTop = 18;
+constexpr int kSourceFaderTop = 39;
+constexpr int kSourceMuteTop = 172;
+constexpr int kSourcePhaseTop = 196;
+constexpr int kSourceButtonHeight = 21;
+constexpr int kColumnLeft = 2 + kSourceCount * kSourceStripPitch;
+constexpr int kListHeight = 22;
+constexpr int kCaptionHeight = 16;
+
+// Output area, 716 x 223: the mic effect strip, then twelve output strips.
+constexpr int kMicStripWidth = 72;
+constexpr int kOutputStripLeft = 76;
+constexpr int kOutputStripPitch = 53;
+constexpr int kStripTop = 2;
+constexpr int kStripHeight = 219;
+constexpr int kDelayEntryFont = 10;
+// The mic effect fader stands upright like the others, +15 dB at the top; its position is the
+// level the other way round.
+constexpr int kMicFaderMirror = kMicEffectLevelMin + kMicEffectLevelMax;
+
+constexpr int kListItemHeight = 25;
+constexpr int kSystemListDroppedWidth = 100;
+constexpr int kInputListDroppedWidth = 100;
+constexpr int kTypeListDroppedWidth = 100;
+constexpr int kTypeListItemHeight = 20;
+constexpr int kSmallEntryFont = 12;
+constexpr int kSmallCaptionPoints = 9;
+
+// Source captions by source index (Chinese form; the static text table gives the English).
+constexpr std::array<const char*, kSourceCount> kSourceCaptions = {"数字", "模拟", "蓝牙", "话筒",
+                                                                   "音乐"};
+
+QString FromStd(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// A raised panel behind a group of controls.
+class StripPanel : public QWidget {
+ public:
+  explicit StripPanel(QWidget* parent, bool accent = false) : QWidget(parent), m_accent(accent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor fill = m_accent ? look::PanelFill().darker(112) : look::PanelFill().lighter(108);
+    look::DrawPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fill, look::PanelBorder(),
+                    3.0);
+  }
+
+ private:
+  bool m_accent;
+};
+
+CLumoStatic* MakeLabel(const char* text, QWidget* parent, const QRect& rect,
+                       Qt::Alignment align = Qt::AlignCenter) {
+  auto* label = new CLumoStatic(QString::fromUtf8(text), 0, parent);
+  label->setAlignment(align);
+  label->setGeometry(rect);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+CCVTraButton* MakeButton(QWidget* parent, const QRect& rect, const char* caption,
+                         ButtonFace face = ButtonFace::Plain) {
+  auto* button = new CCVTraButton(parent);
+  button->setGeometry(rect);
+  button->SetStretch(true);
+  button->SetFace(face);
+  if (caption != nullptr) button->SetCaption(QString::fromUtf8(caption));
+  return button;
+}
+
+CBitmapSlider* MakeFader(QWidget* parent, const QRect& rect, int minimum, int maximum,
+                         bool vertical) {
+  auto* fader = new CBitmapSlider(parent);
+  fader->SetVertical(vertical);
+  fader->setGeometry(rect);
+  fader->SetRange(minimum, maximum);
+  fader->SetActiveChannel(true);
+  return fader;
+}
+
+void SetEntryText(QLineEdit* entry, const std::string& text) {
+  const QString t = FromStd(text);
+  if (entry->text() != t) entry->setText(t);
+}
+
+void SetFaderPos(CBitmapSlider* fader, int pos) {
+  if (fader->GetPos() != pos) fader->SetPos(pos);
+}
+
+void SetButtonState(CCVTraButton* button, bool on, const std::string& caption = std::string()) {
+  if (button->IsOn() != on) button->SetOn(on);
+  if (!caption.empty()) {
+    const QString shown = TranslateCaption(CaptionTable::Button, FromStd(caption));
+    if (button->Caption() != shown) button->SetCaption(FromStd(caption));
+  }
+}
+
+void SetListIndex(QComboBox* list, int index) {
+  if (list->currentIndex() != index) {
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(index);
+  }
+}
+
+}  // namespace
+
+// ---- construction --------------------------------------------------------------------------
+
+CMainDlg::CMainDlg(CVemoraChildFrame& frame)
+    : QObject(frame.View()),
+      m_frame(frame),
+      m_view(frame.View()),
+      m_page(frame.State(), frame.Link(), InterfaceLanguage()) {
+  setObjectName(QStringLiteral("CMainDlg"));
+  BuildTopBar(m_view->TopBar());
+  BuildSources(m_view->SourceArea());
+
+  QWidget* outputs = m_view->OutputArea();
+  auto* micPanel = new StripPanel(outputs, true);
+  micPanel->setGeometry(2, kStripTop, kMicStripWidth, kStripHeight);
+  BuildMicStrip(micPanel);
+  for (int c = 0; c < kOutputCount; ++c) {
+    auto* panel = new StripPanel(outputs);
+    panel->setGeometry(kOutputStripLeft + c * kOutputStripPitch, kStripTop, kOutputStripPitch - 1,
+                       kStripHeight);
+    BuildOutputStrip(panel, c);
+  }
+
+  ConnectCallbacks();
+  BuildMatrixPages();
+
+  PageHost& host = frame.Host();
+  host.RegisterPage(PageKind::Main, 0, &m_page);
+  for (int c = 0; c < kOutputCount; ++c)
+    host.RegisterPage(PageKind::Matrix, c, m_matrixPages[c].get());
+
+  connect(&frame, &CVemoraChildFrame::subPageChanged, this, &CMainDlg::OnSubPageChanged);
+  connect(&frame, &CVemoraChildFrame::crossoverChanged, this, &CMainDlg::OnCrossoverChanged);
+
+  m_page.LoadChannelNames();
+  // The matrix pages take their gains from the channel records here.
+  host.DistributeRecords();
+  m_page.RefreshMainPage();
+  for (const auto& matrix : m_matrixPages) matrix->RefreshControls();
+  OnSubPageChanged();
+
+  m_view->installEventFilter(this);
+}
+
+CMainDlg::~CMainDlg() {
+  PageHost& host = m_frame.Host();
+  if (host.Page(PageKind::Main, 0) == &m_page) host.RegisterPage(PageKind::Main, 0, nullptr);
+  for (int c = 0; c < kOutputCount; ++c) {
+    if (host.Page(PageKind::Matrix, c) == m_matrixPages[c].get())
+      host.RegisterPage(PageKind::Matrix, c, nullptr);
+    // The matrix widgets live in the view's sub-page area but refer to pages owned here.
+    delete m_matrixDlgs[c].data();
+  }
+  m_page.SetCallbacks({});
+}
+
+void CMainDlg::BuildTopBar(QWidget* bar) {
+  m_systemList = new CBtnComboBox(bar);
+  m_systemList->setGeometry(kSystemListRect);
+  m_systemList->SetDroppedWidth(kSystemListDroppedWidth);
+  m_systemList->SetItemHeight(kListItemHeight);
+  m_systemList->installEventFilter(this);
+  connect(m_systemList, &QComboBox::activated, this, &CMainDlg::OnSystemListActivated);
+
+  m_linkButton = MakeButton(bar, kLinkButtonRect, "联调");
+  connect(m_linkButton, &QAbstractButton::clicked, this, [this] { m_page.OnLinkButton(); });
+
+  m_autoMode = new CCheckBox(QString::fromUtf8("模式自动切换"), bar);
+  m_autoMode->setGeometry(kAutoModeRect);
+  m_autoMode->SetBackground(look::TitleStripFill().lighter(109));
+  m_autoMode->SetFontPointSize(10);
+  connect(m_autoMode, &QAbstractButton::clicked, this,
+          [this] { m_page.OnAutoModeSwitchingClicked(); });
+}
+
+void CMainDlg::BuildSources(QWidget* area) {
+  const int stripHeight = area->height() - 4;
+  for (int position = 0; position < kSourceCount; ++position) {
+    const int source = kSourceScreenOrder[position];
+    auto* panel = new StripPanel(area);
+    panel->setGeometry(2 + position * kSourceStripPitch, 2, kSourceStripWidth, stripHeight);
+    SourceStrip& strip = m_sources[source];
+    const int w = kSourceStripWidth;
+
+    strip.label = MakeLabel(kSourceCaptions[source], panel, QRect(0, kSourceLabelTop, w, 14));
+    strip.label->setFont(look::CaptionFont(kSmallCaptionPoints - 2));
+
+    strip.level = new CVolEdit(panel);
+    strip.level->setFont(look::EntryFont(kSmallEntryFont - 1));
+    strip.level->SetLimits(kSourceEntryMinDb, kSourceEntryMaxDb);
+    strip.level->setAlignment(Qt::AlignCenter);
+    strip.level->setGeometry(1, kSourceEntryTop, w - 2, 17);
+    connect(strip.level, &CEntryEdit::ValueCommitted, this,
+            [this, source](int code) { m_page.OnSourceLevelEntered(source, code); });
+    ConnectValueEntry(strip.level, MainControl::SourceLevel, source);
+
+    strip.fader = MakeFader(
+        panel, QRect((w - 22) / 2, kSourceFaderTop, 22, kSourceMuteTop - kSourceFaderTop - 3),
+        kSourceFaderSum - kSourceLevelMax, kSourceFaderSum - kSourceLevelMin, true);
+    connect(strip.fader, &CBitmapSlider::Notified, this,
+            [this, source](int, int, int pos) { m_page.OnSourceFader(source, pos); });
+
+    strip.mute = MakeButton(panel, QRect(2, kSourceMuteTop, w - 4, kSourceButtonHeight), nullptr,
+                            ButtonFace::Mute);
+    connect(strip.mute, &QAbstractButton::clicked, this,
+            [this, source] { m_page.OnSourceMuteClicked(source); });
+    strip.phase = MakeButton(panel, QRect(2, kSourcePhaseTop, w - 4, kSourceButtonHeight),
+                             kPhaseNormalText, ButtonFace::Phase);
+    strip.phase->setFont(look::CaptionFont(kSmallCaptionPoints));
+    connect(strip.phase, &QAbstractButton::clicked, this,
+            [this, source] { m_page.OnSourcePhaseClicked(source); });
+  }
+
+  // The source input list and the crossover controls of the selected channel.
+  auto* column = new StripPanel(area, true);
+  column->setGeometry(kColumnLeft, 2, area->width() - kColumnLeft - 2, stripHeight);
+  const int w = column->width();
+  const auto caption = [column, w](const char* text, int y) {
+    CLumoStatic* label = MakeLabel(text, column, QRect(3, y, w - 6, kCaptionHeight),
+                                   Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(look::CaptionFont(kSmallCaptionPoints));
+    return label;
+  };
+  caption("音源输入", 4);
+  m_inputList = new CLumoComboBox(column);
+  m_inputList->setGeometry(3, 21, w - 6, kListHeight);
+  m_inputList->SetDroppedWidth(kInputListDroppedWidth);
+  m_inputList->SetItemHeight(kListItemHeight);
+  m_inputList->installEventFilter(this);
+  connect(m_inputList, &QComboBox::activated, this,
+          [this](int item) { m_page.OnInputListSelected(item); });
+
+  OutputStrips& strips = m_page.Strips();
+  const struct {
+    const char* caption;
+    int top;
+    CLumoComboBox** list;
+    CFreqEdit** entry;
+    int minIndex;
+    int maxIndex;
+    MainControl control;
+  } filters[] = {
+      {"高通滤波器", 54, &m_hpfType, &m_hpfFreq, kMainHpfFreqMin, kMainHpfFreqMax,
+       MainControl::HpfFreq},
+      {"低通滤波器", 134, &m_lpfType, &m_lpfFreq, kMainLpfFreqMin, kMainLpfFreqMax,
+       MainControl::LpfFreq},
+  };
+  for (const auto& f : filters) {
+    caption(f.caption, f.top);
+    auto* list = new CLumoComboBox(column);
+    list->setGeometry(3, f.top + 17, w - 6, kListHeight);
+    list->setFont(look::CaptionPixelFont(11));
+    for (const PassTypeInfo& type : PassTypes()) list->addItem(QString::fromLatin1(type.label));
+    list->SetDroppedWidth(kTypeListDroppedWidth);
+    list->SetItemHeight(kTypeListItemHeight);
+    list->installEventFilter(this);
+    *f.list = list;
+
+    auto* entry = new CFreqEdit(column);
+    entry->SetLimits(f.minIndex, f.maxIndex);
+    entry->setAlignment(Qt::AlignCenter);
+    entry->setGeometry(3, f.top + 43, w - 26, 19);
+    MakeLabel("Hz", column, QRect(w - 22, f.top + 43, 20, 19), Qt::AlignLeft | Qt::AlignVCenter)
+        ->setFont(look::CaptionFont(kSmallCaptionPoints));
+    *f.entry = entry;
+    ConnectValueEntry(entry, f.control, 0);
+  }
+  connect(m_hpfType, &QComboBox::activated, this,
+          [&strips](int type) { strips.OnHpfTypeSelected(type); });
+  connect(m_lpfType, &QComboBox::activated, this,
+          [&strips](int type) { strips.OnLpfTypeSelected(type); });
+  connect(m_hpfFreq, &CEntryEdit::ValueCommitted, this,
+          [&strips](int index) { strips.OnHpfFreqEntered(index); });
+  connect(m_lpfFreq, &CEntryEdit::ValueCommitted, this,
+          [&strips](int index) { strips.OnLpfFreqEntered(index); });
+}
+
+void CMainDlg::BuildMicStrip(QWidget* panel) {
+  const int w = panel->width();
+  m_mic.select = MakeButton(panel, QRect(2, 3, w - 4, 20), "话筒");
+  connect(m_mic.select, &QAbstractButton::clicked, this,
+          [this] { m_view->ShowSubPage(SubPage::Mic); });
+
+  const int labelWidth = 28;
+  const int entryLeft = labelWidth + 2;
+  const auto label = [panel](const char* text, int y, int height) {
+    MakeLabel(text, panel, QRect(2, y, labelWidth, height), Qt::AlignLeft | Qt::AlignVCenter)
+        ->setFont(look::CaptionFont(kSmallCaptionPoints));
+  };
+  label("DC", 27, 18);
+  m_mic.level = new CVolEdit(panel);
+  m_mic.level->setFont(look::EntryFont(kSmallEntryFont));
+  m_mic.level->SetLimits(kMicEffectEntryMinDb, kMicEffectEntryMaxDb);
+  m_mic.level->setAlignment(Qt::AlignCenter);
+  m_mic.level->setGeometry(entryLeft, 27, w - entryLeft - 2, 18);
+  connect(m_mic.level, &CEntryEdit::ValueCommitted, this,
+          [this](int code) { m_page.OnMicEffectLevelEntered(code); });
+  ConnectValueEntry(m_mic.level, MainControl::MicEffectLevel, 0);
+
+  label("静噪", 49, 18);
+  m_mic.noiseGate = new CLineVolEdit(panel);
+  m_mic.noiseGate->setFont(look::EntryFont(kSmallEntryFont));
+  m_mic.noiseGate->SetLimits(kNoiseGateEntryMinDb, kNoiseGateEntryMaxDb);
+  m_mic.noiseGate->setAlignment(Qt::AlignCenter);
+  m_mic.noiseGate->setGeometry(entryLeft, 49, w - entryLeft - 2, 18);
+  connect(m_mic.noiseGate, &CEntryEdit::ValueCommitted, this,
+          [this](int code) { m_page.OnNoiseGateEntered(code); });
+  ConnectValueEntry(m_mic.noiseGate, MainControl::NoiseGate, 0);
+
+  label("啸叫", 71, 20);
+  m_mic.feedback = new CColorComboBox(panel);
+  m_mic.feedback->setGeometry(entryLeft, 71, w - entryLeft - 2, 20);
+  m_mic.feedback->SetItemHeight(kTypeListItemHeight);
+  m_mic.feedback->installEventFilter(this);
+  connect(m_mic.feedback, &QComboBox::activated, this,
+          [this](int level) { m_page.OnFeedbackSelected(level); });
+
+  const int lower = 96;
+  m_mic.fader = MakeFader(panel, QRect(2, lower, 20, kStripHeight - lower - 3), kMicEffectLevelMin,
+                          kMicEffectLevelMax, true);
+  connect(m_mic.fader, &CBitmapSlider::Notified, this,
+          [this](int, int, int pos) { m_page.OnMicEffectFader(kMicFaderMirror - pos); });
+  m_mic.phase =
+      MakeButton(panel, QRect(24, lower, w - 26, 22), kPhaseNormalText, ButtonFace::Phase);
+  m_mic.phase->setFont(look::CaptionFont(kSmallCaptionPoints));
+  connect(m_mic.phase, &QAbstractButton::clicked, this, [this] { m_page.OnMicPhaseClicked(); });
+}
+
+void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
+  OutputStrip& strip = m_outputs[c];
+  OutputStrips& strips = m_page.Strips();
+  const int w = panel->width();
+
+  strip.select = MakeButton(panel, QRect(2, 3, w - 4, 19), nullptr);
+  strip.select->setFont(look::CaptionFont(kSmallCaptionPoints, true));
+  strip.select->SetCaption(QStringLiteral("CH%1").arg(c + 1));
+  connect(strip.select, &QAbstractButton::clicked, this,
+          [this, c] { m_view->ShowSubPage(SubPage::OutEq, c); });
+
+  strip.name = new CNameEdit(panel);
+  strip.name->setFont(look::CaptionFont(kSmallCaptionPoints));
+  strip.name->setGeometry(2, 24, w - 4, 17);
+  strip.name->setMaxLength(kChannelNameMaxChars);
+  strip.name->setAlignment(Qt::AlignCenter);
+  strip.name->SetIdleTextColour(look::TextFocused().lighter(130));
+  connect(strip.name, &CEntryEdit::Left, this,
+          [this, c] { m_page.OnNameEntered(c, m_outputs[c].name->text().toStdString()); });
+
+  MakeLabel("延时", panel, QRect(0, 42, w, 14))->setFont(look::CaptionFont(kSmallCaptionPoints));
+  strip.delayMs = new COutDelaymsEdit(panel);
+  strip.delayMs->setFont(look::EntryFont(kDelayEntryFont));
+  strip.delayMs->setGeometry(1, 56, w - 2, 16);
+  strip.delayMs->setAlignment(Qt::AlignCenter);
+  connect(strip.delayMs, &CEntryEdit::ValueCommitted, this,
+          [&strips, c](int code) { strips.OnDelayMsEntered(c, code); });
+  ConnectValueEntry(strip.delayMs, MainControl::OutputDelayMs, c);
+
+  strip.delayMetres = new COutDelaymmEdit(panel);
+  strip.delayMetres->setFont(look::EntryFont(kDelayEntryFont));
+  strip.delayMetres->setGeometry(1, 74, w - 2, 16);
+  strip.delayMetres->setAlignment(Qt::AlignCenter);
+  // The metres entry parses nothing itself; a distance typed is read when it is left. Passing
+  // through it with Tab changes nothing, as for the other entries.
+  connect(strip.delayMetres, &CEntryEdit::Left, this, [this, c] {
+    COutDelaymmEdit* entry = m_outputs[c].delayMetres;
+    if (!entry->isModified()) return;
+    entry->setModified(false);
+    m_page.Strips().OnDelayMetresEntered(c, LeadingNumber(entry->text()));
+  });
+  m_stepTargets.emplace_back(strip.delayMetres, FocusedControl{MainControl::OutputDelayMetres, c});
+
+  MakeLabel("音量", panel, QRect(0, 92, w, 14))->setFont(look::CaptionFont(kSmallCaptionPoints));
+  strip.volume = new CVolEdit(panel);
+  strip.volume->setFont(look::EntryFont(kSmallEntryFont));
+  strip.volume->SetLimits(kOutputEntryMinDb, kOutputEntryMaxDb);
+  strip.volume->setAlignment(Qt::AlignCenter);
+  strip.volume->setGeometry(4, 106, w - 8, 17);
+  connect(strip.volume, &CEntryEdit::ValueCommitted, this,
+          [&strips, c](int code) { strips.OnVolumeEntered(c, code); });
+  ConnectValueEntry(strip.volume, MainControl::OutputVolume, c);
+
+  const int lower = 127;
+  strip.fader =
+      MakeFader(panel, QRect(1, lower, 20, kStripHeight - lower - 3),
+                kOutputFaderSum - kOutputVolumeMax, kOutputFaderSum - kOutputVolumeMin, true);
+  connect(strip.fader, &CBitmapSlider::Notified, this,
+          [&strips, c](int, int, int pos) { strips.OnVolumeFader(c, pos); });
+
+  const int x = 22;
+  const int bw = w - x - 2;
+  const int bh = 26;
+  const int gap = (kStripHeight - lower - 3 - 3 * bh) / 2;
+  strip.matrix = MakeButton(panel, QRect(x, lower, bw, bh), "输入");
+  strip.matrix->setFont(look::CaptionFont(kSmallCaptionPoints));
+  connect(strip.matrix, &QAbstractButton::clicked, this,
+          [this, c] { m_view->ShowSubPage(SubPage::Matrix, c); });
+  strip.mute = MakeButton(panel, QRect(x, lower + bh + gap, bw, bh), nullptr, ButtonFace::Mute);
+  connect(strip.mute, &QAbstractButton::clicked, this, [&strips, c] { strips.OnMuteClicked(c); });
+  strip.phase = MakeButton(panel, QRect(x, lower + 2 * (bh + gap), bw, bh), kPhaseNormalText,
+                           ButtonFace::Phase);
+  strip.phase->setFont(look::CaptionFont(kSmallCaptionPoints));
+  connect(strip.phase, &QAbstractButton::clicked, this, [&strips, c] { strips.OnPhaseClicked(c); });
+}
+
+void CMainDlg::BuildMatrixPages() {
+  for (int c = 0; c < kOutputCount; ++c) {
+    m_matrixPages[c] = std::make_unique<MatrixPage>(c, m_frame.State().outputs[c], m_frame.Link());
+    auto* dlg = new CMaxtrixGainDlg(*m_matrixPages[c]);
+    m_matrixDlgs[c] = dlg;
+    m_view->AddSubPage(dlg, SubPage::Matrix, c);
+  }
+}
+
+void CMainDlg::ConnectValueEntry(CEntryEdit* entry, MainControl control, int index) {
+  const FocusedControl focus{control, index};
+  m_stepTargets.emplace_back(entry, focus);
+  connect(entry, &CEntryEdit::StepRequested, this,
+          [this, focus](int, bool up) { m_page.StepFocusedValue(focus, up); });
+  // A text that did not parse shows the record's value again.
+  connect(entry, &CEntryEdit::Left, this, [this] { PushTexts(); });
+}
+
+void CMainDlg::ConnectCallbacks() {
+  MainPageCallbacks callbacks;
+  callbacks.textsChanged = [this] { PushTexts(); };
+  callbacks.messageBox = [](const std::string& text) {
+    Messages().ShowMessage(QString::fromStdString(text));
+  };
+  callbacks.applyCrossover = [this](CrossoverFilter filter, int channel) {
+    m_frame.Host().ApplyCrossover(filter, channel);
+  };
+  callbacks.languageChanged = [](int lcid) { SetInterfaceLanguage(lcid); };
+  callbacks.showAbout = [this] { ShowAbout(); };
+  callbacks.confirmFactoryReset = [this] { return ConfirmFactoryReset(); };
+  callbacks.openGangDialog = [this] { OnLinkButton(); };
+  // Preset recall and store, effect files and channel copy have no dialogs yet, so the preset
+  // list and the copy button are not built. The connect button is the view's and drives the
+  // link itself.
+  m_page.SetCallbacks(std::move(callbacks));
+}
+
+// ---- top bar -------------------------------------------------------------------------------
+
+void CMainDlg::OnSystemListActivated(int entry) {
+  m_page.OnSystemListSelected(entry);
+  if (entry == kSystemListHelp) OpenUserGuide();
+  PushTexts();  // the list shows what the page keeps selected
+}
+
+void CMainDlg::OnLinkButton() {
+  m_linkButton->SetOn(false);
+  OpenGangDialog(m_view->window(), m_frame.Host(), m_frame.Link());
+}
+
+bool CMainDlg::ConfirmFactoryReset() {
+  const bool chinese = IsChineseInterface();
+  const QString text =
+      chinese ? QString::fromUtf8("恢复出厂设置？处理器的全部参数将回到出厂值。")
+              : QStringLiteral(
+                    "Restore the factory settings?\nEvery parameter of the processor returns to "
+                    "its factory value.");
+  if (m_confirm) return m_confirm(text);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Vemora"), text,
+                  QMessageBox::Yes | QMessageBox::No, m_view->window());
+  box.setDefaultButton(QMessageBox::No);
+  box.setPalette(look::DarkPalette());
+  box.setFont(look::CaptionFont(10));
+  return box.exec() == QMessageBox::Yes;
+}
+
+void CMainDlg::ShowAbout() {
+  const bool chinese = IsChineseInterface();
+  Messages().ShowMessage(chinese
+                             ? QString::fromUtf8("Vemora 编辑器\nVemora 卡拉OK音频处理器的编辑软件")
+                             : QStringLiteral("Vemora editor\nEditor for the Vemora karaoke "
+                                              "audio processor"));
+}
+
+QStringList CMainDlg::UserGuideDirectories() {
+  QStringList dirs;
+  const QString app = QCoreApplication::applicationDirPath();
+  if (!app.isEmpty()) {
+    const QDir dir(app);
+    // Beside the program, a build tree (build/src/vemora) and an install tree (bin/..).
+    dirs << dir.absolutePath() << dir.absoluteFilePath(QStringLiteral("docs"))
+         << dir.absoluteFilePath(QStringLiteral("../docs"))
+         << dir.absoluteFilePath(QStringLiteral("../../docs"))
+         << dir.absoluteFilePath(QStringLiteral("../share/doc/vemora"));
+  }
+  // The source tree this file was built from.
+  dirs << QFileInfo(QStringLiteral(__FILE__))
+              .absoluteDir()
+              .absoluteFilePath(QStringLiteral("../../docs"));
+  for (QString& d : dirs) d = QDir::cleanPath(d);
+  dirs.removeDuplicates();
+  return dirs;
+}
+
+QString CMainDlg::FindUserGuide(const QStringList& directories) {
+  for (const QString& dir : directories) {
+    const QFileInfo file(QDir(dir).filePath(QString::fromLatin1(kUserGuideFileName)));
+    if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
+  }
+  return QString();
+}
+
+void CMainDlg::OpenUserGuide() {
+  const QStringList dirs = UserGuideDirectories();
+  const QString path = FindUserGuide(dirs);
+  if (path.isEmpty()) {
+    Messages().ShowMessage(
+        QStringLiteral("%1 not found in:\n%2")
+            .arg(QString::fromLatin1(kUserGuideFileName), dirs.join(QLatin1Char('\n'))));
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    Messages().ShowMessage(QStringLiteral("User guide:\n%1").arg(path));
+}
+
+// ---- page host notices ---------------------------------------------------------------------
+
+void CMainDlg::OnSubPageChanged() {
+  const SubPageRef visible = m_frame.Host().VisibleSubPage();
+  for (int c = 0; c < kOutputCount; ++c) {
+    SetButtonState(m_outputs[c].select, visible == SubPageRef{SubPage::OutEq, c});
+    SetButtonState(m_outputs[c].matrix, visible == SubPageRef{SubPage::Matrix, c});
+  }
+  SetButtonState(m_mic.select, visible.kind == SubPage::Mic);
+}
+
+void CMainDlg::OnCrossoverChanged() {
+  m_page.Strips().RefreshCrossover();
+  PushTexts();
+}
+
+// ---- drawing from the views ----------------------------------------------------------------
+
+void CMainDlg::FillList(QComboBox* list, const std::vector<std::string>& entries, int selection) {
+  bool same = list->count() == static_cast<int>(entries.size());
+  for (int i = 0; same && i < list->count(); ++i) same = list->itemText(i) == FromStd(entries[i]);
+  if (!same) {
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const std::string& e : entries) list->addItem(FromStd(e));
+  }
+  SetListIndex(list, selection);
+}
+
+void CMainDlg::PushTexts() {
+  const MainPageView& view = m_page.View();
+  FillList(m_systemList, view.systemList, view.systemListSelection);
+  if (m_autoMode->isChecked() != view.autoModeSwitching)
+    m_autoMode->setChecked(view.autoModeSwitching);
+
+  for (int s = 0; s < kSourceCount; ++s) {
+    const SourceStripView& v = view.sources[s];
+    SourceStrip& strip = m_sources[s];
+    SetEntryText(strip.level, v.levelText);
+    SetFaderPos(strip.fader, v.faderPos);
+    SetButtonState(strip.mute, v.muted);
+    SetButtonState(strip.phase, v.inverted, v.phaseText);
+  }
+  FillList(m_inputList, view.inputList, view.inputListIndex);
+
+  const CrossoverView& cross = m_page.Strips().Crossover();
+  SetListIndex(m_hpfType, cross.hpfTypeIndex);
+  SetListIndex(m_lpfType, cross.lpfTypeIndex);
+  SetEntryText(m_hpfFreq, cross.hpfFreqText);
+  SetEntryText(m_lpfFreq, cross.lpfFreqText);
+
+  const MicStripView& mic = view.mic;
+  SetEntryText(m_mic.level, mic.levelText);
+  SetFaderPos(m_mic.fader, kMicFaderMirror - mic.faderPos);
+  SetEntryText(m_mic.noiseGate, mic.noiseGateText);
+  FillList(m_mic.feedback, view.feedbackList, mic.feedbackIndex);
+  SetButtonState(m_mic.phase, mic.inverted, mic.phaseText);
+
+  for (int c = 0; c < kOutputCount; ++c) {
+    const OutputStripView& v = m_page.Strips().Strip(c);
+    OutputStrip& strip = m_outputs[c];
+    SetEntryText(strip.volume, v.volumeText);
+    SetFaderPos(strip.fader, v.faderPos);
+    SetEntryText(strip.delayMs, v.delayMsText);
+    SetEntryText(strip.delayMetres, v.delayMetresText);
+    SetButtonState(strip.mute, v.muted);
+    SetButtonState(strip.phase, v.inverted, v.phaseText);
+    // A name being typed is not overwritten by a refresh.
+    if (!strip.name->hasFocus()) SetEntryText(strip.name, view.channelNames[c]);
+  }
+}
+
+// ---- stepping ------------------------------------------------------------------------------
+
+FocusedControl CMainDlg::FocusedMainControl() const {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return {};
+  for (const auto& [widget, control] : m_stepTargets) {
+    if (widget == focus) return control;
+  }
+  return {};
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+  // The wheel steps the focused entry; it never flips one of the page's lists.
+  const bool list = watched != m_view;
+  const FocusedControl focus = FocusedMainControl();
+  if (focus.control == MainControl::None) return list;
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  const QPoint delta = wheel->angleDelta();
+  const int distance = delta.y() != 0 ? delta.y() : delta.x();
+  if (distance != 0) m_page.StepFocusedValue(focus, distance > 0);
+  wheel->accept();
+  return true;
+}
+
+// ---- access --------------------------------------------------------------------------------
+
+MatrixPage& CMainDlg::Matrix(int channel) {
+  return *m_matrixPages[std::clamp(channel, 0, kOutputCount - 1)];
+}
+
+CMaxtrixGainDlg* CMainDlg::MatrixDlg(int channel) const {
+  return m_matrixDlgs[std::clamp(channel, 0, kOutputCount - 1)].data();
+}
+
+const CMainDlg::SourceStrip& CMainDlg::Source(int source) const {
+  return m_sources[std::clamp(source, 0, kSourceCount - 1)];
+}
+
+const CMainDlg::OutputStrip& CMainDlg::Output(int channel) const {
+  return m_outputs[std::clamp(channel, 0, kOutputCount - 1)];
+}
+
+CMainDlg* MainDlgOf(const CVemoraFormView* view) {
+  return view == nullptr ? nullptr
+                         : view->findChild<CMainDlg*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace vemora

@@ -1,0 +1,167 @@
+#pragma once
+// The main page `CMainDlg`: the widgets of the top bar, the five source strips, the source
+// input list, the crossover column, the mic effect strip and the twelve output strips, put
+// into the areas of the document window's view, and the twelve matrix mixer pages as
+// sub-pages. It holds no behaviour: every user action goes to MainPage (and its
+// OutputStrips) or a MatrixPage, and the controls are redrawn from their views when the logic
+// says so. It registers the pages with the page host, so a sync refreshes them.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/records.h"
+#include "pages/main_page.h"
+#include "pages/matrix_page.h"
+
+class QComboBox;
+class QWidget;
+
+namespace vemora {
+
+class CBitmapSlider;
+class CBtnComboBox;
+class CCheckBox;
+class CColorComboBox;
+class CCVTraButton;
+class CEntryEdit;
+class CFreqEdit;
+class CLineVolEdit;
+class CLumoComboBox;
+class CLumoStatic;
+class CMaxtrixGainDlg;
+class CNameEdit;
+class COutDelaymmEdit;
+class COutDelaymsEdit;
+class CVemoraChildFrame;
+class CVemoraFormView;
+class CVolEdit;
+
+// The system list's entries (both languages).
+constexpr int kSystemListLanguage = 0;
+constexpr int kSystemListFactoryReset = 1;
+constexpr int kSystemListHelp = 2;
+constexpr int kSystemListAbout = 3;
+
+constexpr const char* kUserGuideFileName = "user-guide.md";
+
+class CMainDlg : public QObject {
+  Q_OBJECT
+ public:
+  struct SourceStrip {
+    CLumoStatic* label = nullptr;
+    CVolEdit* level = nullptr;
+    CBitmapSlider* fader = nullptr;
+    CCVTraButton* mute = nullptr;
+    CCVTraButton* phase = nullptr;
+  };
+  struct MicStrip {
+    CCVTraButton* select = nullptr;  // "话筒": the microphone for the crossover column
+    CVolEdit* level = nullptr;
+    CBitmapSlider* fader = nullptr;
+    CLineVolEdit* noiseGate = nullptr;
+    CColorComboBox* feedback = nullptr;
+    CCVTraButton* phase = nullptr;
+  };
+  struct OutputStrip {
+    CCVTraButton* select = nullptr;  // "CH1" .. "CH12"
+    CNameEdit* name = nullptr;
+    CVolEdit* volume = nullptr;
+    COutDelaymsEdit* delayMs = nullptr;
+    COutDelaymmEdit* delayMetres = nullptr;
+    CBitmapSlider* fader = nullptr;
+    CCVTraButton* matrix = nullptr;  // "输入"
+    CCVTraButton* mute = nullptr;
+    CCVTraButton* phase = nullptr;
+  };
+
+  // Asks the user a yes/no question; true for yes.
+  using ConfirmFn = std::function<bool(const QString& text)>;
+
+  // Builds the widgets into the frame's view, registers the main page and the matrix pages
+  // with the page host, loads the channel names and refreshes. The view owns the object.
+  explicit CMainDlg(CVemoraChildFrame& frame);
+  ~CMainDlg() override;
+
+  MainPage& Page() { return m_page; }
+  MatrixPage& Matrix(int channel);                // clamped into 0..11
+  CMaxtrixGainDlg* MatrixDlg(int channel) const;  // clamped into 0..11
+
+  CBtnComboBox* SystemList() const { return m_systemList; }
+  CCVTraButton* LinkButton() const { return m_linkButton; }
+  CCheckBox* AutoModeBox() const { return m_autoMode; }
+  const SourceStrip& Source(int source) const;  // source index (record order), clamped
+  CLumoComboBox* InputList() const { return m_inputList; }
+  CLumoComboBox* HpfTypeList() const { return m_hpfType; }
+  CLumoComboBox* LpfTypeList() const { return m_lpfType; }
+  CFreqEdit* HpfFreqEntry() const { return m_hpfFreq; }
+  CFreqEdit* LpfFreqEntry() const { return m_lpfFreq; }
+  const MicStrip& Mic() const { return m_mic; }
+  const OutputStrip& Output(int channel) const;  // clamped into 0..11
+
+  // Replaces the factory reset question (a message box by default).
+  void SetConfirmFunction(ConfirmFn confirm) { m_confirm = std::move(confirm); }
+
+  // The user guide: the first of the search directories holding it; empty when none does.
+  static QString FindUserGuide(const QStringList& directories);
+  // Beside the program, its build and install trees, and the source tree it was built from.
+  static QStringList UserGuideDirectories();
+  // Opens the guide with the desktop's viewer; a message with the path (or where it was looked
+  // for) when that fails.
+  void OpenUserGuide();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildTopBar(QWidget* bar);
+  void BuildSources(QWidget* area);
+  void BuildMicStrip(QWidget* panel);
+  void BuildOutputStrip(QWidget* panel, int channel);
+  void BuildMatrixPages();
+  void ConnectCallbacks();
+  void ConnectValueEntry(CEntryEdit* entry, MainControl control, int index);
+
+  void OnSystemListActivated(int entry);
+  void OnLinkButton();
+  void OnSubPageChanged();
+  void OnCrossoverChanged();
+  bool ConfirmFactoryReset();
+  void ShowAbout();
+
+  // Every text, picture, position and selection from the logic's views.
+  void PushTexts();
+  void FillList(QComboBox* list, const std::vector<std::string>& entries, int selection);
+  FocusedControl FocusedMainControl() const;
+
+  CVemoraChildFrame& m_frame;
+  CVemoraFormView* m_view;
+  MainPage m_page;
+  std::array<std::unique_ptr<MatrixPage>, kOutputCount> m_matrixPages;
+  std::array<QPointer<CMaxtrixGainDlg>, kOutputCount> m_matrixDlgs;
+  ConfirmFn m_confirm;
+
+  CBtnComboBox* m_systemList = nullptr;
+  CCVTraButton* m_linkButton = nullptr;
+  CCheckBox* m_autoMode = nullptr;
+  std::array<SourceStrip, kSourceCount> m_sources{};
+  CLumoComboBox* m_inputList = nullptr;
+  CLumoComboBox* m_hpfType = nullptr;
+  CLumoComboBox* m_lpfType = nullptr;
+  CFreqEdit* m_hpfFreq = nullptr;
+  CFreqEdit* m_lpfFreq = nullptr;
+  MicStrip m_mic;
+  std::array<OutputStrip, kOutputCount> m_outputs{};
+  // Which main page control an entry is, for stepping.
+  std::vector<std::pair<const QWidget*, FocusedControl>> m_stepTargets;
+};
+
+// The main page built into this view; nullptr when there is none.
+CMainDlg* MainDlgOf(const CVemoraFormView* view);
+
+}  // namespace vemora
