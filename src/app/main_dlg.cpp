@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -127,6 +129,18 @@ CBitmapSlider* MakeFader(QWidget* parent, const QRect& rect, int minimum, int ma
   return fader;
 }
 
+// The largest caption font from maxPoints down that shows the label's text whole.
+void FitLabelFont(QLabel* label, int maxPoints, int minPoints) {
+  for (int points = maxPoints; points >= minPoints; --points) {
+    const QFont font = look::CaptionFont(points);
+    if (points == minPoints ||
+        QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) {
+      label->setFont(font);
+      return;
+    }
+  }
+}
+
 void SetEntryText(QLineEdit* entry, const std::string& text) {
   const QString t = FromStd(text);
   if (entry->text() != t) entry->setText(t);
@@ -237,7 +251,11 @@ void CMainDlg::BuildSources(QWidget* area) {
     const int w = kSourceStripWidth;
 
     strip.label = MakeLabel(kSourceCaptions[source], panel, QRect(0, kSourceLabelTop, w, 14));
-    strip.label->setFont(look::CaptionFont(kSmallCaptionPoints - 2));
+    // "ANALOG" needs a smaller font than "模拟" in the narrow strip.
+    CLumoStatic* label = strip.label;
+    const auto fit = [label] { FitLabelFont(label, kSmallCaptionPoints, kSmallCaptionPoints - 3); };
+    fit();
+    connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, label, fit);
 
     strip.level = new CVolEdit(panel);
     strip.level->setFont(look::EntryFont(kSmallEntryFont - 1));
@@ -335,15 +353,15 @@ void CMainDlg::BuildMicStrip(QWidget* panel) {
   connect(m_mic.select, &QAbstractButton::clicked, this,
           [this] { m_view->ShowSubPage(SubPage::Mic); });
 
-  const int labelWidth = 28;
-  const int entryLeft = labelWidth + 2;
+  const int labelWidth = 31;
+  const int entryLeft = labelWidth + 1;
   const auto label = [panel](const char* text, int y, int height) {
     MakeLabel(text, panel, QRect(2, y, labelWidth, height), Qt::AlignLeft | Qt::AlignVCenter)
         ->setFont(look::CaptionFont(kSmallCaptionPoints));
   };
   label("DC", 27, 18);
   m_mic.level = new CVolEdit(panel);
-  m_mic.level->setFont(look::EntryFont(kSmallEntryFont));
+  m_mic.level->setFont(look::EntryFont(kSmallEntryFont - 1));
   m_mic.level->SetLimits(kMicEffectEntryMinDb, kMicEffectEntryMaxDb);
   m_mic.level->setAlignment(Qt::AlignCenter);
   m_mic.level->setGeometry(entryLeft, 27, w - entryLeft - 2, 18);
@@ -353,7 +371,7 @@ void CMainDlg::BuildMicStrip(QWidget* panel) {
 
   label("静噪", 49, 18);
   m_mic.noiseGate = new CLineVolEdit(panel);
-  m_mic.noiseGate->setFont(look::EntryFont(kSmallEntryFont));
+  m_mic.noiseGate->setFont(look::EntryFont(kSmallEntryFont - 1));
   m_mic.noiseGate->SetLimits(kNoiseGateEntryMinDb, kNoiseGateEntryMaxDb);
   m_mic.noiseGate->setAlignment(Qt::AlignCenter);
   m_mic.noiseGate->setGeometry(entryLeft, 49, w - entryLeft - 2, 18);
