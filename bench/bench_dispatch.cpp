@@ -12,6 +12,7 @@
 #include "link/dispatcher.h"
 #include "link/frame_parser.h"
 #include "link/processor_store.h"
+#include "null_transport.h"
 
 namespace vemora {
 namespace {
@@ -64,20 +65,9 @@ BENCHMARK(BM_ParseDispatch);
 
 // The same stream through the device link's receive path, signals included.
 void BM_LinkReceive(benchmark::State& state) {
-  class SilentTransport : public HidTransport {
-   public:
-    int Open() override { return kOpenOk; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    std::string DevicePath() const override { return {}; }
-    int WriteReport(const uint8_t*, std::size_t) override { return kWriteOk; }
-    bool WriteInFlight() const override { return false; }
-    void SetBytesHandler(BytesHandler) override {}
-    void SetGoneHandler(GoneHandler) override {}
-  };
   const SyncStream stream = MakeSyncStream();
   EditorState editor;
-  SilentTransport transport;
+  NullTransport transport;
   VirtualClock clock;
   DeviceLink link(editor, transport, clock);
   for (auto _ : state) {

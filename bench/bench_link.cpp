@@ -10,21 +10,10 @@
 #include "link/frame_parser.h"
 #include "link/frames.h"
 #include "link/usb_queue.h"
+#include "null_transport.h"
 
 namespace vemora {
 namespace {
-
-class NullTransport : public HidTransport {
- public:
-  int Open() override { return kOpenOk; }
-  void Close() override {}
-  bool IsOpen() const override { return true; }
-  std::string DevicePath() const override { return {}; }
-  int WriteReport(const uint8_t*, std::size_t) override { return kWriteOk; }
-  bool WriteInFlight() const override { return false; }
-  void SetBytesHandler(BytesHandler) override {}
-  void SetGoneHandler(GoneHandler) override {}
-};
 
 // Worst case: 511 frames waiting and a code none of them has, so the scan visits every slot
 // before appending and dropping the oldest. Arg 0 = short ring, 1 = long ring.
