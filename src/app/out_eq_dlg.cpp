@@ -71,29 +71,17 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-  OutChannelRecord& record = m_page.Record();
   m_plot->SetRange(-24, 24, 20000, 1);
   m_plot->SetAxisTitles(QString(), QString());
   m_plot->SetBackgroundColor(Qt::black);
   m_plot->SetGridColor(QColor::fromRgb(kPlotGridColour));
   m_plot->SetChinese(IsChineseInterface());
-  m_plot->SetBands(record.bands.data(), kOutputBandCount);
-  m_plot->SetPassFilters(&record.hpf, &record.lpf);
-  m_plotBands = record.bands;
-  m_plotHpf = record.hpf;
-  m_plotLpf = record.lpf;
-  // The plot has already redesigned the dragged band; note that before the page logic
-  // reports its curves changed, so the band is not designed a second time here.
+  // The plot draws the page's own curves: what either of them designs is designed once.
+  m_plot->SetResponseSet(&m_page.Responses());
   PlotCallbacks plotCallbacks;
   plotCallbacks.selectBand = [this](int band) { m_page.SelectBand(band); };
-  plotCallbacks.bandMoved = [this](int band) {
-    m_plotBands[std::clamp(band, 0, kOutputBandCount - 1)] = m_page.Record().bands[band];
-    m_page.OnPlotBandMoved(band);
-  };
-  plotCallbacks.bandQChanged = [this](int band) {
-    m_plotBands[std::clamp(band, 0, kOutputBandCount - 1)] = m_page.Record().bands[band];
-    m_page.OnPlotBandQChanged(band);
-  };
+  plotCallbacks.bandMoved = [this](int band) { m_page.OnPlotBandMoved(band); };
+  plotCallbacks.bandQChanged = [this](int band) { m_page.OnPlotBandQChanged(band); };
   plotCallbacks.bandRefresh = [this](int band) { m_page.RefreshBand(band); };
   m_plot->SetCallbacks(std::move(plotCallbacks));
 
@@ -381,19 +369,9 @@ void CEFOutDlg::ShowSelectedBand(int band) {
 }
 
 void CEFOutDlg::SyncPlot() {
-  const OutChannelRecord& record = m_page.Record();
-  for (int b = 0; b < kOutputBandCount; ++b) {
-    if (record.bands[b] != m_plotBands[b]) {
-      m_plotBands[b] = record.bands[b];
-      m_plot->RecomputeBand(b);
-    }
-  }
-  if (record.hpf != m_plotHpf || record.lpf != m_plotLpf) {
-    m_plotHpf = record.hpf;
-    m_plotLpf = record.lpf;
-    m_plot->RecomputePassFilters();
-  }
-  m_plot->update();
+  // A refresh after the record was written shows it; curves already designed from the
+  // record are not designed again, and the plot repaints when its curves changed.
+  m_plot->RecomputeAll();
 }
 
 void AddOutEqPages(CVemoraFormView& view, PageHost& host) {

@@ -92,10 +92,6 @@ class CEFOutDlg : public QWidget {
   CCVTraButton* m_reset;
   std::array<CLumoStatic*, 4> m_rowCaptions{};
   std::array<Column, kOutputBandCount> m_columns{};
-  // What the plot's curves were last designed from, so only what changed is redesigned.
-  std::array<PeqBand, kOutputBandCount> m_plotBands{};
-  PassFilter m_plotHpf{};
-  PassFilter m_plotLpf{};
 };
 
 // The twelve output EQ pages of the host's channels, put into the view's sub-page area.

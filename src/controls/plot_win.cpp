@@ -28,7 +28,6 @@ constexpr int kShelfGainMin = 60;
 constexpr int kShelfGainMax = 300;
 constexpr int kQMax = 105;
 constexpr int kShelfQMax = 30;
-constexpr int kQHandleBase = 125;
 constexpr int kGridStep = 18;  // pixels per 6 dB
 
 // 20..90 Hz, 100..900 Hz, 1..9 kHz, 10 kHz, 20 kHz.
@@ -49,13 +48,8 @@ constexpr const char* kDbLabels[] = {"24dB", "18dB",  "12dB",  "6dB",  "0dB",
 
 // Curves can lie far outside the plot (steep filters at the ends of the
 // scale); keep the pixel value finite and inside int range before converting.
-double LimitPixels(double px) {
-  if (std::isnan(px)) return 0.0;
-  return std::clamp(px, -10000.0, 10000.0);
-}
-
-int RoundPixels(double db) {
-  return static_cast<int>(std::lround(LimitPixels(db * CResponsePlotWin::kPixelsPerDb)));
+int RoundPixels(double px) {
+  return static_cast<int>(std::lround(LimitPlotUnits(px)));
 }
 
 int DigitsOf(double v) {
@@ -76,11 +70,6 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
   return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
                           static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
                           static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
-const Curve& FlatCurve() {
-  static const Curve flat{};
-  return flat;
 }
 
 }  // namespace
@@ -105,85 +94,53 @@ QSize CResponsePlotWin::sizeHint() const {
   return QSize(m_left + kFreqCount + kRightMargin, 190);
 }
 
+void CResponsePlotWin::SetResponseSet(ResponseSet* set) {
+  ShowSet(set != nullptr ? set : &m_ownSet);
+}
+
 void CResponsePlotWin::SetBands(PeqBand* bands, int count) {
-  m_bands = bands;
-  m_bandCount = bands != nullptr ? std::clamp(count, 0, m_config.bandCount) : 0;
-  for (int b = m_bandCount; b < kMaxPlotBands; ++b) {
-    ClearCurve(m_bandCurves[b]);
-    m_handles[b] = Handle{};
-  }
+  m_ownSet.BindBands(bands, std::min(count, m_config.bandCount));
+  ShowSet(&m_ownSet);
+}
+
+void CResponsePlotWin::SetPassFilters(const PassFilter* highPass, const PassFilter* lowPass) {
+  m_ownSet.BindPassFilters(m_config.showsHighPass ? highPass : nullptr,
+                           m_config.showsLowPass ? lowPass : nullptr);
+  ShowSet(&m_ownSet);
+}
+
+void CResponsePlotWin::ShowSet(ResponseSet* set) {
+  m_set = set;
+  EndInvalidDrag();
+  InvalidateFrame();
+}
+
+void CResponsePlotWin::EndInvalidDrag() {
   if (!ValidBand(m_dragBand)) {
     m_drag = DragMode::None;
     m_dragBand = -1;
   }
-  RecomputeAll();
-}
-
-void CResponsePlotWin::SetPassFilters(const PassFilter* highPass, const PassFilter* lowPass) {
-  m_highPass = m_config.showsHighPass ? highPass : nullptr;
-  m_lowPass = m_config.showsLowPass ? lowPass : nullptr;
-  RecomputePassFilters();
 }
 
 void CResponsePlotWin::RecomputeBand(int band) {
-  if (!ValidBand(band)) return;
-  ComputeBandCurve(m_bands[band], m_bandCurves[band]);
-  UpdateHandle(band);
-  RecomputeTotal();
+  m_set->RecomputeBand(band);
+  UpdateIfChanged();
 }
 
 void CResponsePlotWin::RecomputePassFilters() {
-  if (m_highPass != nullptr) {
-    ComputePassCurve(*m_highPass, true, m_highPassCurve);
-  } else {
-    ClearCurve(m_highPassCurve);
-  }
-  if (m_lowPass != nullptr) {
-    ComputePassCurve(*m_lowPass, false, m_lowPassCurve);
-  } else {
-    ClearCurve(m_lowPassCurve);
-  }
-  RecomputeTotal();
+  m_set->RecomputeHighPass();
+  m_set->RecomputeLowPass();
+  UpdateIfChanged();
 }
 
 void CResponsePlotWin::RecomputeAll() {
-  for (int b = 0; b < m_bandCount; ++b) {
-    ComputeBandCurve(m_bands[b], m_bandCurves[b]);
-    UpdateHandle(b);
-  }
-  RecomputePassFilters();
+  m_set->RecomputeAll();
+  UpdateIfChanged();
 }
 
-void CResponsePlotWin::RecomputeTotal() {
-  ClearCurve(m_total);
-  for (int b = 0; b < m_bandCount; ++b) AddCurve(m_total, m_bandCurves[b]);
-  if (m_highPass != nullptr) AddCurve(m_total, m_highPassCurve);
-  if (m_lowPass != nullptr) AddCurve(m_total, m_lowPassCurve);
-  InvalidateFrame();
-}
-
-void CResponsePlotWin::UpdateHandle(int band) {
-  const PeqBand& rec = m_bands[band];
-  Handle& h = m_handles[band];
-  // Received records may hold anything; clamp only for drawing.
-  h.freq = std::clamp(rec.freq, 0, kFreqCount - 1);
-  h.qSpan = kQHandleBase - std::clamp(rec.q, 0, kQCount - 1);
-  const int lift =
-      static_cast<int>(LimitPixels(m_bandCurves[band][h.freq] * kPixelsPerDb));  // truncated
-  switch (rec.type) {
-    case kLosh:
-    case kHish:
-      // A shelf is at half its gain at the corner; put the handle at full gain.
-      h.lift = 2 * lift;
-      break;
-    case kPass:
-    case kNoch:
-      h.lift = 0;
-      break;
-    default:
-      h.lift = lift;
-      break;
-  }
+void CResponsePlotWin::UpdateIfChanged() {
+  // Also when the page recomputed its set before asking: the frame shown is what counts.
+  if (m_set->Revision() != m_frameRevision) update();
 }
 
 void CResponsePlotWin::SetSelectedBand(int band) {
@@ -234,21 +191,16 @@ void CResponsePlotWin::SetChinese(bool chinese) {
 
 QPoint CResponsePlotWin::CentreHandle(int band) const {
   if (!ValidBand(band)) return QPoint();
-  const Handle& h = m_handles[band];
-  return QPoint(m_left + h.freq, kBaseline - h.lift);
+  const ResponseHandle h = m_set->Handle(band);
+  return QPoint(m_left + h.freqIndex, kBaseline - h.lift);
 }
 
 QPoint CResponsePlotWin::LeftQHandle(int band) const {
-  return CentreHandle(band) - QPoint(ValidBand(band) ? m_handles[band].qSpan : 0, 0);
+  return CentreHandle(band) - QPoint(ValidBand(band) ? m_set->Handle(band).qSpan : 0, 0);
 }
 
 QPoint CResponsePlotWin::RightQHandle(int band) const {
-  return CentreHandle(band) + QPoint(ValidBand(band) ? m_handles[band].qSpan : 0, 0);
-}
-
-const Curve& CResponsePlotWin::BandCurve(int band) const {
-  if (band < 0 || band >= kMaxPlotBands) return FlatCurve();
-  return m_bandCurves[band];
+  return CentreHandle(band) + QPoint(ValidBand(band) ? m_set->Handle(band).qSpan : 0, 0);
 }
 
 void CResponsePlotWin::InvalidateBackground() {
@@ -262,7 +214,11 @@ void CResponsePlotWin::InvalidateFrame() {
 }
 
 const QImage& CResponsePlotWin::Frame() {
-  if (m_frameDirty || m_backgroundDirty || m_frame.size() != size()) RenderFrame();
+  // A page may have changed its set's curves without telling the plot.
+  if (m_frameDirty || m_backgroundDirty || m_frame.size() != size() ||
+      m_frameRevision != m_set->Revision()) {
+    RenderFrame();
+  }
   return m_frame;
 }
 
@@ -335,6 +291,7 @@ void CResponsePlotWin::BuildBackground() {
 
 void CResponsePlotWin::RenderFrame() {
   m_frameDirty = false;
+  m_frameRevision = m_set->Revision();
   if (width() <= 0 || height() <= 0) {
     m_frame = QImage();
     return;
@@ -351,24 +308,26 @@ void CResponsePlotWin::RenderFrame() {
   p.setClipRect(QRect(QPoint(m_left, kTop), QPoint(Right(), kBottom)));
 
   if (ValidBand(m_selected)) {
-    const Curve& curve = m_bandCurves[m_selected];
+    const Curve& curve = m_set->BandCurve(m_selected);
     for (int i = 0; i < kFreqCount; ++i) {
       const int x = m_left + i;
-      m_areaLines[i] = QLine(x, kBaseline, x, kBaseline - RoundPixels(curve[i]));
+      m_areaLines[i] = QLine(x, kBaseline, x, kBaseline - RoundPixels(curve[i] * kPixelsPerDb));
     }
     p.setPen(QPen(QColor(m_config.bandColours[m_selected]), 1));
     p.drawLines(m_areaLines.data(), kFreqCount);
   }
 
+  const Curve& total = m_set->TotalPlotUnits();
   for (int i = 0; i < kFreqCount; ++i) {
-    m_totalPoints[i] = QPoint(m_left + i, kBaseline - RoundPixels(m_total[i]));
+    m_totalPoints[i] = QPoint(m_left + i, kBaseline - RoundPixels(total[i]));
   }
   p.setPen(QPen(QColor(kTotalColour), 1));
   p.drawPolyline(m_totalPoints.data(), kFreqCount);
 
   p.setFont(m_font);
   p.setBrush(Qt::NoBrush);
-  for (int b = 0; b < m_bandCount; ++b) {
+  const int bandCount = BandCount();
+  for (int b = 0; b < bandCount; ++b) {
     const QPoint c = CentreHandle(b);
     const QColor colour(m_config.bandColours[b]);
     p.setPen(Qt::white);
@@ -424,7 +383,8 @@ bool CResponsePlotWin::event(QEvent* e) {
 }
 
 int CResponsePlotWin::HitCentre(QPoint pos) const {
-  for (int b = 0; b < m_bandCount; ++b) {
+  const int bandCount = BandCount();
+  for (int b = 0; b < bandCount; ++b) {
     const QPoint d = pos - CentreHandle(b);
     if (std::abs(d.x()) <= kHitRadius && std::abs(d.y()) <= kHitRadius) return b;
   }
@@ -446,7 +406,7 @@ QString CResponsePlotWin::HandleToolTip(QPoint pos) const {
   int band = HitCentre(pos);
   if (band < 0 && HitQ(pos) != DragMode::None) band = m_selected;
   if (!ValidBand(band)) return QString();
-  const PeqBand& rec = m_bands[band];
+  const PeqBand& rec = m_set->Band(band);
   const QString freq =
       QString::fromStdString(FormatFreq(std::clamp(rec.freq, 0, kFreqCount - 1))).trimmed();
   const QString q = QString::fromStdString(FormatQ(std::clamp(rec.q, 0, kQCount - 1))).trimmed();
@@ -498,7 +458,7 @@ void CResponsePlotWin::DragTo(QPoint pos) {
     m_dragBand = -1;
     return;
   }
-  PeqBand& band = m_bands[b];
+  PeqBand& band = m_set->Band(b);
   if (m_drag == DragMode::Centre) {
     band.freq = std::clamp(pos.x() - m_left, kBandFreqMin, kBandFreqMax);
     // Truncated like the entries; the double is bounded before the cast.

@@ -2,13 +2,13 @@
 // Frequency-response plot with draggable band handles, shared by every
 // equaliser page.
 //
-// Who computes what: the plot computes and owns every curve it shows. It
-// points at the page's band records and pass filters; a drag writes the
-// dragged band's record, recomputes that one band curve and the total, and
-// then calls the page back. The page never computes curves for the plot;
-// after it changes a record itself (entries, sync, ganging, import) it calls
-// RecomputeBand / RecomputePassFilters / RecomputeAll. So a drag step designs
-// exactly one section and sums the slots once, and nothing is done twice.
+// Who computes what: the curves live in a ResponseSet, which designs each
+// change once. A page hands the plot its own set (SetResponseSet), so the
+// curves the page computes are the ones drawn; a drag writes the dragged
+// band's record, has the set redesign that one band and the total, and then
+// calls the page back, whose own recompute then finds nothing left to do.
+// Without a page's set the plot shows a set of its own, bound by SetBands /
+// SetPassFilters.
 //
 // Coordinates are the widget's own pixels (top 8, bottom 152, baseline 80,
 // x = Left() + frequency index). A page that wants a sunken edge puts the plot
@@ -19,15 +19,17 @@
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <functional>
 
 #include "dsp/curves.h"
+#include "dsp/response_set.h"
 #include "model/peq.h"
 
 namespace vemora {
 
-constexpr int kMaxPlotBands = 12;
+constexpr int kMaxPlotBands = kMaxResponseBands;
 
 // What differs between the four plots.
 struct PlotConfig {
@@ -61,7 +63,7 @@ class CResponsePlotWin : public QWidget {
   static constexpr int kTop = 8;
   static constexpr int kBottom = 152;
   static constexpr int kBaseline = 80;
-  static constexpr double kPixelsPerDb = 3.05;
+  static constexpr double kPixelsPerDb = kPlotUnitsPerDb;
   static constexpr int kHitRadius = 8;
   static constexpr int kRightMargin = 60;
 
@@ -71,15 +73,20 @@ class CResponsePlotWin : public QWidget {
 
   const PlotConfig& Config() const { return m_config; }
 
-  // The page's band records; the plot writes frequency, gain, enable and Q of
-  // the dragged band. count is limited to the class's band count. Recomputes
-  // every curve.
+  // Shows a page's curves; the set must outlive the plot or be replaced. nullptr shows the
+  // plot's own set again. Bands past the class's band count get no handle.
+  void SetResponseSet(ResponseSet* set);
+  const ResponseSet& Responses() const { return *m_set; }
+
+  // The plot's own set, which the plot then shows: the band records (the plot writes
+  // frequency, gain, enable and Q of the dragged band; count is limited to the class's band
+  // count) and the pass filters (those the class does not show are ignored; nullptr shows
+  // none). Each recomputes every curve.
   void SetBands(PeqBand* bands, int count);
-  // Filters this class does not show are ignored; nullptr shows none.
   void SetPassFilters(const PassFilter* highPass, const PassFilter* lowPass);
   void SetCallbacks(PlotCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
-  // After the page changed a record itself.
+  // After a record was changed other than by a drag; only what changed is redesigned.
   void RecomputeBand(int band);
   void RecomputePassFilters();
   void RecomputeAll();
@@ -98,14 +105,14 @@ class CResponsePlotWin : public QWidget {
 
   int Left() const { return m_left; }
   int Right() const { return width() - kRightMargin; }
-  int BandCount() const { return m_bandCount; }
+  int BandCount() const { return std::min(m_set->BandCount(), m_config.bandCount); }
   QPoint CentreHandle(int band) const;
   QPoint LeftQHandle(int band) const;
   QPoint RightQHandle(int band) const;
 
-  // Curves in dB; slots of bands past the band count stay flat.
-  const Curve& BandCurve(int band) const;
-  const Curve& TotalCurve() const { return m_total; }
+  // Curves in dB; bands past the band count are flat.
+  const Curve& BandCurve(int band) const { return m_set->BandCurve(band); }
+  const Curve& TotalCurve() const { return m_set->Total(); }
 
   // Band's frequency, Q and gain when pos is over one of its handles, else empty.
   QString HandleToolTip(QPoint pos) const;
@@ -126,14 +133,9 @@ class CResponsePlotWin : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  struct Handle {
-    int freq = 0;   // clamped index, x = left + freq
-    int qSpan = 0;  // distance of the Q handles from the centre
-    int lift = 0;   // pixels above the baseline
-  };
-
-  void UpdateHandle(int band);
-  void RecomputeTotal();
+  void ShowSet(ResponseSet* set);
+  void EndInvalidDrag();
+  void UpdateIfChanged();
   void InvalidateBackground();
   void InvalidateFrame();
   void BuildBackground();
@@ -142,20 +144,12 @@ class CResponsePlotWin : public QWidget {
   DragMode HitQ(QPoint pos) const;
   void DragTo(QPoint pos);
   void UpdateCursor(QPoint pos);
-  bool ValidBand(int band) const { return band >= 0 && band < m_bandCount; }
+  bool ValidBand(int band) const { return band >= 0 && band < BandCount(); }
 
   PlotConfig m_config;
   PlotCallbacks m_callbacks;
-  PeqBand* m_bands = nullptr;
-  int m_bandCount = 0;
-  const PassFilter* m_highPass = nullptr;
-  const PassFilter* m_lowPass = nullptr;
-
-  std::array<Curve, kMaxPlotBands> m_bandCurves{};
-  Curve m_highPassCurve{};
-  Curve m_lowPassCurve{};
-  Curve m_total{};
-  std::array<Handle, kMaxPlotBands> m_handles{};
+  ResponseSet m_ownSet;
+  ResponseSet* m_set = &m_ownSet;
 
   int m_selected = -1;
   DragMode m_drag = DragMode::None;
@@ -177,6 +171,7 @@ class CResponsePlotWin : public QWidget {
   QImage m_frame;
   bool m_backgroundDirty = true;
   bool m_frameDirty = true;
+  unsigned m_frameRevision = 0;  // the set's revision the frame was drawn from
   int m_backgroundBuilds = 0;
 
   // Reused every frame so a drag step allocates nothing.

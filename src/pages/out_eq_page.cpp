@@ -12,7 +12,6 @@ constexpr int kQIndexMax = 105;
 constexpr int kResetQ = 38;
 constexpr int kFlatGain = 120;
 constexpr int kNegativeGainReplacement = 100;  // -2.0 dB, what an unreadable entry yields
-constexpr int kQHandleBase = 125;
 
 bool IsFlatType(int type) {
   return type == kPass || type == kNoch;
@@ -26,13 +25,9 @@ int Byte(int value) {
 
 OutEqPage::OutEqPage(int channel, OutChannelRecord& record, CommandSink& sink)
     : m_channel(channel), m_record(record), m_sink(sink) {
-  for (int b = 0; b < kOutputBandCount; ++b) {
-    m_bands[b].Design(m_record.bands[b]);
-    UpdateView(b);
-  }
-  m_hpf.Design(m_record.hpf);
-  m_lpf.Design(m_record.lpf);
-  RecomputeTotal();
+  m_responses.BindBands(m_record.bands.data(), kOutputBandCount);
+  m_responses.BindPassFilters(&m_record.hpf, &m_record.lpf);
+  for (int b = 0; b < kOutputBandCount; ++b) UpdateView(b);
 }
 
 // ---- band edits ------------------------------------------------------------------------------
@@ -126,8 +121,7 @@ void OutEqPage::SelectBand(int band) {
 
 void OutEqPage::OnPlotBandMoved(int band) {
   if (!ValidBand(band)) return;
-  RecomputeBand(band);
-  RecomputeTotal();
+  RecomputeBand(band);  // nothing left to do when the plot shares the page's curves
   const PeqBand& rec = m_record.bands[band];
   if (band != m_lastBand || rec.freq != m_lastFreq || rec.gain != m_lastGain) SendBand(band);
   Notify(kItemBandFirst + band, 0);
@@ -139,7 +133,6 @@ void OutEqPage::OnPlotBandMoved(int band) {
 void OutEqPage::OnPlotBandQChanged(int band) {
   if (!ValidBand(band)) return;
   RecomputeBand(band);
-  RecomputeTotal();
   const PeqBand& rec = m_record.bands[band];
   if (band != m_lastBand || rec.q != m_lastQ) SendBand(band);
   Notify(kItemBandFirst + band, 0);
@@ -159,10 +152,10 @@ void OutEqPage::ResetEq() {
   }
   for (int b = 0; b < kOutputBandCount; ++b) {
     SendBand(b);
-    RecomputeBand(b);
+    m_responses.RecomputeBand(b);
     Notify(kItemBandFirst + b, 0);
   }
-  RecomputeTotal();
+  CurvesChanged();
   RefreshControls();
 }
 
@@ -186,23 +179,21 @@ void OutEqPage::RefreshControls() {
 }
 
 void OutEqPage::RecomputeCurves() {
-  for (int b = 0; b < kOutputBandCount; ++b) RecomputeBand(b);
-  m_hpf.Design(m_record.hpf);
-  m_lpf.Design(m_record.lpf);
-  RecomputeTotal();
+  m_responses.RecomputeAll();
+  CurvesChanged();
 }
 
 void OutEqPage::RecomputeItemCurve(int item) {
   if (item == kItemHpf) {
-    m_hpf.Design(m_record.hpf);
+    m_responses.RecomputeHighPass();
   } else if (item == kItemLpf) {
-    m_lpf.Design(m_record.lpf);
+    m_responses.RecomputeLowPass();
   } else if (item >= kItemBandFirst && item < kItemBandFirst + kOutputBandCount) {
-    RecomputeBand(item - kItemBandFirst);
+    m_responses.RecomputeBand(item - kItemBandFirst);
   } else {
     return;
   }
-  RecomputeTotal();
+  CurvesChanged();
 }
 
 const OutEqBandView& OutEqPage::BandView(int band) const {
@@ -210,25 +201,11 @@ const OutEqBandView& OutEqPage::BandView(int band) const {
 }
 
 OutEqHandle OutEqPage::BandHandle(int band) const {
-  const int b = std::clamp(band, 0, kOutputBandCount - 1);
-  const PeqBand& rec = m_record.bands[b];
-  OutEqHandle h;
-  // Received records may hold anything; clamp only for drawing.
-  h.freqIndex = std::clamp(rec.freq, 0, kFreqCount - 1);
-  h.qSpan = kQHandleBase - std::clamp(rec.q, 0, kQCount - 1);
-  const int lift = static_cast<int>(m_bands[b].Level()[h.freqIndex] * kPlotUnitsPerDb);
-  if (IsShelf(rec.type)) {
-    h.lift = 2 * lift;  // a shelf passes half its gain at the corner frequency
-  } else if (IsFlatType(rec.type)) {
-    h.lift = 0;
-  } else {
-    h.lift = lift;
-  }
-  return h;
+  return m_responses.Handle(std::clamp(band, 0, kOutputBandCount - 1));
 }
 
 const Curve& OutEqPage::BandCurve(int band) const {
-  return m_bands[std::clamp(band, 0, kOutputBandCount - 1)].Level();
+  return m_responses.BandCurve(std::clamp(band, 0, kOutputBandCount - 1));
 }
 
 // ---- paced re-send ---------------------------------------------------------------------------
@@ -296,21 +273,16 @@ void OutEqPage::CommitBand(int band) {
   SendBand(band);
   SelectBand(band);
   RecomputeBand(band);
-  RecomputeTotal();
   PushTexts(band);
   Notify(kItemBandFirst + band, 0);
 }
 
 void OutEqPage::RecomputeBand(int band) {
-  m_bands[band].Design(m_record.bands[band]);
+  m_responses.RecomputeBand(band);
+  CurvesChanged();
 }
 
-void OutEqPage::RecomputeTotal() {
-  ClearCurve(m_total);
-  for (const BandSection& band : m_bands) AddCurve(m_total, band.Level());
-  AddCurve(m_total, m_hpf.Level());
-  AddCurve(m_total, m_lpf.Level());
-  for (double& v : m_total) v *= kPlotUnitsPerDb;
+void OutEqPage::CurvesChanged() {
   if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
 }
 

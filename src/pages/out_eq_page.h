@@ -6,9 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "dsp/band_section.h"
 #include "dsp/curves.h"
-#include "dsp/pass_filter.h"
+#include "dsp/response_set.h"
 #include "link/command_sink.h"
 #include "model/records.h"
 #include "pages/paced_sequence.h"
@@ -16,7 +15,6 @@
 
 namespace vemora {
 
-constexpr double kPlotUnitsPerDb = 3.05;
 constexpr int kOutNotificationBase = 1143;  // message number of channel c: 1143 + c
 constexpr int kGainSliderMax = 240;         // slider position = 240 - gain
 
@@ -34,13 +32,8 @@ struct OutEqBandView {
   }
 };
 
-// A band's handle in plot terms: x = plot left + freqIndex, y = 0 dB line - lift; the Q
-// handles sit qSpan to either side.
-struct OutEqHandle {
-  int freqIndex = 0;
-  int lift = 0;
-  int qSpan = 0;
-};
+// A band's handle in plot terms (see ResponseHandle).
+using OutEqHandle = ResponseHandle;
 
 struct OutEqPageCallbacks {
   std::function<void(int band)> textsChanged;  // band -1: every band's view changed
@@ -102,9 +95,13 @@ class OutEqPage : public PageLogic {
 
   // Curves of the parts in dB; the total in plot units (3.05 per dB), as the plot draws it.
   const Curve& BandCurve(int band) const;
-  const Curve& HpfCurve() const { return m_hpf.Level(); }
-  const Curve& LpfCurve() const { return m_lpf.Level(); }
-  const Curve& TotalCurve() const { return m_total; }
+  const Curve& HpfCurve() const { return m_responses.HighPassCurve(); }
+  const Curve& LpfCurve() const { return m_responses.LowPassCurve(); }
+  const Curve& TotalCurve() const { return m_responses.TotalPlotUnits(); }
+  // The curves themselves, bound to the record: the page's plot shows this set, so a change
+  // designed here or by a plot drag is designed once.
+  ResponseSet& Responses() { return m_responses; }
+  const ResponseSet& Responses() const { return m_responses; }
 
   // The whole record as a paced sequence: bands (flag 1 even when bypassed), volume, delay,
   // HPF, LPF, phase at once, the two mix-gain frames queued, 30 ms apart.
@@ -123,7 +120,7 @@ class OutEqPage : public PageLogic {
   void SendBand(int band);
   void CommitBand(int band);
   void RecomputeBand(int band);
-  void RecomputeTotal();
+  void CurvesChanged();
   void UpdateView(int band);
   void PushTexts(int band);
   void Notify(int item, int value);
@@ -141,10 +138,7 @@ class OutEqPage : public PageLogic {
   int m_lastFreq = -1;
   int m_lastGain = -1;
 
-  std::array<BandSection, kOutputBandCount> m_bands;
-  PassFilterDesigner m_hpf{true};
-  PassFilterDesigner m_lpf{false};
-  Curve m_total{};
+  ResponseSet m_responses;
   std::array<OutEqBandView, kOutputBandCount> m_views;
 };
 

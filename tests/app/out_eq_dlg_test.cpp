@@ -16,6 +16,7 @@
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
+#include "dsp/response_set.h"
 #include "model/values.h"
 #include "pages/recording_sink.h"
 
@@ -187,6 +188,42 @@ TEST_F(OutEqDlgTest, PlotDragSendsTheBandAndUpdatesItsColumn) {
   EXPECT_EQ(dlg->GainSlider(2)->GetPos(), 240 - 176);
   EXPECT_EQ(LabelColour(2), QColor::fromRgb(kCurrentBandLabelColour));
   EXPECT_EQ(plot->CentreHandle(2).x(), target.x());
+}
+
+TEST_F(OutEqDlgTest, EachChangeIsDesignedOnceForPageAndPlot) {
+  Open(0);
+  const ResponseSet& curves = page->Responses();
+  CEFOutPlotWin* plot = dlg->Plot();
+  ASSERT_EQ(&plot->Responses(), &curves) << "the plot draws the page's own curves";
+  int designs = curves.DesignCount();
+  const auto designed = [&] {
+    const int n = curves.DesignCount() - designs;
+    designs = curves.DesignCount();
+    return n;
+  };
+
+  Type(dlg->FreqEntry(3), "1000");
+  EXPECT_EQ(designed(), 1) << "typed entry";
+  EXPECT_EQ(plot->CentreHandle(3).x(), plot->Left() + 467);
+
+  const QPoint h = plot->CentreHandle(3);
+  QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, h);
+  QTest::mouseMove(plot, h + QPoint(5, -10));
+  EXPECT_EQ(designed(), 1) << "drag step";
+  QTest::mouseMove(plot, h + QPoint(9, -10));
+  EXPECT_EQ(designed(), 1) << "drag step";
+  QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, h + QPoint(9, -10));
+  EXPECT_EQ(designed(), 0) << "release";
+  EXPECT_EQ(record.bands[3].freq, 476);
+
+  // The host's refresh and a ganged filter change.
+  page->RefreshControls();
+  page->RecomputeCurves();
+  EXPECT_EQ(designed(), 0) << "refresh of an unchanged record";
+  record.hpf = PassFilter{3, 200};
+  page->RecomputeItemCurve(113);
+  EXPECT_EQ(designed(), 1) << "filter";
+  EXPECT_LT(plot->TotalCurve()[80], -10.0);
 }
 
 TEST_F(OutEqDlgTest, ResetButtonSendsEveryBandAndRedraws) {

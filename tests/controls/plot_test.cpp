@@ -11,6 +11,7 @@
 
 #include "controls/plot_win.h"
 #include "dsp/curves.h"
+#include "dsp/response_set.h"
 
 namespace vemora {
 namespace {
@@ -443,6 +444,49 @@ TEST(PlotCurves, PassFilterChangeNeedsOnlyTheFilterRecompute) {
   page.plot->RecomputePassFilters();
   EXPECT_LT(before, -20.0);
   EXPECT_NEAR(page.plot->TotalCurve()[750], 0.0, 0.01);
+}
+
+TEST(PlotCurves, ShowsAPagesSetAndRedrawsWhenThePageChangesIt) {
+  // A page owns the records and their curves; the plot draws them and designs nothing twice.
+  std::array<PeqBand, 3> bands{};
+  for (int b = 0; b < 3; ++b) bands[b] = PeqBand{1, kPeak, 22, 200 + 200 * b, 120};
+  PassFilter lowPass{0, 650};
+  ResponseSet set;
+  set.BindBands(bands.data(), 3);
+  set.BindPassFilters(nullptr, &lowPass);
+  CDlyPlotWin plot;
+  plot.resize(plot.sizeHint());
+  plot.SetResponseSet(&set);
+  EXPECT_EQ(&plot.Responses(), &set);
+  const int left = plot.Left();
+  plot.Frame();
+
+  // The page recomputes on its own; the plot's next frame and handles show it.
+  bands[1].gain = 240;  // +12 dB at index 400
+  set.RecomputeBand(1);
+  EXPECT_EQ(plot.CentreHandle(1), QPoint(left + 400, kBaseline - 36));
+  const int y = kBaseline - static_cast<int>(std::lround(set.TotalPlotUnits()[450]));
+  ASSERT_LT(y, kBaseline - 5);
+  EXPECT_EQ(plot.Frame().pixel(left + 450, y) & 0xFFFFFF, 0xFF0000u);
+
+  // A drag writes the page's record and designs that band once per step.
+  const int designs = set.DesignCount();
+  const QPoint h = plot.CentreHandle(2);
+  QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, h);
+  QTest::mouseMove(&plot, h + QPoint(10, -20));
+  QTest::mouseMove(&plot, h + QPoint(20, -20));
+  QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, h + QPoint(20, -20));
+  EXPECT_EQ(bands[2].freq, 620);
+  EXPECT_EQ(bands[2].gain, 150);
+  EXPECT_EQ(set.DesignCount() - designs, 2);
+  EXPECT_FALSE(set.RecomputeAll()) << "nothing left for the page to design";
+
+  // Without the page's set the plot shows its own again.
+  plot.SetResponseSet(nullptr);
+  EXPECT_EQ(plot.BandCount(), 0);
+  plot.SetBands(bands.data(), 3);
+  EXPECT_NE(&plot.Responses(), &set);
+  EXPECT_EQ(plot.CentreHandle(2).x(), left + 620);
 }
 
 class PlotPaint : public testing::Test {
