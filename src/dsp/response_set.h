@@ -51,7 +51,8 @@ class ResponseSet {
 
   int BandCount() const { return m_bandCount; }
   // The bound record of band b (0 <= b < BandCount()); drags write into it.
-  PeqBand& Band(int band) const { return m_bands[band]; }
+  PeqBand& Band(int band) { return m_bands[band]; }
+  const PeqBand& Band(int band) const { return m_bands[band]; }
   const PassFilter* HighPass() const { return m_highPass.record; }
   const PassFilter* LowPass() const { return m_lowPass.record; }
 
