@@ -111,7 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto back = StateFromJson(json, &error);
     Require(back.has_value());
     back->distributionMode = state.distributionMode;  // not part of the export
-    Require(*back == state);
+    // A name is exported as its text up to the first zero; bytes behind it are not part of it.
+    EditorState expected = state;
+    for (PresetName& name : expected.presetNames) SetPresetName(name, PresetNameText(name));
+    Require(*back == expected);
   }
   return 0;
 }
