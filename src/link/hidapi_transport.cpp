@@ -229,7 +229,13 @@ std::string HidapiTransport::LastError() const {
 void HidapiTransport::ReadLoop(hid_device* device, uint64_t session) {
   unsigned char buffer[kInputBufferSize];
   while (!m_stop) {
-    const int n = m_api.readTimeout(device, buffer, sizeof buffer, kReadWakeMs);
+    int n;
+    {
+      std::lock_guard<std::mutex> turn(m_deviceMutex);
+      n = m_api.readTimeout(device, buffer, sizeof buffer, kReadWakeMs);
+    }
+    // Let a waiting write have the device before reading again.
+    while (m_writerWaiting && !m_stop) std::this_thread::yield();
     if (n < 0) {
       // hidapi reports a vanished device as a read error; there is nothing more to read.
       if (!m_stop) PostGone(session);
@@ -251,8 +257,15 @@ void HidapiTransport::WriteLoop(hid_device* device, uint64_t session) {
     m_writeQueued = false;
     lock.unlock();
     errno = 0;
-    const int n = m_api.write(device, m_report, kOutputReportSize);
-    const int err = errno;
+    int n;
+    int err;
+    m_writerWaiting = true;
+    {
+      std::lock_guard<std::mutex> turn(m_deviceMutex);
+      m_writerWaiting = false;
+      n = m_api.write(device, m_report, kOutputReportSize);
+      err = errno;
+    }
     // Any other failure loses this one report, as a failed write always has.
     if (n < 0 && IsGoneError(err)) PostGone(session);
     m_writeInFlight = false;

@@ -59,8 +59,9 @@ class HidapiTransport : public HidTransport {
   // The library's text for the last failed Open, for diagnostics.
   std::string LastError() const;
 
-  // The reader wakes this often to notice Close; hidapi has no way to cancel a read.
-  static constexpr int kReadWakeMs = 200;
+  // The reader wakes this often to notice Close (hidapi cannot cancel a read) and to give a
+  // waiting write its turn on the device; well inside the 40 ms send pacing.
+  static constexpr int kReadWakeMs = 20;
 
  private:
   void ReadLoop(hid_device* device, uint64_t session);
@@ -85,6 +86,10 @@ class HidapiTransport : public HidTransport {
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_writeInFlight{false};
   std::atomic<bool> m_gone{false};
+  // hidapi keeps per-device error state that its read and write both rewrite unguarded, so
+  // the two threads take turns on the device.
+  std::mutex m_deviceMutex;
+  std::atomic<bool> m_writerWaiting{false};
   std::mutex m_writeMutex;
   std::condition_variable m_writeWake;
   bool m_writeQueued = false;  // guarded by m_writeMutex

@@ -82,6 +82,7 @@ class FakeHid {
   bool blockingRead = false;
   std::vector<Bytes> written;
   int writesInside = 0;
+  bool readWriteOverlap = false;  // hidapi's per-device state is not safe for both at once
   bool holdWrites = false;
   int writeErrno = 0;
 
@@ -147,6 +148,7 @@ class FakeHid {
     FakeHid& f = *s_current;
     std::unique_lock<std::mutex> lock(f.m_mutex);
     ++f.writesInside;
+    f.readWriteOverlap = f.readWriteOverlap || f.readsInside > 0;
     f.m_changed.notify_all();
     f.m_changed.wait(lock, [&] { return !f.holdWrites; });
     f.written.emplace_back(data, data + length);
@@ -163,6 +165,7 @@ class FakeHid {
     FakeHid& f = *s_current;
     std::unique_lock<std::mutex> lock(f.m_mutex);
     ++f.readsInside;
+    f.readWriteOverlap = f.readWriteOverlap || f.writesInside > 0;
     f.m_changed.notify_all();
     if (ms < 0) f.blockingRead = true;  // could never be stopped by Close
     const auto wait = std::chrono::milliseconds(ms < 0 ? 5000 : ms);
@@ -234,6 +237,7 @@ class HidapiTransportTest : public ::testing::Test {
     EXPECT_FALSE(fake.closedDuringRead);
     EXPECT_FALSE(fake.closedDuringWrite);
     EXPECT_FALSE(fake.blockingRead);
+    EXPECT_FALSE(fake.readWriteOverlap);
     EXPECT_EQ(fake.liveEnumerations, 0);
   }
 
