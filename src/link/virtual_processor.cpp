@@ -45,7 +45,8 @@ VirtualProcessor::~VirtualProcessor() = default;
 int VirtualProcessor::Open() {
   if (!m_present) return kOpenNoDevice;
   m_open = true;
-  DropPendingReports();
+  // A gone notice of an earlier connection must not close this one.
+  m_pending.clear();
   return kOpenOk;
 }
 

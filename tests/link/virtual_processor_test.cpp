@@ -631,6 +631,17 @@ TEST_F(VirtualProcessorTest, UnplugClosesReportsGoneAndRefusesUntilReplugged) {
   EXPECT_EQ(goneCalls, 1);
 }
 
+TEST_F(VirtualProcessorTest, AReplugOpenedAtOnceIsNotClosedByTheOldGoneNotice) {
+  vp.SetArrivalHandler([this] { ASSERT_EQ(vp.Open(), kOpenOk); });
+  vp.SetPresent(false);
+  vp.SetPresent(true);  // the arrival opens before the gone notice is delivered
+  const std::vector<Reply> replies = Sync();
+  EXPECT_EQ(goneCalls, 0);
+  EXPECT_TRUE(vp.IsOpen());
+  ASSERT_FALSE(replies.empty());
+  EXPECT_EQ(replies.back().code, 8435);
+}
+
 TEST_F(VirtualProcessorTest, CloseDropsRepliesNotYetDelivered) {
   Send(ShortCmd(8438, 3));
   EXPECT_GT(vp.PendingReports(), 0u);
