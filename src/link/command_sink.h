@@ -19,6 +19,8 @@ class CommandSink {
   virtual void SendShortCommandNow(int code, int value) = 0;
   virtual void SendLongCommandNow(int code, int flag, int word1, int word2, int word3, int word4,
                                   int extra) = 0;
+  // True while an immediate frame would be lost because a write is still in flight.
+  virtual bool ImmediateSendBlocked() const { return false; }
 };
 
 }  // namespace vemora

@@ -123,6 +123,7 @@ class DeviceLink : public QObject, public CommandSink {
     m_queue.SendLongCommand(code, flag, word1, word2, word3, word4, extra);
   }
   void SendShortCommandNow(int code, int value) override { m_queue.SendShortNow(code, value); }
+  bool ImmediateSendBlocked() const override { return m_queue.ImmediateSendBlocked(); }
   void SendLongCommandNow(int code, int flag, int word1, int word2, int word3, int word4,
                           int extra) override {
     m_queue.SendLongNow(code, flag, word1, word2, word3, word4, extra);

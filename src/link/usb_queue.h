@@ -76,6 +76,9 @@ class UsbQueue : public CommandSink {
                           int extra) override {
     SendLongNow(code, flag, word1, word2, word3, word4, extra);
   }
+  bool ImmediateSendBlocked() const override {
+    return IsConnected() && m_transport.WriteInFlight();
+  }
   int SendShortNow(int code, int value);
   int SendLongNow(int code, int flag, int word1, int word2, int word3, int word4, int extra);
 

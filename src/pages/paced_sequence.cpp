@@ -102,6 +102,7 @@ bool PacedExecutor::Start(PacedSequence sequence, DoneFn onDone) {
   m_sequence = std::move(sequence);
   m_onDone = std::move(onDone);
   m_next = 0;
+  m_blockedWaits = 0;
   m_running = true;
   ++m_generation;
   if (m_onRunning) m_onRunning(true);
@@ -138,8 +139,19 @@ void PacedExecutor::RunStep(uint64_t generation) {
     if (action) action();
     if (!m_running || generation != m_generation) return;
   } else {
+    const bool immediate = step.kind != PacedStep::Kind::Pause && step.mode == SendMode::Now;
+    if (immediate && m_sink.ImmediateSendBlocked() && m_blockedWaits < kPacedBlockedWaitLimitMs) {
+      // A queued frame's write is still going out; sending now would drop this frame.
+      ++m_blockedWaits;
+      std::weak_ptr<PacedExecutor*> self = m_self;
+      m_clock.CallAfter(1, [self, generation] {
+        if (auto alive = self.lock()) (*alive)->RunStep(generation);
+      });
+      return;
+    }
     SendStep(step, m_sink);
   }
+  m_blockedWaits = 0;
   ++m_next;
   if (m_onProgress) m_onProgress(m_next, m_sequence.Size());
   if (!m_running || generation != m_generation) return;

@@ -13,6 +13,9 @@
 namespace vemora {
 
 constexpr int kPacedStepMs = 30;
+// An immediate step finding a write still in flight waits for it, 1 ms at a time, up to this
+// long; then it is sent anyway (and lost, as an immediate frame during a write always is).
+constexpr int kPacedBlockedWaitLimitMs = 100;
 
 enum class SendMode { Queue, Now };
 
@@ -100,6 +103,7 @@ class PacedExecutor {
   bool m_running = false;
   int m_next = 0;
   uint64_t m_generation = 0;  // a pending call of an older run finds it changed and returns
+  int m_blockedWaits = 0;     // 1 ms waits of the current step for a write in flight
   std::shared_ptr<PacedExecutor*> m_self;  // pending calls reach the executor only while alive
 };
 

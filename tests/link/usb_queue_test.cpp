@@ -192,7 +192,9 @@ TEST_F(UsbQueueTest, ImmediateSendsBypassTheRings) {
   EXPECT_EQ(transport.reports.front().size(), kOutputReportSize);
 
   // While a write is in flight an immediate frame is lost; the rings are untouched.
+  EXPECT_FALSE(queue.ImmediateSendBlocked());
   transport.SetWriteInFlight(true);
+  EXPECT_TRUE(queue.ImmediateSendBlocked()) << "paced sequences wait on this";
   EXPECT_EQ(queue.SendShortNow(1285, 0), kWriteBusy);
   queue.SendShortCommandNow(1285, 0);
   transport.CompleteWrite();

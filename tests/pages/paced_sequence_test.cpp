@@ -21,6 +21,40 @@ class PacedExecutorTest : public ::testing::Test {
   PacedExecutor executor{clock, sink};
 };
 
+// An immediate frame written while another write is in flight would be lost: the step waits
+// for the write (1 ms at a time, at most 100 ms), queued steps do not wait.
+TEST_F(PacedExecutorTest, ImmediateStepsWaitForAWriteInFlight) {
+  struct Case {
+    const char* name;
+    SendMode mode;
+    int busyForMs;  // the write in flight ends this long after the step was due
+    int64_t sentAtMs;
+    int64_t nextSentAtMs;  // the next immediate step, its pause counted from the first send
+  };
+  const Case cases[] = {
+      {"no write in flight", SendMode::Now, 0, 30, 60},
+      {"write ends after 5 ms", SendMode::Now, 5, 35, 65},
+      {"write never ends: each sent after 100 ms", SendMode::Now, 10000, 130, 260},
+      {"queued steps do not wait", SendMode::Queue, 5, 30, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock time;
+    RecordingSink out{&time};
+    PacedExecutor run{time, out};
+    PacedSequence seq;
+    seq.Short(30, c.mode, 4099, 880).Short(30, SendMode::Now, 4100, 900);
+    ASSERT_TRUE(run.Start(seq));
+    time.Advance(29);
+    out.writeInFlight = c.busyForMs > 0;
+    time.CallAfter(1 + c.busyForMs, [&out] { out.writeInFlight = false; });
+    time.RunUntilIdle();
+    ASSERT_EQ(out.frames.size(), 2u);
+    EXPECT_EQ(out.frames[0].atMs, c.sentAtMs);
+    EXPECT_EQ(out.frames[1].atMs, c.nextSentAtMs);
+  }
+}
+
 TEST_F(PacedExecutorTest, SendsEveryStepInOrderWithItsPauseAndMode) {
   std::vector<std::string> log;
   PacedSequence seq;

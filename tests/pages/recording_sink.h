@@ -35,7 +35,10 @@ class RecordingSink : public CommandSink {
     AddLong(true, code, flag, w1, w2, w3, w4, extra);
   }
 
+  bool ImmediateSendBlocked() const override { return writeInFlight; }
+
   std::vector<SentFrame> frames;
+  bool writeInFlight = false;  // what a transport still writing reports
 
   std::vector<int> Codes() const {
     std::vector<int> codes;
