@@ -179,6 +179,8 @@ void OutEqPage::RefreshControls() {
 }
 
 void OutEqPage::RecomputeCurves() {
+  // The record was rewritten from outside (sync, import, copy): the next drag sends afresh.
+  ForgetLastSent();
   m_responses.RecomputeAll();
   CurvesChanged();
 }
@@ -189,6 +191,8 @@ void OutEqPage::RecomputeItemCurve(int item) {
   } else if (item == kItemLpf) {
     m_responses.RecomputeLowPass();
   } else if (item >= kItemBandFirst && item < kItemBandFirst + kOutputBandCount) {
+    // A ganged channel's band changed without a frame of this channel.
+    if (item - kItemBandFirst == m_lastBand) ForgetLastSent();
     m_responses.RecomputeBand(item - kItemBandFirst);
   } else {
     return;
@@ -267,6 +271,15 @@ void OutEqPage::SendBand(int band) {
   const PeqBand& rec = m_record.bands[band];
   m_sink.SendLongCommand(OutputBandCode(m_channel, band), rec.enable, rec.type, rec.q, rec.gain,
                          rec.freq, 0);
+  // Drags compare with the last band frame sent, whichever control sent it.
+  m_lastBand = band;
+  m_lastQ = rec.q;
+  m_lastFreq = rec.freq;
+  m_lastGain = rec.gain;
+}
+
+void OutEqPage::ForgetLastSent() {
+  m_lastBand = -1;
 }
 
 void OutEqPage::CommitBand(int band) {

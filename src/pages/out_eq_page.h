@@ -117,6 +117,7 @@ class OutEqPage : public PageLogic {
 
  private:
   bool ValidBand(int band) const { return band >= 0 && band < kOutputBandCount; }
+  void ForgetLastSent();
   void SendBand(int band);
   void CommitBand(int band);
   void RecomputeBand(int band);

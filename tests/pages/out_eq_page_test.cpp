@@ -336,6 +336,35 @@ TEST_F(OutEqPageTest, PlotDragsSendOnlyWhatChangedSinceTheLastDragFrame) {
   EXPECT_NEAR(page.BandCurve(3)[301], 3.1, 0.2);
 }
 
+// A drag compares with the last band frame sent, by whatever control; a record rewritten from
+// outside (sync, gang copy) makes the next drag send afresh.
+TEST_F(OutEqPageTest, DragAfterAnotherChangeSendsWhatTheProcessorDoesNotHave) {
+  PeqBand& b = record.bands[3];
+  const auto dragTo = [&](int freq, int gain) {
+    b.freq = freq;
+    b.gain = gain;
+    page.OnPlotBandMoved(3);
+  };
+  dragTo(300, 150);
+  ASSERT_TRUE(page.OnFreqEntered(3, 200));
+  sink.Clear();
+  dragTo(300, 150);
+  ASSERT_EQ(sink.frames.size(), 1u) << "the processor holds 200 since the typed entry";
+  EXPECT_EQ(sink.frames[0].word4, 300);
+
+  b.freq = 200;  // the sync wrote the processor's value back
+  page.RecomputeCurves();
+  sink.Clear();
+  dragTo(300, 150);
+  EXPECT_EQ(sink.frames.size(), 1u);
+
+  b.freq = 250;  // a ganged channel copied its band 3 here
+  page.RecomputeItemCurve(115 + 3);
+  sink.Clear();
+  dragTo(300, 150);
+  EXPECT_EQ(sink.frames.size(), 1u);
+}
+
 TEST_F(OutEqPageTest, BandRefreshAndHandlesFollowTheRecord) {
   record.bands[1] = PeqBand{1, kPass, 60, 250, 120};
   page.RecomputeItemCurve(116);
