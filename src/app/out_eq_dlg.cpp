@@ -1,5 +1,6 @@
 #include "app/out_eq_dlg.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -279,7 +280,13 @@ bool CEFOutDlg::eventFilter(QObject* watched, QEvent* event) {
       m_page.SelectBand(band);
     } else if (event->type() == QEvent::Wheel && watched == m_columns[band].type) {
       // The wheel steps the focused entry; it never flips a type list.
-      wheelEvent(static_cast<QWheelEvent*>(event));
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      wheelEvent(wheel);
+      if (!wheel->isAccepted() && parentWidget() != nullptr) {
+        // No entry of this page has the focus: the main page may have one to step.
+        wheel->accept();
+        QApplication::sendEvent(parentWidget(), wheel);
+      }
       return true;
     }
   }
@@ -287,6 +294,13 @@ bool CEFOutDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CEFOutDlg::wheelEvent(QWheelEvent* event) {
+  int band = -1;
+  OutEqPage::Field field = OutEqPage::Field::Freq;
+  if (!FocusedEntry(&band, &field)) {
+    // Not ours: the main page may have an entry to step.
+    event->ignore();
+    return;
+  }
   const QPoint delta = event->angleDelta();
   const int distance = delta.y() != 0 ? delta.y() : delta.x();
   event->accept();

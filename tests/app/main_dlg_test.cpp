@@ -239,6 +239,11 @@ TEST_F(MainDlgTest, WheelStepsOnlyTheFocusedEntryAndNeverFlipsAList) {
   EXPECT_EQ(Main().sourceLevel[kSourceDigital], level + 2);
   EXPECT_EQ(dlg->InputList()->currentIndex(), inputItem);
   EXPECT_EQ(dlg->Source(kSourceDigital).fader->GetPos(), kSourceFaderSum - (level + 2));
+
+  // Over the output EQ page, whose own entries are not focused, the main page's entry steps.
+  dlg->Source(kSourceDigital).level->setFocus();
+  Wheel(child->View()->VisibleSubPageWidget(), 120);
+  EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(4099, level + 3)}));
 }
 
 TEST_F(MainDlgTest, StripButtonsPickTheSubPageAndTheCrossoverColumnFollows) {
