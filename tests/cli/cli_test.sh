@@ -45,5 +45,15 @@ check "sync JSON has twelve outputs" "$(echo "$json" | python3 -c 'import json,s
 check "trace shows the sync request" "$(grep -qi 'fc fd 0a 01 20 f6 00 03 fe ff' /tmp/vemora-cli-trace.$$; echo $?)"
 rm -f /tmp/vemora-cli-trace.$$
 
+# Output that cannot be written is a failure, not a cut-short success.
+if [ -w /dev/full ]; then
+  "$cli" curve peq --type Peak --freq 100 >/dev/full 2>/dev/null
+  check "curve to a full disk exits 1" "$([ $? -eq 1 ]; echo $?)"
+  printf 'FC FD 0A 01 12 34 56 78 FE FF' | "$cli" decode >/dev/full 2>/dev/null
+  check "decode to a full disk exits 1" "$([ $? -eq 1 ]; echo $?)"
+  "$cli" sync --simulate >/dev/full 2>/dev/null
+  check "sync to a full disk exits 1" "$([ $? -eq 1 ]; echo $?)"
+fi
+
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]

@@ -124,11 +124,7 @@ int WriteCurve(const std::vector<std::string>& comments, const Curve& curve) {
     const double db = std::fabs(curve[i]) < 5e-7 ? 0.0 : curve[i];
     std::printf("%d,%.10g,%.6f\n", i, hz[i], db);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "vemora-cli curve: could not write the curve\n");
-    return 1;
-  }
-  return 0;
+  return FinishOutput("curve");
 }
 
 int RunBand(const std::vector<std::string>& args) {

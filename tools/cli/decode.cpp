@@ -64,10 +64,10 @@ int RunDecode(const std::vector<std::string>& args) {
     for (const DeviceMessage& m : replies) ApplyDeviceMessage(state, m);
     std::fputs(QJsonDocument(StateToJson(state)).toJson(QJsonDocument::Indented).constData(),
                stdout);
-    return 0;
+    return FinishOutput("decode");
   }
   for (const DeviceMessage& m : replies) std::printf("%s\n", FormatReplyLine(m).c_str());
-  return 0;
+  return FinishOutput("decode");
 }
 
 }  // namespace vemora::cli

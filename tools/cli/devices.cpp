@@ -58,7 +58,7 @@ int RunDevices(const std::vector<std::string>& args) {
     const std::size_t eol = message.find('\n');
     if (eol != std::string::npos) std::printf("%s\n", message.c_str() + eol + 1);
   }
-  return 0;
+  return FinishOutput("devices");
 }
 
 }  // namespace vemora::cli

@@ -273,7 +273,7 @@ int RunSync(const std::vector<std::string>& args) {
   } else {
     PrintState(state);
   }
-  return 0;
+  return FinishOutput("sync");
 }
 
 }  // namespace vemora::cli
