@@ -36,6 +36,9 @@ CComboBase::CComboBase(Look look, QWidget* parent) : QComboBox(parent), m_look(l
   view()->setPalette(pal);
   view()->setFont(font());
   setItemDelegate(new ItemHeightDelegate(&m_itemHeight, this));
+  // The wheel steps the focused entry on every page; passing over a list must not take the
+  // focus from it (which would also commit the entry).
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void CComboBase::SetDroppedWidth(int pixels) {

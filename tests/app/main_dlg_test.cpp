@@ -234,6 +234,8 @@ TEST_F(MainDlgTest, WheelStepsOnlyTheFocusedEntryAndNeverFlipsAList) {
   Wheel(dlg->Output(7).fader, 120);
   Wheel(dlg->InputList(), 120);
   Wheel(child->View()->SourceArea(), -120);
+  EXPECT_EQ(QApplication::focusWidget(), dlg->Source(kSourceDigital).level)
+      << "passing over a list leaves the focus where it was";
   QTest::keyClick(dlg->Source(kSourceDigital).level, Qt::Key_Up);
   EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(4099, level + 2)}));  // one frame per code waits
   EXPECT_EQ(Main().sourceLevel[kSourceDigital], level + 2);
