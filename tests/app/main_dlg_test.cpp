@@ -43,10 +43,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Short(int code, int value) {
-  const ShortFrame f = BuildShortFrame(code, value);
-  return Bytes(f.begin(), f.end());
-}
+using test::Short;
 
 // As SendLongCommand4 queues it: flag 1, extra 0.
 Bytes Long4(int code, int w1, int w2 = 0, int w3 = 0, int w4 = 0) {

@@ -17,10 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Short(int code, int value) {
-  const ShortFrame f = BuildShortFrame(code, value);
-  return Bytes(f.begin(), f.end());
-}
+using test::Short;
 
 Bytes Reply(const ProcessorReply& r) {
   return Bytes(r.bytes.begin(), r.bytes.begin() + static_cast<std::ptrdiff_t>(r.size));

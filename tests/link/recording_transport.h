@@ -6,9 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "link/frames.h"
 #include "link/hid_transport.h"
 
 namespace vemora::test {
+
+// Command frames as the bytes a transport receives.
+inline std::vector<uint8_t> Short(int code, int value) {
+  const ShortFrame f = BuildShortFrame(code, value);
+  return std::vector<uint8_t>(f.begin(), f.end());
+}
+inline std::vector<uint8_t> Long(int code, int flag, int w1, int w2, int w3, int w4, int extra) {
+  const LongFrame f = BuildLongFrame(code, flag, w1, w2, w3, w4, extra);
+  return std::vector<uint8_t>(f.begin(), f.end());
+}
 
 class RecordingTransport : public HidTransport {
  public:

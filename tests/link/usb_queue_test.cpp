@@ -13,15 +13,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Short(int code, int value) {
-  const ShortFrame f = BuildShortFrame(code, value);
-  return Bytes(f.begin(), f.end());
-}
-
-Bytes Long(int code, int flag, int w1, int w2, int w3, int w4, int extra) {
-  const LongFrame f = BuildLongFrame(code, flag, w1, w2, w3, w4, extra);
-  return Bytes(f.begin(), f.end());
-}
+using test::Long;
+using test::Short;
 
 class UsbQueueTest : public ::testing::Test {
  protected:
