@@ -81,38 +81,6 @@ QColor FaderThumbActive() {
   return QColor(0xF6, 0xBE, 0x38);
 }
 
-QColor PlotBackground() {
-  return QColor(0x10, 0x14, 0x1A);
-}
-QColor PlotGridMinor() {
-  return QColor(0x26, 0x2E, 0x39);
-}
-QColor PlotGridMajor() {
-  return QColor(0x3E, 0x4A, 0x5A);
-}
-QColor PlotText() {
-  return QColor(0xB0, 0xBA, 0xC6);
-}
-QColor PlotTotalCurve() {
-  return QColor(0xF6, 0xBE, 0x38);
-}
-QColor PlotSelected() {
-  return QColor(0xFF, 0xFF, 0xFF);
-}
-
-QColor PlotBandColour(int band) {
-  static const QColor kColours[] = {
-      QColor(0xE5, 0x5B, 0x5B), QColor(0x5B, 0xC0, 0xE5), QColor(0x7C, 0xD9, 0x6A),
-      QColor(0xC9, 0x7C, 0xE8), QColor(0xE8, 0xA1, 0x4E), QColor(0x4E, 0xD6, 0xB8),
-      QColor(0xE8, 0x7C, 0xB7), QColor(0x9F, 0xA8, 0xF0), QColor(0xD6, 0xD0, 0x4E),
-      QColor(0x5E, 0x9E, 0xF0), QColor(0xA8, 0xE0, 0x8C), QColor(0xF0, 0x8C, 0x7A),
-  };
-  constexpr int kCount = static_cast<int>(sizeof(kColours) / sizeof(kColours[0]));
-  int i = band % kCount;
-  if (i < 0) i += kCount;
-  return kColours[i];
-}
-
 QStringList CjkFamilies() {
   return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
           QStringLiteral("Source Han Sans SC"), QStringLiteral("sans-serif")};

@@ -47,15 +47,6 @@ QColor FaderTrackActive();  // part of the track on the value side of the thumb
 QColor FaderThumb();
 QColor FaderThumbActive();  // thumb while dragged
 
-// Response plots.
-QColor PlotBackground();
-QColor PlotGridMinor();
-QColor PlotGridMajor();
-QColor PlotText();
-QColor PlotTotalCurve();
-QColor PlotSelected();
-QColor PlotBandColour(int band);  // distinct colour per band; any int is accepted
-
 // Families tried in order for Chinese and mixed captions.
 QStringList CjkFamilies();
 // Caption font: a CJK face at the given point size.
