@@ -54,6 +54,10 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
   };
   callbacks.crossoverChanged = [this] { emit crossoverChanged(); };
   m_host->SetCallbacks(std::move(callbacks));
+  // While a paced re-send runs the window keeps painting but takes no input.
+  m_host->Executor().SetRunningListener([this](bool running) {
+    if (m_view) m_view->setEnabled(!running);
+  });
 
   DeviceLink& link = *m_link;
   connect(&link, &DeviceLink::openFailed, this, &CVemoraChildFrame::OnOpenFailed);
@@ -73,6 +77,7 @@ CVemoraChildFrame::~CVemoraChildFrame() {
   // no longer call back into a frame that is half gone.
   m_link->disconnect(this);
   m_host->SetCallbacks({});
+  m_host->Executor().SetRunningListener({});
   if (m_simulator != nullptr) m_simulator->SetArrivalHandler(nullptr);
   delete m_view;
   m_view = nullptr;

@@ -452,6 +452,18 @@ TEST_F(ShellTest, OutputEqPageGetsItsWholePlotInTheSubPageArea) {
   EXPECT_TRUE(page->rect().contains(page->Plot()->geometry()));
 }
 
+TEST_F(ShellTest, APacedReSendBlocksInputUntilItEnds) {
+  MakeSimulated();
+  frame->show();
+  PacedExecutor& executor = child->Host().Executor();
+  ASSERT_TRUE(child->Host().OutEq(4).SendAllPaced(executor));
+  EXPECT_FALSE(View()->isEnabled());
+  EXPECT_TRUE(View()->isVisible()) << "the window keeps painting";
+  clock.RunUntilIdle();
+  EXPECT_FALSE(executor.IsRunning());
+  EXPECT_TRUE(View()->isEnabled());
+}
+
 // ---- trace and command line -----------------------------------------------------------------
 
 TEST_F(ShellTest, TracePrintsTheSyncRequestAndTheReplies) {
