@@ -165,30 +165,4 @@ void DrawTextInRect(QPainter& p, const QRect& r, const QString& text, const QCol
   p.restore();
 }
 
-void DrawTextAt(QPainter& p, const QPointF& anchor, const QString& text, const QColor& colour,
-                const QFont& font, Qt::Alignment align, qreal angleDeg) {
-  const QFontMetricsF fm(font);
-  const qreal w = fm.horizontalAdvance(text);
-  const qreal h = fm.height();
-  qreal x = 0;
-  if (align & Qt::AlignHCenter) {
-    x = -w / 2;
-  } else if (align & Qt::AlignRight) {
-    x = -w;
-  }
-  qreal y = 0;
-  if (align & Qt::AlignVCenter) {
-    y = -h / 2;
-  } else if (align & Qt::AlignBottom) {
-    y = -h;
-  }
-  p.save();
-  p.translate(anchor);
-  p.rotate(angleDeg);
-  p.setFont(font);
-  p.setPen(colour);
-  p.drawText(QRectF(x, y, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-  p.restore();
-}
-
 }  // namespace vemora::look

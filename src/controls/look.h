@@ -67,9 +67,5 @@ void DrawPanel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& b
 // One line of text inside r with the given alignment, elided if it does not fit.
 void DrawTextInRect(QPainter& p, const QRect& r, const QString& text, const QColor& colour,
                     const QFont& font, Qt::Alignment align = Qt::AlignCenter);
-// Text anchored at a point (alignment relative to the anchor), rotated by angleDeg
-// clockwise about the anchor; used by plot axes.
-void DrawTextAt(QPainter& p, const QPointF& anchor, const QString& text, const QColor& colour,
-                const QFont& font, Qt::Alignment align, qreal angleDeg = 0.0);
 
 }  // namespace vemora::look

@@ -371,13 +371,6 @@ ProcessorStore DemoProcessorStore() {
   return store;
 }
 
-const std::array<const char*, kProcessorOutputs>& DemoRoomChannelNames() {
-  static const std::array<const char*, kProcessorOutputs> names = {
-      "Front L", "Front R", "Sub",   "Centre",  "Rear L",  "Rear R",
-      "Side L",  "Side R",  "Sub 2", "Stage L", "Stage R", "Booth"};
-  return names;
-}
-
 bool ApplyParameterCommand(ProcessorParameters& p, const ProcessorCommand& c) {
   const int code = c.code;
   auto band = [&c](ProcessorBand& b) {

@@ -188,8 +188,6 @@ ProcessorParameters FactoryParameters();
 ProcessorParameters DemoRoomParameters();
 // Demo room running, seven named memories, factory name, unlocked.
 ProcessorStore DemoProcessorStore();
-// Output channel names that go with the demo room (the PC-side names file).
-const std::array<const char*, kProcessorOutputs>& DemoRoomChannelNames();
 
 ProcessorPresetName PresetNameFrom(const char* text);
 
