@@ -149,8 +149,6 @@ void CEFOutDlg::BuildColumn(int band) {
   }
   col.type->SetDroppedWidth(kTypeListDroppedWidth);
   col.type->SetItemHeight(kTypeListItemHeight);
-  // A wheel turn over a list must not take the focus from the entry it steps.
-  col.type->setFocusPolicy(Qt::StrongFocus);
   col.type->installEventFilter(this);
   connect(col.type, &QComboBox::currentIndexChanged, this, [this, band](int index) {
     if (index >= 0) m_page.OnTypeChanged(band, index);
