@@ -350,17 +350,34 @@ void MainPage::StoreNoiseGate(int threshold) {
 // ---- channel names ---------------------------------------------------------------------------
 
 ChannelNamesStatus MainPage::LoadChannelNames() {
-  const ChannelNamesStatus status = vemora::LoadChannelNames(m_directory, m_view.channelNames);
-  if (status != ChannelNamesStatus::Ok) MessageBox(kChannelNamesFileErrorText);
+  std::string reason;
+  const ChannelNamesStatus status =
+      vemora::LoadChannelNames(m_directory, m_view.channelNames, &reason);
+  // Names that were never read are not known: writing would put blanks over them.
+  m_namesUnreadable = status == ChannelNamesStatus::ReadFailed ? reason : std::string();
+  if (status != ChannelNamesStatus::Ok) NamesMessageBox(status, reason);
   PushTexts();
   return status;
 }
 
 ChannelNamesStatus MainPage::OnNameEntered(int channel, const std::string& name) {
-  if (channel >= 0 && channel < kOutputCount) m_view.channelNames[channel] = name;
-  const ChannelNamesStatus status = SaveChannelNames(m_directory, m_view.channelNames);
-  if (status != ChannelNamesStatus::Ok) MessageBox(kChannelNamesFileErrorText);
+  if (channel < 0 || channel >= kOutputCount || m_view.channelNames[channel] == name) {
+    return ChannelNamesStatus::Ok;  // leaving an entry unchanged writes nothing
+  }
+  m_view.channelNames[channel] = name;
+  if (!m_namesUnreadable.empty()) {
+    NamesMessageBox(ChannelNamesStatus::NotSaved, m_namesUnreadable);
+    return ChannelNamesStatus::NotSaved;
+  }
+  std::string reason;
+  const ChannelNamesStatus status = SaveChannelNames(m_directory, m_view.channelNames, &reason);
+  if (status != ChannelNamesStatus::Ok) NamesMessageBox(status, reason);
   return status;
+}
+
+void MainPage::NamesMessageBox(ChannelNamesStatus status, const std::string& reason) {
+  MessageBox(ChannelNamesFailureText(status, ChannelNamesPath(m_directory), reason,
+                                     IsChineseLcid(m_language)));
 }
 
 // ---- stepping --------------------------------------------------------------------------------

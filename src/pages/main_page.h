@@ -183,9 +183,10 @@ class MainPage : public PageLogic {
   void OnMicPhaseClicked();
 
   // ---- channel names
-  // Reads "dsp.txt"; on failure the "写文件失败！" box and empty names.
+  // Reads "dsp.txt"; on failure a box naming the file and the reason, and empty names.
   ChannelNamesStatus LoadChannelNames();
-  // A name entry was left: every name is written.
+  // A name entry was left: when its name changed, every name is written; unless the file
+  // could not be read, which leaves it untouched (NotSaved, with a box).
   ChannelNamesStatus OnNameEntered(int channel, const std::string& name);
 
   // Wheel or arrow key: steps the focused control by one; returns whether anything was
@@ -207,6 +208,7 @@ class MainPage : public PageLogic {
   void UpdateConnection();
   void PushTexts();
   void MessageBox(const std::string& text);
+  void NamesMessageBox(ChannelNamesStatus status, const std::string& reason);
 
   MainPageRecord& m_record;
   CommandSink& m_sink;
@@ -214,6 +216,7 @@ class MainPage : public PageLogic {
   MainPageCallbacks m_callbacks;
   MainPageView m_view;
   std::string m_directory;
+  std::string m_namesUnreadable;  // why "dsp.txt" could not be read; empty when it was
   int m_language;
   bool m_connected = false;
 };

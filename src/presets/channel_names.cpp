@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 
 namespace vemora {
@@ -11,9 +12,6 @@ namespace {
 
 constexpr char16_t kSeparator = u'@';
 constexpr char16_t kBlank = u' ';
-// Files written by older versions were never truncated, so old bytes may trail the names;
-// nothing past this much is needed for twelve names.
-constexpr qint64 kMaxReadBytes = 64 * 1024;
 
 const QByteArray& ByteOrderMark() {
   static const QByteArray mark("\xFF\xFE", 2);
@@ -31,11 +29,37 @@ std::string PieceToName(const std::u16string& piece) {
   return QString::fromUtf16(cut.data(), static_cast<qsizetype>(cut.size())).toStdString();
 }
 
+// The whole file through a temporary one renamed over it. Anything but a regular file in its
+// place (a directory, a pipe, a device) is not replaced.
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* reason) {
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    *reason = QStringLiteral("not a regular file");
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    *reason = file.errorString();
+    return false;
+  }
+  if (file.write(bytes) != bytes.size()) {
+    *reason = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    *reason = file.errorString();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ChannelNamesPath(const std::string& directory) {
   const QString dir = directory.empty() ? QStringLiteral(".") : QString::fromStdString(directory);
-  return QDir(dir).filePath(QString::fromLatin1(kChannelNamesFileName)).toStdString();
+  // Absolute, so a message names the file wherever the editor was started.
+  return QDir(dir).absoluteFilePath(QString::fromLatin1(kChannelNamesFileName)).toStdString();
 }
 
 std::string EncodeChannelNames(const ChannelNames& names) {
@@ -81,33 +105,77 @@ ChannelNames DecodeChannelNames(const std::string& bytes) {
   return names;
 }
 
-ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& names) {
+ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& names,
+                                    std::string* reason) {
   names = ChannelNames{};
-  QFile file(QString::fromStdString(ChannelNamesPath(directory)));
-  if (!file.exists()) {
+  const QString path = QString::fromStdString(ChannelNamesPath(directory));
+  const auto fail = [reason](ChannelNamesStatus status, const QString& why) {
+    if (reason) *reason = why.toStdString();
+    return status;
+  };
+  const QFileInfo info(path);
+  if (!info.exists()) {
     // A fresh file holds just the mark, as the editor always left one behind.
-    if (!file.open(QIODevice::WriteOnly)) return ChannelNamesStatus::OpenFailed;
-    const bool written = file.write(ByteOrderMark()) == ByteOrderMark().size();
-    file.close();
-    return written ? ChannelNamesStatus::Ok : ChannelNamesStatus::WriteFailed;
+    QString why;
+    if (!WriteWhole(path, ByteOrderMark(), &why)) return fail(ChannelNamesStatus::WriteFailed, why);
+    return ChannelNamesStatus::Ok;
   }
-  if (!file.open(QIODevice::ReadOnly)) return ChannelNamesStatus::OpenFailed;
-  const QByteArray bytes = file.read(kMaxReadBytes);
+  if (!info.isFile())
+    return fail(ChannelNamesStatus::ReadFailed, QStringLiteral("not a regular file"));
+  if (info.size() > kChannelNamesMaxFileBytes) {
+    return fail(ChannelNamesStatus::ReadFailed,
+                QStringLiteral("%1 bytes is too large for a names file").arg(info.size()));
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(ChannelNamesStatus::ReadFailed, file.errorString());
+  const QByteArray bytes = file.read(kChannelNamesMaxFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    return fail(ChannelNamesStatus::ReadFailed, file.errorString());
+  }
+  if (bytes.size() > kChannelNamesMaxFileBytes) {
+    return fail(ChannelNamesStatus::ReadFailed, QStringLiteral("too large for a names file"));
+  }
+  // Without the mark the text is in some other encoding: read as UTF-16 it would be garbage.
+  if (!bytes.isEmpty() && !bytes.startsWith(ByteOrderMark())) {
+    return fail(ChannelNamesStatus::ReadFailed,
+                QStringLiteral("not UTF-16LE text starting with the FF FE mark"));
+  }
   names = DecodeChannelNames(bytes.toStdString());
   return ChannelNamesStatus::Ok;
 }
 
-ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelNames& names) {
-  QFile file(QString::fromStdString(ChannelNamesPath(directory)));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return ChannelNamesStatus::OpenFailed;
+ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelNames& names,
+                                    std::string* reason) {
   const std::string bytes = EncodeChannelNames(names);
-  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  const bool flushed = file.flush();
-  file.close();
-  if (written != static_cast<qint64>(bytes.size()) || !flushed) {
+  QString why;
+  if (!WriteWhole(QString::fromStdString(ChannelNamesPath(directory)),
+                  QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &why)) {
+    if (reason) *reason = why.toStdString();
     return ChannelNamesStatus::WriteFailed;
   }
   return ChannelNamesStatus::Ok;
+}
+
+std::string ChannelNamesFailureText(ChannelNamesStatus status, const std::string& path,
+                                    const std::string& reason, bool chinese) {
+  switch (status) {
+    case ChannelNamesStatus::Ok:
+      break;
+    case ChannelNamesStatus::ReadFailed:
+      return chinese
+                 ? "读取通道名称失败：" + path + "\n" + reason + "\n名称显示为空，文件保持不变。"
+                 : "The channel names could not be read from " + path + ": " + reason +
+                       ".\nThey are shown empty and the file is left as it is.";
+    case ChannelNamesStatus::WriteFailed:
+      return chinese ? std::string(kChannelNamesFileErrorText) + "\n" + path + "\n" + reason
+                     : "The channel names could not be written to " + path + ": " + reason + ".";
+    case ChannelNamesStatus::NotSaved:
+      return chinese ? "通道名称未保存：无法读取 " + path + "（" + reason + "），文件保持不变。"
+                     : "The channel names were not saved: " + path + " could not be read (" +
+                           reason + "), so it is left as it is.";
+  }
+  return std::string();
 }
 
 }  // namespace vemora

@@ -2,6 +2,7 @@
 // The output channel names file "dsp.txt": UTF-16LE with the FF FE mark, twelve names each
 // followed by "@", a blank standing for an empty name. Names are UTF-8 in the editor.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "model/records.h"
@@ -9,26 +10,42 @@
 namespace vemora {
 
 constexpr const char* kChannelNamesFileName = "dsp.txt";
-// Shown by the UI when the names file cannot be opened or written.
+// Shown by the UI when the names file cannot be written.
 constexpr const char* kChannelNamesFileErrorText = "写文件失败！";
 // Longer names are cut when read: a foreign file must not blow up a narrow strip entry.
 constexpr int kChannelNameMaxChars = 64;
+// Twelve names of the longest length take under 2 KiB; a larger file is not a names file.
+constexpr int64_t kChannelNamesMaxFileBytes = 64 * 1024;
 
 using ChannelNames = std::array<std::string, kOutputCount>;
 
-enum class ChannelNamesStatus { Ok, OpenFailed, WriteFailed };
+enum class ChannelNamesStatus {
+  Ok,
+  ReadFailed,   // the file is there but its names could not be read
+  WriteFailed,  // the file could not be created or written
+  NotSaved,     // not written, because the file could not be read before
+};
 
-// Path of "dsp.txt" inside `directory` (empty = the working directory).
+// Absolute path of "dsp.txt" inside `directory` (empty = the working directory).
 std::string ChannelNamesPath(const std::string& directory);
 
 // Reads the names from `directory`. A missing file is created holding just the mark, which
-// gives empty names. An existing file is only read, never rewritten. On OpenFailed every
-// name is empty.
-ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& names);
+// gives empty names. An existing file is only read, never rewritten, and only when it is a
+// regular file (opening a pipe would block), no larger than kChannelNamesMaxFileBytes and
+// starting with the mark. On failure every name is empty and `reason` says why.
+ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& names,
+                                    std::string* reason = nullptr);
 
-// Writes all twelve names, replacing the file's content. "@" inside a name is dropped: it
-// would split the name when read back.
-ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelNames& names);
+// Writes all twelve names to a temporary file that then replaces the old one, so a failed
+// write leaves the old names in place. Something other than a regular file in its place is
+// left alone (WriteFailed). "@" inside a name is dropped: it would split the name when read
+// back.
+ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelNames& names,
+                                    std::string* reason = nullptr);
+
+// The message for a failed load or save: what failed, the file's path and the reason.
+std::string ChannelNamesFailureText(ChannelNamesStatus status, const std::string& path,
+                                    const std::string& reason, bool chinese);
 
 // The file's bytes for these names, and the names in a file's bytes (the two halves of the
 // above, without the file).

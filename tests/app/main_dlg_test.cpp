@@ -123,6 +123,9 @@ class MainDlgTest : public ::testing::Test {
   }
 
   MainPageRecord& Main() { return child->State().mainPage; }
+  QString NamesFilePath() const {
+    return QDir(m_dir.path()).absoluteFilePath(QString::fromLatin1(kChannelNamesFileName));
+  }
   QString LanguageFileBytes() const {
     QFile file(QDir(m_dir.path()).filePath(QStringLiteral("Language.ini")));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
@@ -338,13 +341,55 @@ TEST_F(MainDlgTest, NamesAreLoadedAndWrittenToTheNamesFile) {
   EXPECT_EQ(read, names);
   EXPECT_TRUE(messages.shown.empty());
 
-  // The file cannot be written: the fixed message, and the entry keeps what was typed.
+  // The file cannot be written: a message naming it and why, and the entry keeps what was
+  // typed.
   ASSERT_TRUE(QFile::remove(QString::fromLatin1(kChannelNamesFileName)));
   ASSERT_TRUE(QDir().mkdir(QString::fromLatin1(kChannelNamesFileName)));
   Type(dlg->Output(5).name, QStringLiteral("Booth"));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0], QString::fromUtf8(kChannelNamesFileErrorText));
+  EXPECT_EQ(messages.shown[0], QStringLiteral("The channel names could not be written to %1: not "
+                                              "a regular file.")
+                                   .arg(NamesFilePath()));
   EXPECT_EQ(dlg->Output(5).name->text(), QStringLiteral("Booth"));
+}
+
+// A names file the editor cannot read is never written over: passing through a name entry
+// leaves it as it is, and a typed name stays on screen with a message that it was not saved.
+TEST_F(MainDlgTest, NamesFileThatCouldNotBeReadIsLeftAsItIs) {
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"UTF-8 text", QByteArray("Front L@Sub@")},
+      {"too large", QByteArray("\xFF\xFE", 2) + QByteArray(kChannelNamesMaxFileBytes, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame.reset();
+    messages.shown.clear();
+    QFile file(NamesFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    MakeRecorded();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].startsWith(
+        QStringLiteral("The channel names could not be read from %1: ").arg(NamesFilePath())))
+        << messages.shown[0].toStdString();
+
+    dlg->Output(0).name->setFocus();
+    QTest::keyClick(dlg->Output(0).name, Qt::Key_Tab);
+    Type(dlg->Output(5).name, QStringLiteral("Booth"));
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.shown[1].startsWith(
+        QStringLiteral("The channel names were not saved: %1 could not be read")
+            .arg(NamesFilePath())))
+        << messages.shown[1].toStdString();
+    EXPECT_EQ(dlg->Output(5).name->text(), QStringLiteral("Booth"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), c.bytes);
+    file.close();
+  }
 }
 
 TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {

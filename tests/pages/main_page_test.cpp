@@ -369,11 +369,45 @@ TEST_F(MainPageTest, ChannelNamesAreLoadedAndSavedInTheWorkingDirectory) {
   for (int i = 2; i < 12; ++i) expected += std::string(" \0@\0", 4);
   EXPECT_EQ(FileBytes("dsp.txt"), expected);
 
+  // Leaving an entry without a change writes nothing, not even over a file changed since.
+  QFile changed(dir.filePath("dsp.txt"));
+  ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  changed.write("\xFF\xFE", 2);
+  changed.close();
+  EXPECT_EQ(page.OnNameEntered(1, "Sub"), ChannelNamesStatus::Ok);
+  EXPECT_EQ(FileBytes("dsp.txt"), std::string("\xFF\xFE", 2));
+
+  // A folder that is not there: the file cannot be made, so each save says so.
   page.SetWorkingDirectory(dir.filePath("missing").toStdString());
-  EXPECT_EQ(page.LoadChannelNames(), ChannelNamesStatus::OpenFailed);
+  EXPECT_EQ(page.LoadChannelNames(), ChannelNamesStatus::WriteFailed);
   EXPECT_EQ(page.View().channelNames, ChannelNames{});
-  EXPECT_EQ(page.OnNameEntered(0, "A"), ChannelNamesStatus::OpenFailed);
-  EXPECT_EQ(log, (std::vector<std::string>{"box 写文件失败！", "box 写文件失败！"}));
+  EXPECT_EQ(page.OnNameEntered(0, "A"), ChannelNamesStatus::WriteFailed);
+  ASSERT_EQ(log.size(), 2u);
+  for (const std::string& box : log) {
+    const std::string path = dir.filePath("missing/dsp.txt").toStdString();
+    EXPECT_EQ(box.rfind("box The channel names could not be written to " + path + ": ", 0), 0u)
+        << box;
+  }
+}
+
+TEST_F(MainPageTest, NamesFileThatCouldNotBeReadIsNeverWritten) {
+  const std::string utf8 = "Front L@Sub@";
+  QFile file(dir.filePath("dsp.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(utf8.data(), static_cast<qint64>(utf8.size()));
+  file.close();
+
+  EXPECT_EQ(page.LoadChannelNames(), ChannelNamesStatus::ReadFailed);
+  EXPECT_EQ(page.View().channelNames, ChannelNames{});
+  EXPECT_EQ(page.OnNameEntered(0, ""), ChannelNamesStatus::Ok);  // left unchanged
+  EXPECT_EQ(page.OnNameEntered(2, "Booth"), ChannelNamesStatus::NotSaved);
+  EXPECT_EQ(page.View().channelNames[2], "Booth");
+  EXPECT_EQ(FileBytes("dsp.txt"), utf8);
+  ASSERT_EQ(log.size(), 2u);
+  const std::string path = dir.filePath("dsp.txt").toStdString();
+  EXPECT_EQ(log[0].rfind("box The channel names could not be read from " + path + ": ", 0), 0u)
+      << log[0];
+  EXPECT_EQ(log[1].rfind("box The channel names were not saved: " + path, 0), 0u) << log[1];
 }
 
 TEST_F(MainPageTest, ReportedSourceValuesShowAfterTheNextDistribution) {

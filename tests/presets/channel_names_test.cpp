@@ -4,8 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
+
+#include "presets/named_pipe.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace vemora {
 namespace {
@@ -100,19 +107,107 @@ TEST_F(ChannelNamesFileTest, MissingFileIsCreatedWithTheMarkOnly) {
   EXPECT_EQ(ReadFile(), kMark);
 }
 
-TEST_F(ChannelNamesFileTest, UnopenableFileReportsAndLeavesNamesEmpty) {
+TEST_F(ChannelNamesFileTest, MissingFolderOrADirectoryInPlaceIsReported) {
   ChannelNames names;
   names[3] = "stale";
+  std::string reason;
   const std::string missingDir = Dir() + "/no/such/dir";
-  EXPECT_EQ(LoadChannelNames(missingDir, names), ChannelNamesStatus::OpenFailed);
+  EXPECT_EQ(LoadChannelNames(missingDir, names, &reason), ChannelNamesStatus::WriteFailed);
   EXPECT_EQ(names, ChannelNames{});
-  EXPECT_EQ(SaveChannelNames(missingDir, ChannelNames{}), ChannelNamesStatus::OpenFailed);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(SaveChannelNames(missingDir, ChannelNames{}), ChannelNamesStatus::WriteFailed);
 
-  // A directory in the file's place can be neither read nor written.
+  // A directory in the file's place can be neither read nor replaced.
   ASSERT_TRUE(QDir(m_dir.path()).mkdir("dsp.txt"));
-  EXPECT_EQ(LoadChannelNames(Dir(), names), ChannelNamesStatus::OpenFailed);
-  EXPECT_EQ(SaveChannelNames(Dir(), ChannelNames{}), ChannelNamesStatus::OpenFailed);
-  EXPECT_STREQ(kChannelNamesFileErrorText, "写文件失败！");
+  EXPECT_EQ(LoadChannelNames(Dir(), names, &reason), ChannelNamesStatus::ReadFailed);
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_EQ(SaveChannelNames(Dir(), ChannelNames{}, &reason), ChannelNamesStatus::WriteFailed);
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_TRUE(QFileInfo(FilePath()).isDir());
+}
+
+// Files whose names cannot be known: empty names, a reason, and the file as it was.
+TEST_F(ChannelNamesFileTest, FilesThatAreNotNamesFilesAreReportedAndLeftAlone) {
+  const std::string atLimit = kMark + std::string(kChannelNamesMaxFileBytes - 2, 'x');
+  const struct {
+    const char* what;
+    std::string bytes;
+    ChannelNamesStatus status;
+    const char* reason;  // part of it
+  } cases[] = {
+      {"UTF-8 text", "Front L@Sub@", ChannelNamesStatus::ReadFailed, "FF FE mark"},
+      {"UTF-8 with its mark",
+       "\xEF\xBB\xBF"
+       "Front L@",
+       ChannelNamesStatus::ReadFailed, "FF FE mark"},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0A\0@", 6), ChannelNamesStatus::ReadFailed,
+       "FF FE mark"},
+      {"one byte too large", atLimit + "x", ChannelNamesStatus::ReadFailed, "too large"},
+      {"largest accepted", atLimit, ChannelNamesStatus::Ok, ""},
+      {"empty", "", ChannelNamesStatus::Ok, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(c.bytes);
+    ChannelNames names;
+    names[0] = "stale";
+    std::string reason;
+    EXPECT_EQ(LoadChannelNames(Dir(), names, &reason), c.status);
+    if (c.status != ChannelNamesStatus::Ok) {
+      EXPECT_EQ(names, ChannelNames{});
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+    EXPECT_EQ(ReadFile(), c.bytes);
+  }
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(ChannelNamesFileTest, WithoutPermissionNamesAreNeitherReadNorReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  const std::string bytes = kMark + Le("Front L@");
+  WriteFile(bytes);
+  ASSERT_TRUE(QFile::setPermissions(FilePath(), QFile::WriteOwner));
+  ChannelNames names;
+  std::string reason;
+  EXPECT_EQ(LoadChannelNames(Dir(), names, &reason), ChannelNamesStatus::ReadFailed);
+  EXPECT_EQ(reason, "Permission denied");
+
+  // A folder that takes no new file: the old names stay whole.
+  ASSERT_TRUE(QFile::setPermissions(FilePath(), QFile::ReadOwner | QFile::WriteOwner));
+  const QFile::Permissions dirPermissions = QFile::permissions(m_dir.path());
+  ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+  EXPECT_EQ(SaveChannelNames(Dir(), ChannelNames{}), ChannelNamesStatus::WriteFailed);
+  QFile::setPermissions(m_dir.path(), dirPermissions);
+  EXPECT_EQ(ReadFile(), bytes);
+}
+
+TEST_F(ChannelNamesFileTest, APipeInPlaceIsNeitherOpenedNorReplaced) {
+  test::NamedPipe pipe(FilePath().toStdString());
+  ASSERT_TRUE(pipe.Made());
+  ChannelNames names;
+  std::string reason;
+  EXPECT_EQ(LoadChannelNames(Dir(), names, &reason), ChannelNamesStatus::ReadFailed);
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_EQ(SaveChannelNames(Dir(), names, &reason), ChannelNamesStatus::WriteFailed);
+  EXPECT_EQ(pipe.Opened(), 0);
+  EXPECT_TRUE(pipe.StillAPipe());
+}
+#endif
+
+TEST(ChannelNamesFailureText, NamesThePathAndTheReason) {
+  const std::string path = "/home/u/.config/Vemora/dsp.txt";
+  for (const bool chinese : {false, true}) {
+    for (const ChannelNamesStatus status :
+         {ChannelNamesStatus::ReadFailed, ChannelNamesStatus::WriteFailed,
+          ChannelNamesStatus::NotSaved}) {
+      const std::string text = ChannelNamesFailureText(status, path, "Permission denied", chinese);
+      EXPECT_NE(text.find(path), std::string::npos) << text;
+      EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(ChannelNamesFailureText(ChannelNamesStatus::WriteFailed, path, "x", true)
+                .rfind(kChannelNamesFileErrorText, 0),
+            0u);
 }
 
 struct DecodeCase {
