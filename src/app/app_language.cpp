@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cstdint>
 
 #include "controls/language.h"
@@ -12,12 +13,12 @@ namespace vemora {
 namespace {
 
 bool CreateLanguageFile(const QString& path, int lcid) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   const auto v = static_cast<uint32_t>(lcid);
   const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                          static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
-  return file.write(bytes, 4) == 4;
+  return file.write(bytes, 4) == 4 && file.commit();
 }
 
 }  // namespace
@@ -28,6 +29,8 @@ QString LanguageFilePath(const QString& directory) {
 }
 
 int ReadLanguageFile(const QString& path) {
+  // Only a regular file: opening a pipe would block before any window shows.
+  if (!QFileInfo(path).isFile()) return -1;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return -1;
   const QByteArray bytes = file.read(4);

@@ -8,7 +8,8 @@ namespace vemora {
 // "Language.ini" in `directory`; empty means the working directory.
 QString LanguageFilePath(const QString& directory = QString());
 
-// The LCID the file holds; -1 when the file is missing, unreadable or shorter than 4 bytes.
+// The LCID the file holds; -1 when the file is missing, unreadable, not a regular file or
+// shorter than 4 bytes.
 int ReadLanguageFile(const QString& path);
 
 // The start-up language for what the file holds: 2052 stays Chinese, anything else (other

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -59,16 +61,18 @@ int OtherLanguage(int lcid) {
 
 bool WriteLanguageFile(const std::string& directory, int lcid) {
   const QString dir = directory.empty() ? QStringLiteral(".") : QString::fromStdString(directory);
-  QFile file(QDir(dir).filePath(QString::fromLatin1(kLanguageFileName)));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QString path = QDir(dir).filePath(QString::fromLatin1(kLanguageFileName));
+  // Opening a pipe in its place would block until someone reads it.
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   const uint32_t value = static_cast<uint32_t>(lcid);
   const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                          static_cast<char>((value >> 16) & 0xFF),
                          static_cast<char>((value >> 24) & 0xFF)};
-  const bool written = file.write(bytes, sizeof bytes) == static_cast<qint64>(sizeof bytes);
-  const bool flushed = file.flush();
-  file.close();
-  return written && flushed;
+  if (file.write(bytes, sizeof bytes) != static_cast<qint64>(sizeof bytes)) return false;
+  return file.commit();
 }
 
 std::vector<std::string> SystemListEntries(int lcid) {

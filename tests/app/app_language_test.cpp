@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "controls/language.h"
+#include "pages/main_page.h"
+#include "presets/named_pipe.h"
 
 namespace vemora {
 namespace {
@@ -79,6 +81,20 @@ TEST_F(StartupLanguageTest, UnreadableFileReadsAsMissing) {
   EXPECT_EQ(ApplyStartupLanguage(dir.path()), kLcidEnglishUs);
   EXPECT_EQ(InterfaceLanguage(), kLcidEnglishUs);
 }
+
+#ifdef Q_OS_UNIX
+// A pipe named "Language.ini" must not block the start-up read or the switch's write.
+TEST_F(StartupLanguageTest, APipeInPlaceIsNeitherOpenedNorReplaced) {
+  test::NamedPipe pipe(Path().toStdString());
+  ASSERT_TRUE(pipe.Made());
+  SetInterfaceLanguage(kLcidChinese);
+  EXPECT_EQ(ApplyStartupLanguage(dir.path()), kLcidEnglishUs);
+  EXPECT_EQ(InterfaceLanguage(), kLcidEnglishUs);
+  EXPECT_FALSE(WriteLanguageFile(dir.path().toStdString(), kLcidChinese));
+  EXPECT_EQ(pipe.Opened(), 0);
+  EXPECT_TRUE(pipe.StillAPipe());
+}
+#endif
 
 }  // namespace
 }  // namespace vemora
