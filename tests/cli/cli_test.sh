@@ -37,6 +37,20 @@ check "decode plain reply" "$(echo "$out" | grep -qx 'code=4660 flag=0 w1=22136 
 check "decode full reply" "$(echo "$out" | grep -qx 'code=545 flag=1 w1=3 w2=38 w3=120 w4=92 extra=0'; echo $?)"
 echo "zz" | "$cli" decode >/dev/null 2>&1
 check "decode rejects non-hex" "$([ $? -eq 2 ]; echo $?)"
+# A read error is not empty input: nothing on stdout, the reason on stderr, status 1.
+for args in "decode" "decode --json"; do
+  out=$("$cli" $args </ 2>/tmp/vemora-cli-err.$$)
+  rc=$?
+  check "'$args' of a directory exits 1" "$([ $rc -eq 1 ]; echo $?)"
+  check "'$args' of a directory prints nothing" "$([ -z "$out" ]; echo $?)"
+  check "'$args' of a directory says why" "$(grep -q 'cannot read' /tmp/vemora-cli-err.$$; echo $?)"
+done
+rm -f /tmp/vemora-cli-err.$$
+# Input far larger than one read: 31 characters a frame put the reads' ends at many places
+# inside one, also between the two digits of a byte; every frame still decodes.
+out=$(awk 'BEGIN { for (i = 0; i < 40000; i++) printf "FC FD 0A 01 12 34 56 78 FE FF\n " }' |
+  "$cli" decode | sort | uniq -c | awk '{ print $1, $2 }')
+check "decode of input in pieces" "$([ "$out" = "40000 code=4660" ]; echo $?)"
 
 # sync against the virtual processor: JSON with twelve outputs, the trace on stderr.
 json=$("$cli" sync --simulate --json --trace 2>/tmp/vemora-cli-trace.$$)
