@@ -125,6 +125,10 @@ CMaxtrixGainDlg::CMaxtrixGainDlg(MatrixPage& page, QWidget* parent)
 }
 
 CMaxtrixGainDlg::~CMaxtrixGainDlg() {
+  // The controls outlive this part of the widget: an entry with the focus commits when it is
+  // hidden, and its handlers would reach a page that is gone. A page being destroyed sends
+  // nothing.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   // The page logic outlives its widget; it must not call back into a dead one.
   m_page.SetCallbacks({});
 }

@@ -119,6 +119,14 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
 }
 
 CEFOutDlg::~CEFOutDlg() {
+  // The controls outlive this part of the widget: an entry with the focus commits when it is
+  // hidden, and its handlers would reach a page that is gone. A page being destroyed sends
+  // nothing.
+  for (QObject* child : findChildren<QObject*>()) {
+    child->disconnect(this);
+    child->removeEventFilter(this);
+  }
+  m_plot->SetCallbacks({});
   // The page logic outlives its widget; it must not call back into a dead one.
   auto& bound = BoundWidgets();
   const auto it = bound.find(&m_page);

@@ -152,6 +152,20 @@ TEST_F(MatrixDlgTest, TypedLevelIsSentWhenLeftAndTheFaderFollows) {
   }
 }
 
+// The entry's last focus-out while the page goes reaches neither the half-destroyed page nor
+// the processor.
+TEST_F(MatrixDlgTest, DestroyedWithAnEditInAnEntrySendsNothing) {
+  Open(0);
+  CLineVolEdit* entry = dlg->Entry(kMixCEN);
+  entry->setFocus();
+  entry->clear();
+  QTest::keyClicks(entry, QStringLiteral("-10"));
+  ASSERT_TRUE(entry->hasFocus());
+  sink.Clear();
+  dlg.reset();
+  EXPECT_TRUE(sink.frames.empty());
+}
+
 TEST_F(MatrixDlgTest, WheelStepsTheFocusedEntryAlsoAtTheLimit) {
   record.mix[kMixSUB] = kMixGainMax;
   Open(4);

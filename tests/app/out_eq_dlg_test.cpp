@@ -6,6 +6,7 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -295,6 +296,29 @@ TEST_F(OutEqDlgTest, ReplacedWidgetLeavesItsSuccessorBound) {
   EXPECT_EQ(successor->FreqEntry(1)->text(), QString::fromStdString(FormatFreq(400)));
   successor.reset();
   page->RefreshControls();  // no widget left: the logic calls nobody
+}
+
+// A page that goes while an entry holds an edit: the entry's last focus-out must not reach the
+// half-destroyed page, and a page being destroyed sends nothing.
+TEST_F(OutEqDlgTest, DestroyedWithAnEditInAnEntrySendsNothing) {
+  const std::function<QLineEdit*(CEFOutDlg&)> entries[] = {
+      [](CEFOutDlg& d) -> QLineEdit* { return d.FreqEntry(3); },
+      [](CEFOutDlg& d) -> QLineEdit* { return d.QEntry(3); },
+      [](CEFOutDlg& d) -> QLineEdit* { return d.GainEntry(3); },
+  };
+  for (const auto& entryOf : entries) {
+    Open(0);
+    QLineEdit* entry = entryOf(*dlg);
+    entry->setFocus();
+    entry->clear();
+    QTest::keyClicks(entry, QStringLiteral("5"));
+    ASSERT_TRUE(entry->hasFocus());
+    sink.Clear();
+    notifications.clear();
+    dlg.reset();
+    EXPECT_TRUE(sink.frames.empty());
+    EXPECT_TRUE(notifications.empty());
+  }
 }
 
 TEST(OutEqDlgTitle, FollowsTheInterfaceLanguage) {
