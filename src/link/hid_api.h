@@ -1,6 +1,7 @@
 #pragma once
 // The few hidapi calls the link makes, as a table so that tests can put a fake
-// device behind them.
+// device behind them. Private to the link: headers the layers above include only
+// declare HidApi.
 #include <hidapi.h>
 
 #include <cstddef>

@@ -5,9 +5,14 @@
 #include <QObject>
 #include <QString>
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#include "link/hid_api.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -107,8 +112,27 @@ std::vector<HidDeviceListing> ListHidDevices(const HidApi& api) {
   return list;
 }
 
+struct HidapiTransport::Io {
+  explicit Io(const HidApi& table) : api(table) {}
+
+  const HidApi api;
+  // Set by the owner before the thread starts and cleared after it is joined, so the
+  // thread reads it unguarded.
+  hid_device* device = nullptr;
+  std::thread thread;
+
+  std::mutex mutex;
+  // Guarded by mutex.
+  bool stop = false;
+  bool gone = false;  // the thread has left for good
+  bool writeQueued = false;
+  uint8_t pending[kOutputReportSize] = {};
+  // Set with the queued report, cleared once the device has taken it (or cannot).
+  std::atomic<bool> writeInFlight{false};
+};
+
 HidapiTransport::HidapiTransport(const HidApi& api)
-    : m_api(api), m_context(std::make_unique<QObject>()) {}
+    : m_io(std::make_unique<Io>(api)), m_context(std::make_unique<QObject>()) {}
 
 HidapiTransport::~HidapiTransport() {
   Close();
@@ -117,9 +141,10 @@ HidapiTransport::~HidapiTransport() {
 int HidapiTransport::Open() {
   Close();
   m_lastError.clear();
-  m_api.init();  // a library that cannot start lists nothing below
+  const HidApi& api = m_io->api;
+  api.init();  // a library that cannot start lists nothing below
 
-  hid_device_info* devices = m_api.enumerate(kVendorId, kProductId);
+  hid_device_info* devices = api.enumerate(kVendorId, kProductId);
   bool found = false;
   try {
     for (const hid_device_info* d = devices; d != nullptr; d = d->next) {
@@ -131,57 +156,57 @@ int HidapiTransport::Open() {
       }
     }
   } catch (const std::bad_alloc&) {
-    m_api.freeEnumeration(devices);
+    api.freeEnumeration(devices);
     return kOpenOutOfMemory;
   }
-  m_api.freeEnumeration(devices);
+  api.freeEnumeration(devices);
   if (!found) return kOpenNoDevice;
 
   errno = 0;
-  hid_device* device = m_api.openPath(m_path.c_str());
+  hid_device* device = api.openPath(m_path.c_str());
   const int err = errno;
   if (device == nullptr) {
-    m_lastError = ErrorText(m_api, nullptr);
+    m_lastError = ErrorText(api, nullptr);
     return ClassifyOpenFailure(m_path, err);
   }
 
-  m_device = device;
-  m_stop = false;
-  m_gone = false;
-  m_writeInFlight = false;
-  m_writeQueued = false;
+  {
+    std::lock_guard<std::mutex> lock(m_io->mutex);
+    m_io->stop = false;
+    m_io->gone = false;
+    m_io->writeQueued = false;
+  }
+  m_io->writeInFlight = false;
+  m_io->device = device;
   const uint64_t session = ++m_session;
   try {
-    m_reader = std::thread(&HidapiTransport::ReadLoop, this, device, session);
-    m_writer = std::thread(&HidapiTransport::WriteLoop, this, device, session);
+    m_io->thread = std::thread(&HidapiTransport::IoLoop, this, session);
   } catch (const std::system_error&) {
-    StopThreads();
-    m_api.close(m_device);
-    m_device = nullptr;
+    api.close(device);
+    m_io->device = nullptr;
     return kOpenOutOfMemory;
   }
   m_open = true;
   return kOpenOk;
 }
 
-void HidapiTransport::StopThreads() {
-  {
-    std::lock_guard<std::mutex> lock(m_writeMutex);
-    m_stop = true;
-  }
-  m_writeWake.notify_all();
-  if (m_reader.joinable()) m_reader.join();
-  if (m_writer.joinable()) m_writer.join();
-}
-
 void HidapiTransport::Close() {
+  Io& io = *m_io;
+  if (io.device != nullptr) {
+    // A report not yet taken is dropped; the thread takes nothing once stop is set.
+    std::lock_guard<std::mutex> lock(io.mutex);
+    io.stop = true;
+    io.writeQueued = false;
+  }
+  // After stop, so that whoever sees IsOpen() false knows the thread starts no further call.
   m_open = false;
-  if (m_device == nullptr) return;
-  // Both threads must be out of the library before the handle goes.
-  StopThreads();
-  m_api.close(m_device);
-  m_device = nullptr;
-  m_writeInFlight = false;
+  if (io.device == nullptr) return;
+  // The thread is in one read of at most kReadWakeMs or in one write; the handle may go
+  // only once it is out of the library.
+  if (io.thread.joinable()) io.thread.join();
+  io.api.close(io.device);
+  io.device = nullptr;
+  io.writeInFlight = false;
   ++m_session;
 }
 
@@ -195,23 +220,21 @@ std::string HidapiTransport::DevicePath() const {
 
 int HidapiTransport::WriteReport(const uint8_t* frame, std::size_t size) {
   if (!m_open) return kWriteNotOpen;
-  if (m_device == nullptr) return kWriteNoHandle;
-  if (m_gone) return kWriteFailed;
+  if (m_io->device == nullptr) return kWriteNoHandle;
   if (frame == nullptr || size == 0 || size > kOutputReportSize - 1) return kWriteFailed;
-  bool idle = false;
-  if (!m_writeInFlight.compare_exchange_strong(idle, true)) return kWriteBusy;
-  // The writer touches the buffer only between the wake below and clearing the flag.
-  BuildOutputReport(frame, size, m_report);
-  {
-    std::lock_guard<std::mutex> lock(m_writeMutex);
-    m_writeQueued = true;
-  }
-  m_writeWake.notify_one();
+  uint8_t report[kOutputReportSize];
+  BuildOutputReport(frame, size, report);
+  std::lock_guard<std::mutex> lock(m_io->mutex);
+  if (m_io->gone) return kWriteFailed;
+  if (m_io->writeInFlight) return kWriteBusy;
+  std::memcpy(m_io->pending, report, sizeof report);
+  m_io->writeQueued = true;
+  m_io->writeInFlight = true;
   return kWritePending;
 }
 
 bool HidapiTransport::WriteInFlight() const {
-  return m_writeInFlight;
+  return m_io->writeInFlight;
 }
 
 void HidapiTransport::SetBytesHandler(BytesHandler handler) {
@@ -226,19 +249,41 @@ std::string HidapiTransport::LastError() const {
   return m_lastError;
 }
 
-void HidapiTransport::ReadLoop(hid_device* device, uint64_t session) {
+// hidapi keeps per-device error state that its read and write both rewrite unguarded, so
+// this one thread makes every call on the handle. A queued report goes out before the next
+// read; the kernel keeps input reports that arrive meanwhile.
+void HidapiTransport::IoLoop(uint64_t session) {
+  Io& io = *m_io;
+  hid_device* const device = io.device;
   unsigned char buffer[kInputBufferSize];
-  while (!m_stop) {
-    int n;
+  uint8_t report[kOutputReportSize];
+  for (;;) {
+    bool haveWrite = false;
     {
-      std::lock_guard<std::mutex> turn(m_deviceMutex);
-      n = m_api.readTimeout(device, buffer, sizeof buffer, kReadWakeMs);
+      std::lock_guard<std::mutex> lock(io.mutex);
+      if (io.stop) return;
+      if (io.writeQueued) {
+        std::memcpy(report, io.pending, sizeof report);
+        io.writeQueued = false;
+        haveWrite = true;
+      }
     }
-    // Let a waiting write have the device before reading again.
-    while (m_writerWaiting && !m_stop) std::this_thread::yield();
+    if (haveWrite) {
+      errno = 0;
+      const int n = io.api.write(device, report, sizeof report);
+      const int err = errno;
+      if (n < 0 && IsGoneError(err)) {
+        LoseDevice(session);
+        return;
+      }
+      // Any other failure loses this one report, as a failed write always has.
+      io.writeInFlight = false;
+      continue;
+    }
+    const int n = io.api.readTimeout(device, buffer, sizeof buffer, kReadWakeMs);
     if (n < 0) {
       // hidapi reports a vanished device as a read error; there is nothing more to read.
-      if (!m_stop) PostGone(session);
+      LoseDevice(session);
       return;
     }
     if (n == 0 || n > kMaxBatch) continue;
@@ -249,32 +294,14 @@ void HidapiTransport::ReadLoop(hid_device* device, uint64_t session) {
   }
 }
 
-void HidapiTransport::WriteLoop(hid_device* device, uint64_t session) {
-  std::unique_lock<std::mutex> lock(m_writeMutex);
-  for (;;) {
-    m_writeWake.wait(lock, [this] { return m_writeQueued || m_stop; });
-    if (m_stop) return;
-    m_writeQueued = false;
-    lock.unlock();
-    errno = 0;
-    int n;
-    int err;
-    m_writerWaiting = true;
-    {
-      std::lock_guard<std::mutex> turn(m_deviceMutex);
-      m_writerWaiting = false;
-      n = m_api.write(device, m_report, kOutputReportSize);
-      err = errno;
-    }
-    // Any other failure loses this one report, as a failed write always has.
-    if (n < 0 && IsGoneError(err)) PostGone(session);
-    m_writeInFlight = false;
-    lock.lock();
+void HidapiTransport::LoseDevice(uint64_t session) {
+  {
+    // A report queued behind the failed call will never leave; the link must not wait on it.
+    std::lock_guard<std::mutex> lock(m_io->mutex);
+    m_io->gone = true;
+    m_io->writeQueued = false;
+    m_io->writeInFlight = false;
   }
-}
-
-void HidapiTransport::PostGone(uint64_t session) {
-  if (m_gone.exchange(true)) return;
   QMetaObject::invokeMethod(
       m_context.get(), [this, session] { DeliverGone(session); }, Qt::QueuedConnection);
 }

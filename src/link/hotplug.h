@@ -8,9 +8,12 @@
 #include <string>
 
 #include "link/clock.h"
-#include "link/hid_api.h"
 
 namespace vemora {
+
+// The library's calls (link/hid_api.h), private to the link.
+struct HidApi;
+const HidApi& RealHidApi();
 
 class HotplugWatcher {
  public:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "link/hid_api.h"
 #include "link/hidapi_transport.h"
 #include "link/hotplug.h"
 

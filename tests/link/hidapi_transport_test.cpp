@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/hid_api.h"
+
 namespace vemora {
 namespace {
 
@@ -69,6 +71,15 @@ class FakeHid {
     Locked([&](FakeHid& f) { f.holdWrites = hold; });
     m_changed.notify_all();
   }
+  // Held reads return only when data arrives, reads fail, or the test lets a timeout elapse.
+  void HoldReads(bool hold) {
+    Locked([&](FakeHid& f) { f.holdReads = hold; });
+    m_changed.notify_all();
+  }
+  void ElapseReadTimeout() {
+    Locked([](FakeHid& f) { return ++f.elapsedTimeouts; });
+    m_changed.notify_all();
+  }
 
   // Guarded by m_mutex while the transport runs.
   std::vector<std::string> opened;
@@ -79,7 +90,10 @@ class FakeHid {
   int readsInside = 0;
   bool closedDuringRead = false;
   bool closedDuringWrite = false;
-  bool blockingRead = false;
+  bool unboundedRead = false;  // a read Close would have to wait out
+  bool holdReads = false;
+  int elapsedTimeouts = 0;
+  std::vector<std::string> calls;  // "read", "write", "close" on the device, in order
   std::vector<Bytes> written;
   int writesInside = 0;
   bool readWriteOverlap = false;  // hidapi's per-device state is not safe for both at once
@@ -136,6 +150,7 @@ class FakeHid {
   static void Close(hid_device* device) {
     auto* handle = reinterpret_cast<FakeHandle*>(device);
     s_current->Locked([&](FakeHid& f) {
+      f.calls.push_back("close");
       f.closed.push_back(handle->path);
       f.closedDuringRead = f.closedDuringRead || f.readsInside > 0;
       f.closedDuringWrite = f.closedDuringWrite || f.writesInside > 0;
@@ -148,6 +163,7 @@ class FakeHid {
     FakeHid& f = *s_current;
     std::unique_lock<std::mutex> lock(f.m_mutex);
     ++f.writesInside;
+    f.calls.push_back("write");
     f.readWriteOverlap = f.readWriteOverlap || f.readsInside > 0;
     f.m_changed.notify_all();
     f.m_changed.wait(lock, [&] { return !f.holdWrites; });
@@ -165,11 +181,15 @@ class FakeHid {
     FakeHid& f = *s_current;
     std::unique_lock<std::mutex> lock(f.m_mutex);
     ++f.readsInside;
+    f.calls.push_back("read");
     f.readWriteOverlap = f.readWriteOverlap || f.writesInside > 0;
     f.m_changed.notify_all();
-    if (ms < 0) f.blockingRead = true;  // could never be stopped by Close
-    const auto wait = std::chrono::milliseconds(ms < 0 ? 5000 : ms);
-    f.m_changed.wait_for(lock, wait, [&] { return f.readError || !f.reads.empty(); });
+    if (ms < 0 || ms > HidapiTransport::kReadWakeMs) f.unboundedRead = true;
+    const bool held = f.holdReads;
+    const auto wait = std::chrono::milliseconds(held || ms < 0 ? 5000 : ms);
+    f.m_changed.wait_for(lock, wait, [&] {
+      return f.readError || !f.reads.empty() || (held && (f.elapsedTimeouts > 0 || !f.holdReads));
+    });
     int result = 0;
     if (f.readError) {
       result = -1;
@@ -179,6 +199,8 @@ class FakeHid {
       const std::size_t n = std::min(batch.size(), length);
       std::memcpy(data, batch.data(), n);
       result = static_cast<int>(n);
+    } else if (held && f.elapsedTimeouts > 0) {
+      --f.elapsedTimeouts;
     }
     --f.readsInside;
     f.m_changed.notify_all();
@@ -233,10 +255,12 @@ class HidapiTransportTest : public ::testing::Test {
     });
   }
   ~HidapiTransportTest() override {
+    fake.HoldReads(false);
+    fake.HoldWrites(false);
     transport.Close();
     EXPECT_FALSE(fake.closedDuringRead);
     EXPECT_FALSE(fake.closedDuringWrite);
-    EXPECT_FALSE(fake.blockingRead);
+    EXPECT_FALSE(fake.unboundedRead);
     EXPECT_FALSE(fake.readWriteOverlap);
     EXPECT_EQ(fake.liveEnumerations, 0);
   }
@@ -363,6 +387,66 @@ TEST_F(HidapiTransportTest, CloseWaitsForAStalledWriteBeforeReleasingTheHandle) 
   EXPECT_EQ(fake.closed.size(), 1u);
 }
 
+TEST_F(HidapiTransportTest, WriteQueuedDuringABlockedReadLeavesWhenThatReadTimesOut) {
+  fake.HoldReads(true);
+  ASSERT_EQ(transport.Open(), kOpenOk);
+  ASSERT_TRUE(fake.WaitFor([](FakeHid& f) { return f.readsInside == 1; }));
+  EXPECT_EQ(Write(kShortFrame), kWritePending);
+  EXPECT_TRUE(transport.WriteInFlight());
+
+  fake.ElapseReadTimeout();
+  ASSERT_TRUE(fake.WaitFor([](FakeHid& f) { return f.written.size() == 1; }));
+  ASSERT_TRUE(SpinUntil([&] { return !transport.WriteInFlight(); }));
+  // Straight after the read under way (the fixture checks its timeout is short), not
+  // behind a further read.
+  const std::vector<std::string> calls = fake.Locked([](FakeHid& f) { return f.calls; });
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "read");
+  EXPECT_EQ(calls[1], "write");
+
+  // Reading goes on after the write: the reply still arrives.
+  fake.PushRead({0x55});
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !received.empty(); }));
+  EXPECT_EQ(received, std::vector<Bytes>{{0x55}});
+}
+
+TEST_F(HidapiTransportTest, CloseWithAWriteQueuedWaitsOnlyForTheReadUnderWay) {
+  fake.HoldReads(true);
+  ASSERT_EQ(transport.Open(), kOpenOk);
+  ASSERT_TRUE(fake.WaitFor([](FakeHid& f) { return f.readsInside == 1; }));
+  EXPECT_EQ(Write(kShortFrame), kWritePending);
+  // The read times out only once Close has begun.
+  std::thread device([&] {
+    SpinUntil([&] { return !transport.IsOpen(); });
+    fake.ElapseReadTimeout();
+  });
+  transport.Close();
+  device.join();
+  // No further read or write after that one read: the queued report is dropped rather than
+  // sent to a device being closed, and the thread is gone before the handle is.
+  EXPECT_EQ(fake.calls, (std::vector<std::string>{"read", "close"}));
+  EXPECT_TRUE(fake.written.empty());
+  EXPECT_FALSE(transport.WriteInFlight());
+  EXPECT_EQ(Write(kShortFrame), kWriteNotOpen);
+}
+
+TEST_F(HidapiTransportTest, ReadFailureWithAWriteQueuedReportsGoneAndFreesTheWriteSlot) {
+  fake.HoldReads(true);
+  ASSERT_EQ(transport.Open(), kOpenOk);
+  ASSERT_TRUE(fake.WaitFor([](FakeHid& f) { return f.readsInside == 1; }));
+  EXPECT_EQ(Write(kShortFrame), kWritePending);
+  fake.FailReads();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return goneCount > 0; }));
+  // The report will never leave: the link must not wait on it, and later frames fail at once.
+  EXPECT_FALSE(transport.WriteInFlight());
+  EXPECT_EQ(Write(kShortFrame), kWriteFailed);
+  transport.Close();
+  EXPECT_EQ(fake.calls, (std::vector<std::string>{"read", "close"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(goneCount, 1);
+  EXPECT_TRUE(onUiThread);
+}
+
 TEST_F(HidapiTransportTest, WriteFailureFromAVanishedDeviceReportsGoneOnce) {
   struct Case {
     int err;
@@ -372,9 +456,13 @@ TEST_F(HidapiTransportTest, WriteFailureFromAVanishedDeviceReportsGoneOnce) {
     SCOPED_TRACE(c.err);
     goneCount = 0;
     fake.writeErrno = c.err;
+    fake.calls.clear();
     ASSERT_EQ(transport.Open(), kOpenOk);
     EXPECT_EQ(Write(kShortFrame), kWritePending);
     ASSERT_TRUE(SpinUntil([&] { return !transport.WriteInFlight(); }));
+    if (c.gone) {
+      ASSERT_TRUE(ProcessEventsUntil([&] { return goneCount > 0; }));
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(goneCount, c.gone ? 1 : 0);
     // Once gone, later frames fail at once instead of reaching a dead handle.
@@ -383,6 +471,13 @@ TEST_F(HidapiTransportTest, WriteFailureFromAVanishedDeviceReportsGoneOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(goneCount, c.gone ? 1 : 0);
     transport.Close();
+    EXPECT_EQ(fake.written.size(), c.gone ? 1u : 2u);
+    if (c.gone) {
+      // The I/O thread leaves a removed device alone; only the owner's close follows.
+      const std::vector<std::string> tail(fake.calls.end() - 2, fake.calls.end());
+      EXPECT_EQ(tail, (std::vector<std::string>{"write", "close"}));
+    }
+    fake.written.clear();
   }
   // A fresh open after a removal writes again.
   fake.writeErrno = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/hid_api.h"
 #include "link/hid_transport.h"
 
 namespace vemora {
