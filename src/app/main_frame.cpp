@@ -1,6 +1,6 @@
 #include "app/main_frame.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "app/child_frame.h"
 #include "app/form_view.h"
@@ -22,10 +22,20 @@ CMainFrame::CMainFrame(CVemoraChildFrame* child, QWidget* parent)
   // As the original: the main page sits at the screen's top-left corner.
   move(0, 0);
   // Posted, so the click that asked for it finishes first.
-  connect(child->View(), &CVemoraFormView::quitRequested, this, [] {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-  });
+  connect(child->View(), &CVemoraFormView::quitRequested, this,
+          [this] { QMetaObject::invokeMethod(this, &CMainFrame::Quit, Qt::QueuedConnection); });
+}
+
+void CMainFrame::Quit() {
+  // The entry holding an edit commits now, while the window still shows, so a message from
+  // its save comes before the quitting and not in the middle of it.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  if (m_exit) {
+    m_exit();
+  } else {
+    // Not quit(): that closes the windows first and gives up while one still shows.
+    QCoreApplication::exit(0);
+  }
 }
 
 CVemoraFormView* CMainFrame::View() const {

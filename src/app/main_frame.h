@@ -3,6 +3,7 @@
 // view is the main page, 990 x 678) with the status bar below it. The main page's own title
 // strip moves it; there are no menus.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 namespace vemora {
@@ -24,9 +25,16 @@ class CMainFrame : public QMainWindow {
   // The window's fixed size: the main page and the bar below it.
   static QSize FixedSize();
 
+  // Ends the editor. An entry holding an edit commits first, so a save that fails shows its
+  // message; the editor quits after it all the same.
+  void Quit();
+  // What Quit() ends with: QCoreApplication::exit(0) unless replaced (tests).
+  void SetExitAction(std::function<void()> action) { m_exit = std::move(action); }
+
  private:
   CVemoraChildFrame* m_child;
   CStatusBar* m_bar;
+  std::function<void()> m_exit;
 };
 
 }  // namespace vemora

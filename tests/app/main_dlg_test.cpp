@@ -392,6 +392,41 @@ TEST_F(MainDlgTest, NamesFileThatCouldNotBeReadIsLeftAsItIs) {
   }
 }
 
+// Quit while a name entry holds an edit: the name is saved first, a save that fails shows its
+// message, and the editor quits after it in either case.
+TEST_F(MainDlgTest, QuitSavesAPendingNameAndQuitsAlsoWhenTheSaveFails) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "not writable");
+    frame.reset();
+    messages.shown.clear();
+    QFile::remove(NamesFilePath());
+    QDir().rmdir(NamesFilePath());
+    MakeRecorded();
+    if (!writable) {
+      ASSERT_TRUE(QFile::remove(NamesFilePath()));
+      ASSERT_TRUE(QDir().mkdir(NamesFilePath()));
+    }
+    std::vector<std::size_t> messagesAtExit;
+    frame->SetExitAction([&] { messagesAtExit.push_back(messages.shown.size()); });
+
+    QLineEdit* name = dlg->Output(2).name;
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Booth"));
+    QTest::mouseClick(child->View()->TitleStrip()->QuitButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messagesAtExit.empty(); }, 5000));
+
+    ASSERT_EQ(messagesAtExit, std::vector<std::size_t>{writable ? 0u : 1u});
+    ChannelNames read{};
+    if (writable) {
+      ASSERT_EQ(LoadChannelNames(std::string(), read), ChannelNamesStatus::Ok);
+      EXPECT_EQ(read[2], "Booth");
+    } else {
+      EXPECT_TRUE(
+          messages.shown[0].startsWith(QStringLiteral("The channel names could not be written")));
+    }
+  }
+}
+
 TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {
   MakeSimulated();
   VirtualProcessor& processor = *child->Simulator();
