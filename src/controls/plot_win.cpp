@@ -20,14 +20,6 @@ constexpr QRgb kFrameColour = 0x96FA56;
 constexpr QRgb kLabelColour = 0xEEFC56;
 constexpr QRgb kTotalColour = 0xFF0000;
 
-constexpr int kBandFreqMin = 70;
-constexpr int kBandFreqMax = 772;
-constexpr int kGainMin = 0;
-constexpr int kGainMax = 240;
-constexpr int kShelfGainMin = 60;
-constexpr int kShelfGainMax = 300;
-constexpr int kQMax = 105;
-constexpr int kShelfQMax = 30;
 constexpr int kGridStep = 18;  // pixels per 6 dB
 
 // 20..90 Hz, 100..900 Hz, 1..9 kHz, 10 kHz, 20 kHz.

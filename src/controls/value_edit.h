@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "model/peq.h"
+
 namespace vemora {
 
 // Message number of an arrow-key step, kept for pages that log or route by it.
@@ -90,8 +92,8 @@ class CFreqEdit : public CEntryEdit {
   bool Commit() override;
 
  private:
-  int m_min = 70;
-  int m_max = 772;
+  int m_min = kBandFreqMin;
+  int m_max = kBandFreqMax;
 };
 
 // Band Q: stores a Q index; an invalid text also raises the "error float" box.

@@ -2,6 +2,8 @@
 // Where page logic hands its commands. The device link implements it; tests
 // record the frames.
 
+#include "model/param_map.h"
+
 namespace vemora {
 
 class CommandSink {
@@ -12,6 +14,12 @@ class CommandSink {
   // flag and extra are cut to 8 bits.
   virtual void SendLongCommand(int code, int flag, int word1, int word2, int word3, int word4,
                                int extra) = 0;
+  void SendLongCommand(const LongCommand& f) {
+    SendLongCommand(f.code, f.flag, f.word1, f.word2, f.word3, f.word4, f.extra);
+  }
+  void SendLongCommandNow(const LongCommand& f) {
+    SendLongCommandNow(f.code, f.flag, f.word1, f.word2, f.word3, f.word4, f.extra);
+  }
   void SendLongCommand4(int code, int word1, int word2, int word3, int word4) {
     SendLongCommand(code, 1, word1, word2, word3, word4, 0);
   }

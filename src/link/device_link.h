@@ -23,9 +23,6 @@
 
 namespace vemora {
 
-constexpr int kSyncRequestCode = 8438;
-constexpr int kSyncRequestValue = 3;
-
 // Pictures of the main page's connect button.
 constexpr int kConnectImageOff = 60033;
 constexpr int kConnectImageOn = 60034;
@@ -117,6 +114,8 @@ class DeviceLink : public QObject, public CommandSink {
   void SetTraceHook(TraceHook hook) { m_wire.SetHook(std::move(hook)); }
 
   // ---- CommandSink: pages send through the link's queue ------------------------------------
+  using CommandSink::SendLongCommand;
+  using CommandSink::SendLongCommandNow;
   void SendShortCommand(int code, int value) override { m_queue.SendShortCommand(code, value); }
   void SendLongCommand(int code, int flag, int word1, int word2, int word3, int word4,
                        int extra) override {

@@ -3,14 +3,10 @@
 // of the command that sets the same parameter, and tells the caller about the
 // replies that drive the connection. Touches no user interface.
 #include "link/device_message.h"
+#include "model/param_map.h"
 #include "model/records.h"
 
 namespace vemora {
-
-constexpr int kSyncStartedCode = 8438;
-constexpr int kSyncFinishedCode = 8435;
-constexpr int kCommandCompletedCode = 8440;
-constexpr int kDeviceLockCode = 1543;
 
 enum class DispatchEvent {
   Ignored,            // code not handled, or a reply that would write outside a record

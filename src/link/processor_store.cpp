@@ -26,10 +26,6 @@ ProcessorReply StartReply(int code, std::size_t size) {
   return reply;
 }
 
-bool InBlock(int code, int first, int count) {
-  return code >= first && code < first + count;
-}
-
 ProcessorBand Band(int enable, int type, int q, int gain, int freq) {
   ProcessorBand band;
   band.enable = enable;
@@ -371,196 +367,248 @@ ProcessorStore DemoProcessorStore() {
   return store;
 }
 
-bool ApplyParameterCommand(ProcessorParameters& p, const ProcessorCommand& c) {
-  const int code = c.code;
-  auto band = [&c](ProcessorBand& b) {
-    if (!c.isLong) return false;
-    b.enable = c.flag;
-    b.type = c.word1;
-    b.q = c.word2;
-    b.gain = c.word3;
-    b.freq = c.word4;
-    return true;
-  };
-  auto filter = [&c](ProcessorFilter& f) {
-    if (!c.isLong) return false;
-    f.type = c.word1;
-    f.freq = c.word2;
-    return true;
-  };
-  // Single values come as short frames from the pages and as long ones from
-  // the paced re-sends; both carry the value in word1.
-  auto value = [&c](int& field) {
-    field = c.word1;
-    return true;
-  };
+namespace {
 
-  if (InBlock(code, 545, 16 * 12)) {
-    const int channel = (code - 545) % 16;
-    if (channel >= kProcessorOutputs) return false;
-    return band(p.outputs[channel].bands[(code - 545) / 16]);
+ProcessorOutput* OutputOf(ProcessorParameters& p, const ParamRef& ref) {
+  return ref.a >= 0 && ref.a < kProcessorOutputs ? &p.outputs[ref.a] : nullptr;
+}
+
+// The store's field of a single-valued parameter.
+int* ValueOf(ProcessorParameters& p, const ParamRef& ref) {
+  if (!ValidRef(ref)) return nullptr;
+  const int a = ref.a;
+  switch (ref.param) {
+    case Param::OutputVolume:
+      return &p.outputs[a].volume;
+    case Param::OutputPhase:
+      return &p.outputs[a].phase;
+    case Param::OutputMute:
+      return &p.outputs[a].mute;
+    case Param::OutputDelay:
+      return &p.outputs[a].delay;
+    case Param::MicEffectLevel:
+      return &p.mic.effectLevel;
+    case Param::Feedback:
+      return &p.mic.feedback;
+    case Param::NoiseGate:
+      return &p.mic.noiseGate;
+    case Param::MicPhase:
+      return &p.mic.phase;
+    case Param::EchoParam:
+      return &p.echo.params[a];
+    case Param::ReverbParam:
+      if (a == kReverbEarlyDiffuser2) return &p.reverb.earlyDiffuser2;
+      if (a == kReverbDecayDiffuser2) return &p.reverb.decayDiffuser2;
+      return &p.reverb.params[a];
+    case Param::SourceLevel:
+      return &p.sources[a].level;
+    case Param::SourceMute:
+      return &p.sources[a].mute;
+    case Param::SourcePhase:
+      return &p.sources[a].phase;
+    case Param::InputSource:
+      return &p.inputSource;
+    case Param::DigitalInput:
+      return &p.digitalInput;
+    case Param::AutoModeSwitching:
+      return &p.autoMode;
+    case Param::GangingEnabled:
+      return &p.gangingEnabled;
+    default:
+      return nullptr;
   }
-  if (InBlock(code, 513, 12)) return value(p.outputs[code - 513].volume);
-  if (InBlock(code, 529, 12)) return value(p.outputs[code - 529].phase);
-  if (InBlock(code, 1105, 12)) return value(p.outputs[code - 1105].mute);
-  if (InBlock(code, 1137, 12)) return filter(p.outputs[code - 1137].lpf);
-  if (InBlock(code, 1153, 12)) return filter(p.outputs[code - 1153].hpf);
-  if (InBlock(code, 1169, 12)) return value(p.outputs[code - 1169].delay);
-  if (InBlock(code, 1201, 12)) {
-    if (!c.isLong) return false;
-    std::array<int, 9>& m = p.outputs[code - 1201].mixFirst;
-    const int words[4] = {c.word1, c.word2, c.word3, c.word4};
-    for (int w = 0; w < 4; ++w) {
-      m[2 * w] = (words[w] >> 8) & 0xFF;
-      m[2 * w + 1] = words[w] & 0xFF;
-    }
-    m[kMicDL] = c.extra;
-    return true;
+}
+
+ProcessorBand* BandOf(ProcessorParameters& p, const ParamRef& ref) {
+  if (!ValidRef(ref)) return nullptr;
+  switch (ref.param) {
+    case Param::OutputBand:
+      return &p.outputs[ref.a].bands[ref.b];
+    case Param::MicBand:
+      return &p.mic.bands[ref.a];
+    case Param::EchoBand:
+      return &p.echo.bands[ref.a];
+    case Param::ReverbBand:
+      return &p.reverb.bands[ref.a];
+    default:
+      return nullptr;
   }
-  if (InBlock(code, 1217, 12)) {
-    if (!c.isLong) return false;
-    std::array<int, 10>& m = p.outputs[code - 1217].mixSecond;
-    const int words[4] = {c.word1, c.word2, c.word3, c.word4};
-    for (int w = 0; w < 4; ++w) {
-      m[2 * w] = (words[w] >> 8) & 0xFF;
-      m[2 * w + 1] = words[w] & 0xFF;
-    }
-    m[kAux7] = c.extra;
-    m[kAux8] = c.flag;
-    return true;
+}
+
+ProcessorFilter* FilterOf(ProcessorParameters& p, const ParamRef& ref) {
+  if (!ValidRef(ref)) return nullptr;
+  switch (ref.param) {
+    case Param::OutputLpf:
+      return &p.outputs[ref.a].lpf;
+    case Param::OutputHpf:
+      return &p.outputs[ref.a].hpf;
+    case Param::MicHpf:
+      return &p.mic.hpf;
+    case Param::MicLpf:
+      return &p.mic.lpf;
+    case Param::EchoLpf:
+      return &p.echo.lpf;
+    case Param::ReverbLpf:
+      return &p.reverb.lpf;
+    default:
+      return nullptr;
   }
-  if (InBlock(code, 1809, kProcessorOutputs)) {
-    if (!c.isLong) return false;
-    // The code names the row; word1 repeats it.
-    p.gangRows[code - 1809] = c.word2;
-    return true;
+}
+
+PeqBand ToPeq(const ProcessorBand& b) {
+  return PeqBand{b.enable, b.type, b.q, b.freq, b.gain};
+}
+ProcessorBand FromPeq(const PeqBand& b) {
+  return Band(b.enable, b.type, b.q, b.gain, b.freq);
+}
+
+// The output's nineteen mix gains in the order of the two frames.
+std::array<int32_t, kMixGainCount> MixOf(const ProcessorOutput& out) {
+  std::array<int32_t, kMixGainCount> mix{};
+  for (int i = 0; i < kMixFirstGroupCount; ++i) mix[i] = out.mixFirst[i];
+  for (int i = kMixFirstGroupCount; i < kMixGainCount; ++i) {
+    mix[i] = out.mixSecond[i - kMixFirstGroupCount];
   }
-  if (InBlock(code, 1313, kEchoParamCount)) return value(p.echo.params[code - 1313]);
-  if (InBlock(code, 1329, kReverbParamCount)) return value(p.reverb.params[code - 1329]);
-  for (std::size_t b = 0; b < kMicBandCodes.size(); ++b) {
-    if (code == kMicBandCodes[b]) return band(p.mic.bands[b]);
+  return mix;
+}
+
+void SetMix(ProcessorOutput& out, const std::array<int32_t, kMixGainCount>& mix) {
+  for (int i = 0; i < kMixFirstGroupCount; ++i) out.mixFirst[i] = mix[i];
+  for (int i = kMixFirstGroupCount; i < kMixGainCount; ++i) {
+    out.mixSecond[i - kMixFirstGroupCount] = mix[i];
   }
-  for (std::size_t b = 0; b < 3; ++b) {
-    if (code == kEchoBandCodes[b]) return band(p.echo.bands[b]);
-    if (code == kReverbBandCodes[b]) return band(p.reverb.bands[b]);
+}
+
+int MixGroupOfParam(Param p) {
+  return p == Param::OutputMixFirst ? 0 : 1;
+}
+
+ProcessorReply ReplyOf(ReplyForm form, const LongCommand& f) {
+  switch (form) {
+    case ReplyForm::Plain:
+      return ProcessorReply::Plain(f.code, f.word1);
+    case ReplyForm::Words:
+      return ProcessorReply::Words(f.code, f.word1, f.word2, f.word3, f.word4);
+    case ReplyForm::Full:
+      break;
   }
-  for (int s = 0; s < kProcessorSources; ++s) {
-    if (code == kSourceLevelCodes[s]) return value(p.sources[s].level);
-    if (code == kSourceMuteCodes[s]) return value(p.sources[s].mute);
-    if (code == kSourcePhaseCodes[s]) return value(p.sources[s].phase);
-  }
-  switch (code) {
-    case 1121:
-      return filter(p.mic.lpf);
-    case 1122:
-      return filter(p.mic.hpf);
-    case 4102:
-      return value(p.mic.effectLevel);
-    case 4113:
-      return value(p.mic.feedback);
-    case 4119:
-      return value(p.mic.noiseGate);
-    case 4114:
-      return value(p.mic.phase);
-    case 1123:
-      return filter(p.echo.lpf);
-    case 1125:
-      return filter(p.reverb.lpf);
-    case 438:
-      return value(p.inputSource);
-    case 441:
-      return value(p.digitalInput);
-    case 1286:
-      return value(p.autoMode);
-    case 1285:
-      return value(p.gangingEnabled);
+  return ProcessorReply::Full(f.code, f.flag, f.extra, f.word1, f.word2, f.word3, f.word4);
+}
+
+// What the editor copies on screen without sending it for the gang's other channels: the EQ
+// page's bands and filters, and the strips' mute and phase. Volume and delay are sent for
+// every channel of a gang, so copying them would undo the other channels' own steps.
+bool GangedParam(Param p) {
+  switch (p) {
+    case Param::OutputBand:
+    case Param::OutputHpf:
+    case Param::OutputLpf:
+    case Param::OutputMute:
+    case Param::OutputPhase:
+      return true;
     default:
       return false;
   }
 }
 
-void AppendParameterReplies(const ProcessorParameters& p, std::vector<ProcessorReply>& out) {
-  auto band = [&out](int code, const ProcessorBand& b) {
-    out.push_back(ProcessorReply::Full(code, b.enable, 0, b.type, b.q, b.gain, b.freq));
-  };
-  auto filter = [&out](int code, const ProcessorFilter& f) {
-    out.push_back(ProcessorReply::Words(code, f.type, f.freq, 0, 0));
-  };
+}  // namespace
 
-  for (std::size_t b = 0; b < kMicBandCodes.size(); ++b) band(kMicBandCodes[b], p.mic.bands[b]);
-  for (std::size_t b = 0; b < 3; ++b) band(kEchoBandCodes[b], p.echo.bands[b]);
-  for (std::size_t b = 0; b < 3; ++b) band(kReverbBandCodes[b], p.reverb.bands[b]);
-  out.push_back(ProcessorReply::Plain(438, p.inputSource));
-  out.push_back(ProcessorReply::Plain(441, p.digitalInput));
-  for (int k = 0; k < kProcessorOutputs; ++k) {
-    out.push_back(ProcessorReply::Words(513 + k, p.outputs[k].volume, p.outputs[k].phase, 0, 0));
-  }
-  for (int b = 0; b < 12; ++b) {
-    for (int k = 0; k < kProcessorOutputs; ++k) band(545 + 16 * b + k, p.outputs[k].bands[b]);
-  }
-  for (int k = 0; k < kProcessorOutputs; ++k) {
-    out.push_back(ProcessorReply::Plain(1105 + k, p.outputs[k].mute));
-  }
-  for (int k = 0; k < kProcessorOutputs; ++k) filter(1137 + k, p.outputs[k].lpf);
-  for (int k = 0; k < kProcessorOutputs; ++k) filter(1153 + k, p.outputs[k].hpf);
-  for (int k = 0; k < kProcessorOutputs; ++k) {
-    out.push_back(ProcessorReply::Plain(1169 + k, p.outputs[k].delay));
-  }
-  for (int k = 0; k < kProcessorOutputs; ++k) {
-    const std::array<int, 9>& m = p.outputs[k].mixFirst;
-    out.push_back(ProcessorReply::Full(1201 + k, 0, m[kMicDL], PackPair(m[kFL], m[kFR]),
-                                       PackPair(m[kSUB], m[kCEN]), PackPair(m[kRL], m[kRR]),
-                                       PackPair(m[kEffL], m[kEffR])));
-  }
-  for (int k = 0; k < kProcessorOutputs; ++k) {
-    const std::array<int, 10>& m = p.outputs[k].mixSecond;
-    out.push_back(ProcessorReply::Full(1217 + k, m[kAux8], m[kAux7], PackPair(m[kAux1], m[kAux2]),
-                                       PackPair(m[kAux3], m[kAux4]), PackPair(m[kAux5], m[kAux6]),
-                                       PackPair(m[kBtL], m[kBtR])));
-  }
-  filter(1121, p.mic.lpf);
-  filter(1122, p.mic.hpf);
-  out.push_back(ProcessorReply::Plain(4102, p.mic.effectLevel));
-  out.push_back(ProcessorReply::Plain(4113, p.mic.feedback));
-  out.push_back(ProcessorReply::Plain(4119, p.mic.noiseGate));
-
-  const auto& e = p.echo.params;
-  filter(1123, p.echo.lpf);
-  out.push_back(
-      ProcessorReply::Words(1345, e[kEchoLeftGain], e[kEchoLeftTime], e[kEchoLeftRepeat], 0));
-  out.push_back(
-      ProcessorReply::Words(1346, e[kEchoRightGain], e[kEchoRightTime], e[kEchoRightRepeat], 0));
-  out.push_back(ProcessorReply::Words(1347, e[kEchoLeftPreGain], e[kEchoLeftPreTime], 0, 0));
-  out.push_back(ProcessorReply::Words(1348, e[kEchoRightPreGain], e[kEchoRightPreTime], 0, 0));
-
-  const auto& r = p.reverb.params;
-  filter(1125, p.reverb.lpf);
-  out.push_back(ProcessorReply::Words(1361, r[kReverbDirect], r[kReverbWet], 0, 0));
-  out.push_back(ProcessorReply::Words(1362, r[kReverbLeftPreTime], r[kReverbLeftPreGain], 0, 0));
-  out.push_back(ProcessorReply::Words(1363, r[kReverbRightPreTime], r[kReverbRightPreGain], 0, 0));
-  out.push_back(
-      ProcessorReply::Words(1364, r[kReverbDecay], r[kReverbColour], r[kReverbDamping], 0));
-  out.push_back(
-      ProcessorReply::Words(1365, r[kReverbEarlyDiffuser], p.reverb.earlyDiffuser2, 0, 0));
-  out.push_back(
-      ProcessorReply::Words(1366, r[kReverbDecayDiffuser], p.reverb.decayDiffuser2, 0, 0));
-
-  // Sources in code order; each code belongs to one source index.
-  for (int code = 4097; code <= 4101; ++code) {
-    for (int s = 0; s < kProcessorSources; ++s) {
-      if (kSourceLevelCodes[s] != code) continue;
-      out.push_back(ProcessorReply::Words(code, p.sources[s].level, p.sources[s].mute, 0, 0));
+bool ApplyParameterCommand(ProcessorParameters& p, const ProcessorCommand& command) {
+  const LongCommand& c = command.frame;
+  const std::optional<ParamRef> ref = FindCommand(c.code);
+  if (!ref) return false;
+  const ParamKind kind = Info(ref->param).kind;
+  // Single values come as short frames from the pages and as long ones from the paced
+  // re-sends; both carry the value in word1. Everything else needs a long frame.
+  if (kind != ParamKind::Value && !command.isLong) return false;
+  switch (kind) {
+    case ParamKind::Band: {
+      PeqBand band;
+      DecodeBand(c, band);
+      *BandOf(p, *ref) = FromPeq(band);
+      return true;
     }
+    case ParamKind::Filter: {
+      PassFilter filter;
+      DecodeFilter(c, filter);
+      ProcessorFilter* f = FilterOf(p, *ref);
+      f->type = filter.type;
+      f->freq = filter.freq;
+      return true;
+    }
+    case ParamKind::Mix: {
+      ProcessorOutput* out = OutputOf(p, *ref);
+      std::array<int32_t, kMixGainCount> mix = MixOf(*out);
+      DecodeMix(c, MixGroupOfParam(ref->param), mix);
+      SetMix(*out, mix);
+      return true;
+    }
+    case ParamKind::GangRow:
+      // The code names the row; word1 repeats it.
+      p.gangRows[ref->a] = c.word2;
+      return true;
+    case ParamKind::Value:
+      *ValueOf(p, *ref) = c.word1;
+      return true;
   }
-  out.push_back(ProcessorReply::Plain(1286, p.autoMode));
-  out.push_back(ProcessorReply::Plain(1285, p.gangingEnabled));
+  return false;
+}
+
+bool ApplyGangedCommand(ProcessorParameters& p, const ProcessorCommand& command) {
+  if (!ApplyParameterCommand(p, command)) return false;
+  const std::optional<ParamRef> ref = FindCommand(command.frame.code);
+  if (!p.gangingEnabled || !ref || !GangedParam(ref->param)) return true;
+  // The channel's gang is the first row holding it; the others of that row follow.
+  const int channel = ref->a;
   for (int row = 0; row < kProcessorOutputs; ++row) {
-    out.push_back(ProcessorReply::Words(1809 + row, row, p.gangRows[row], 0, 0));
+    if ((p.gangRows[row] >> channel & 1) == 0) continue;
+    for (int other = 0; other < kProcessorOutputs; ++other) {
+      if (other == channel || (p.gangRows[row] >> other & 1) == 0) continue;
+      ProcessorCommand copy = command;
+      copy.frame.code = CommandCode(ref->param, other, ref->b);
+      ApplyParameterCommand(p, copy);
+    }
+    break;
+  }
+  return true;
+}
+
+void AppendParameterReplies(const ProcessorParameters& params, std::vector<ProcessorReply>& out) {
+  // Read-only use of the accessors above.
+  ProcessorParameters& p = const_cast<ProcessorParameters&>(params);
+  for (int i = 0; i < ReplyLayoutCount(); ++i) {
+    const ReplyLayout& r = ReplyLayoutAt(i);
+    LongCommand f{r.code, 0, 0, 0, 0, 0, 0};
+    switch (r.kind) {
+      case ParamKind::Band:
+        f = EncodeBand(r.code, ToPeq(*BandOf(p, r.target)));
+        break;
+      case ParamKind::Filter: {
+        const ProcessorFilter* filter = FilterOf(p, r.target);
+        f = EncodeFilter(r.code, PassFilter{filter->type, filter->freq});
+        f.flag = 0;
+        break;
+      }
+      case ParamKind::Mix:
+        f = EncodeMix(r.code, MixGroupOfParam(r.target.param), MixOf(*OutputOf(p, r.target)));
+        break;
+      case ParamKind::GangRow:
+        f = EncodeGangRow(r.target.a, p.gangRows[r.target.a]);
+        break;
+      case ParamKind::Value: {
+        int* words[4] = {&f.word1, &f.word2, &f.word3, &f.word4};
+        for (int w = 0; w < 4; ++w) {
+          if (r.values[w]) *words[w] = *ValueOf(p, *r.values[w]);
+        }
+        break;
+      }
+    }
+    out.push_back(ReplyOf(r.form, f));
   }
 }
 
 int NameReplyCode(int entry) {
-  return entry == 0 ? 1890 : 1891 + 2 * entry;
+  return PresetNameReplyCode(entry);
 }
 
 void AppendNameReplies(const ProcessorPresetName& name, int entry,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/param_map.h"
 #include "model/records.h"
 
 namespace vemora {
@@ -15,14 +16,8 @@ namespace vemora {
 // One decoded command frame as the processor receives it. A short frame
 // carries its value in word1.
 struct ProcessorCommand {
-  int code = 0;
+  LongCommand frame;
   bool isLong = false;
-  int flag = 0;
-  int extra = 0;
-  int word1 = 0;
-  int word2 = 0;
-  int word3 = 0;
-  int word4 = 0;
 };
 
 // One reply frame: plain (10 bytes), word (16) or full (18).
@@ -74,47 +69,16 @@ struct ProcessorMic {
   int phase = 0;
 };
 
-// Echo parameters, indexed by command code - 1313.
-enum EchoParam : int {
-  kEchoLeftGain = 0,
-  kEchoLeftTime,
-  kEchoLeftRepeat,
-  kEchoRightGain,
-  kEchoRightTime,
-  kEchoRightRepeat,
-  kEchoLeftPreGain,
-  kEchoLeftPreTime,
-  kEchoRightPreGain,
-  kEchoRightPreTime,
-  kEchoParamCount
-};
-
 struct ProcessorEcho {
   std::array<ProcessorBand, 3> bands{};
   ProcessorFilter lpf;
   std::array<int, kEchoParamCount> params{};
 };
 
-// Reverb parameters, indexed by command code - 1329.
-enum ReverbParam : int {
-  kReverbDirect = 0,
-  kReverbWet,
-  kReverbLeftPreGain,
-  kReverbLeftPreTime,
-  kReverbRightPreGain,
-  kReverbRightPreTime,
-  kReverbDecay,
-  kReverbColour,
-  kReverbDamping,
-  kReverbEarlyDiffuser,
-  kReverbDecayDiffuser,
-  kReverbParamCount
-};
-
 struct ProcessorReverb {
   std::array<ProcessorBand, 3> bands{};
   ProcessorFilter lpf;
-  std::array<int, kReverbParamCount> params{};
+  std::array<int, kReverbCommandedParamCount> params{};
   // Reported with the diffusers; no command sets them.
   int earlyDiffuser2 = 110;
   int decayDiffuser2 = 105;
@@ -129,8 +93,7 @@ struct ProcessorSource {
 
 constexpr int kProcessorOutputs = 12;
 constexpr int kProcessorSources = 5;
-// The code tables (kSourceLevelCodes, kMicBandCodes, ...) are the editor's, from model/records.h.
-static_assert(kSourceLevelCodes.size() == kProcessorSources, "source code table");
+static_assert(kSourceCount == kProcessorSources, "source table");
 
 // One complete parameter set: what the processor runs and what a memory holds.
 struct ProcessorParameters {
@@ -194,6 +157,9 @@ ProcessorPresetName PresetNameFrom(const char* text);
 // Stores a parameter command. Returns false when the code sets no parameter,
 // or when a command needing a long frame came as a short one.
 bool ApplyParameterCommand(ProcessorParameters& params, const ProcessorCommand& command);
+// The same, then, with ganging on, the change copied to the other channels of the output's
+// gang, as the processor does for the changes the editor sends for one channel only.
+bool ApplyGangedCommand(ProcessorParameters& params, const ProcessorCommand& command);
 
 // One reply per parameter, in the order of a sync.
 void AppendParameterReplies(const ProcessorParameters& params, std::vector<ProcessorReply>& out);

@@ -9,21 +9,6 @@ namespace vemora {
 
 namespace {
 
-constexpr int kCodeSync = 8438;
-constexpr int kCodeSyncDone = 8435;
-constexpr int kCodeCompleted = 8440;
-constexpr int kCodeLockState = 1543;
-constexpr int kCodeUserLogin = 1544;
-constexpr int kCodeSupervisorLogin = 1546;
-constexpr int kCodeStorePreset = 8433;
-constexpr int kCodeRecallPreset = 8434;
-constexpr int kCodeNameFirst = 1888;
-constexpr int kCodeNameLast = 1889;
-constexpr int kCodeNameApply = 1921;
-constexpr int kCodeGangCommit = 1806;
-constexpr int kSyncRequest = 3;
-constexpr int kFactoryMemory = 8;
-
 // A report carries at most this many bytes after the report ID.
 constexpr std::size_t kMaxFrameReport = kOutputReportSize - 1;
 
@@ -74,20 +59,21 @@ int VirtualProcessor::WriteReport(const uint8_t* frame, std::size_t size) {
   }
 
   ProcessorCommand command;
-  command.code = Word(&frame[4]);
+  LongCommand& f = command.frame;
+  f.code = Word(&frame[4]);
   command.isLong = length == 18;
   if (command.isLong) {
-    command.flag = frame[6];
-    command.extra = frame[7];
-    command.word1 = Word(&frame[8]);
-    command.word2 = Word(&frame[10]);
-    command.word3 = Word(&frame[12]);
-    command.word4 = Word(&frame[14]);
+    f.flag = frame[6];
+    f.extra = frame[7];
+    f.word1 = Word(&frame[8]);
+    f.word2 = Word(&frame[10]);
+    f.word3 = Word(&frame[12]);
+    f.word4 = Word(&frame[14]);
   } else {
-    command.word1 = Word(&frame[6]);
+    f.word1 = Word(&frame[6]);
   }
   ++m_commandCount;
-  ++m_commandsByCode[command.code];
+  ++m_commandsByCode[f.code];
   Handle(command);
   return kWriteOk;
 }
@@ -97,12 +83,14 @@ int VirtualProcessor::CommandCount(int code) const {
   return it == m_commandsByCode.end() ? 0 : it->second;
 }
 
-void VirtualProcessor::Handle(const ProcessorCommand& command) {
+void VirtualProcessor::Handle(const ProcessorCommand& received) {
   std::vector<ProcessorReply> replies;
-  const int code = command.code;
+  const int code = received.frame.code;
+  const bool isLong = received.isLong;
+  const LongCommand& command = received.frame;
 
-  if (code == kCodeSync) {
-    if (command.isLong || command.word1 != kSyncRequest) {
+  if (code == kSyncRequestCode) {
+    if (isLong || command.word1 != kSyncRequestValue) {
       ++m_ignoredCommands;
       return;
     }
@@ -111,18 +99,18 @@ void VirtualProcessor::Handle(const ProcessorCommand& command) {
     return;
   }
 
-  if (code == kCodeUserLogin || code == kCodeSupervisorLogin) {
-    if (!command.isLong) {
+  if (code == kLoginUserCode || code == kLoginSupervisorCode) {
+    if (!isLong) {
       ++m_ignoredCommands;
       return;
     }
     const Password given = {command.word1, command.word2, command.word3, command.word4};
-    const bool user = code == kCodeUserLogin;
+    const bool user = code == kLoginUserCode;
     if (given == (user ? m_store.userPassword : m_store.supervisorPassword)) {
       m_store.loggedIn = user ? kLoginUser : kLoginSupervisor;
     }
     replies.push_back(
-        ProcessorReply::Words(kCodeLockState, m_store.Locked() ? 1 : 0, m_store.loggedIn, 0, 0));
+        ProcessorReply::Words(kDeviceLockCode, m_store.Locked() ? 1 : 0, m_store.loggedIn, 0, 0));
     Emit(replies);
     return;
   }
@@ -135,14 +123,14 @@ void VirtualProcessor::Handle(const ProcessorCommand& command) {
 
   bool applied = true;
   switch (code) {
-    case kCodeStorePreset:
+    case kStoreMemoryCode:
       if (command.word1 >= 1 && command.word1 <= kUserMemories) {
         m_store.memories[command.word1 - 1] = m_store.current;
       } else {
         applied = false;
       }
       break;
-    case kCodeRecallPreset:
+    case kRecallMemoryCode:
       if (command.word1 >= 1 && command.word1 <= kUserMemories) {
         m_store.current = m_store.memories[command.word1 - 1];
       } else if (command.word1 == kFactoryMemory) {
@@ -153,24 +141,24 @@ void VirtualProcessor::Handle(const ProcessorCommand& command) {
       }
       // The editor learns the recalled set as after a sync and refreshes on 8435.
       AppendParameterReplies(m_store.current, replies);
-      replies.push_back(ProcessorReply::Plain(kCodeSyncDone, 0));
+      replies.push_back(ProcessorReply::Plain(kSyncFinishedCode, 0));
       break;
-    case kCodeNameFirst:
-    case kCodeNameLast: {
-      if (!command.isLong) {
+    case kRenameFirstHalfCode:
+    case kRenameSecondHalfCode: {
+      if (!isLong) {
         applied = false;
         break;
       }
       // First character of each pair in the low byte.
       const int words[4] = {command.word1, command.word2, command.word3, command.word4};
-      const int offset = code == kCodeNameFirst ? 0 : 8;
+      const int offset = code == kRenameFirstHalfCode ? 0 : 8;
       for (int w = 0; w < 4; ++w) {
         m_store.pendingName[offset + 2 * w] = static_cast<uint8_t>(words[w] & 0xFF);
         m_store.pendingName[offset + 2 * w + 1] = static_cast<uint8_t>((words[w] >> 8) & 0xFF);
       }
       break;
     }
-    case kCodeNameApply:
+    case kRenameApplyCode:
       if (command.word1 >= 1 && command.word1 <= kUserMemories) {
         const int entry = command.word1 - 1;
         m_store.names[entry] = m_store.pendingName;
@@ -179,27 +167,27 @@ void VirtualProcessor::Handle(const ProcessorCommand& command) {
         applied = false;
       }
       break;
-    case kCodeGangCommit:
+    case kGangCloseCode:
       break;  // the rows and the enable came before it
     default:
-      applied = ApplyParameterCommand(m_store.current, command);
+      applied = ApplyGangedCommand(m_store.current, received);
       break;
   }
   if (!applied) {
     ++m_ignoredCommands;
     return;
   }
-  if (m_acknowledge) replies.push_back(ProcessorReply::Plain(kCodeCompleted, code));
+  if (m_acknowledge) replies.push_back(ProcessorReply::Plain(kCommandCompletedCode, code));
   Emit(replies);
 }
 
 void VirtualProcessor::AppendSync(std::vector<ProcessorReply>& out) const {
-  out.push_back(ProcessorReply::Plain(kCodeSync, kSyncRequest));
+  out.push_back(ProcessorReply::Plain(kSyncRequestCode, kSyncRequestValue));
   AppendParameterReplies(m_store.current, out);
   out.push_back(
-      ProcessorReply::Words(kCodeLockState, m_store.Locked() ? 1 : 0, m_store.loggedIn, 0, 0));
+      ProcessorReply::Words(kDeviceLockCode, m_store.Locked() ? 1 : 0, m_store.loggedIn, 0, 0));
   for (int n = 0; n < kPresetNames; ++n) AppendNameReplies(m_store.names[n], n, out);
-  out.push_back(ProcessorReply::Plain(kCodeSyncDone, 0));
+  out.push_back(ProcessorReply::Plain(kSyncFinishedCode, 0));
 }
 
 void VirtualProcessor::Emit(const std::vector<ProcessorReply>& replies) {

@@ -23,18 +23,6 @@ constexpr std::array<PassTypeInfo, kPassTypeCount> kPassTypes = {{
     {12, "BW 48dB", PassFamily::Butterworth, 8},
 }};
 
-constexpr int kBandFreqMin = 70;
-constexpr int kBandFreqMax = 772;
-constexpr int kQMax = 105;
-constexpr int kShelfQMax = 30;
-constexpr int kGainMax = 240;
-constexpr int kShelfGainMin = 60;
-constexpr int kShelfGainMax = 300;
-constexpr int kFlatGain = 120;
-constexpr int kInvalidGainReplacement = 100;
-constexpr int kLowPassMin = 118;
-constexpr int kLowPassMax = 771;
-
 // One step towards dir's sign; values received out of range come back inside the limits.
 int Step(int value, int dir, int lo, int hi) {
   const long long next = static_cast<long long>(value) + (dir > 0) - (dir < 0);

@@ -29,6 +29,20 @@ struct PassFilter {
   bool operator!=(const PassFilter& o) const { return !(*this == o); }
 };
 
+// Limits the pages apply to band and filter fields; received values are kept as they come.
+constexpr int kBandFreqMin = 70;   // 19.93 Hz
+constexpr int kBandFreqMax = 772;  // 20137 Hz
+constexpr int kQMax = 105;         // the last usable Q index (102.0)
+constexpr int kShelfQMax = 30;
+constexpr int kGainMin = 0;
+constexpr int kGainMax = 240;
+constexpr int kShelfGainMin = 60;
+constexpr int kShelfGainMax = 300;
+constexpr int kFlatGain = 120;                // 0 dB
+constexpr int kInvalidGainReplacement = 100;  // -2.0 dB, what an unreadable gain entry yields
+constexpr int kLowPassMin = 118;              // 31.99 Hz
+constexpr int kLowPassMax = 771;              // 19940 Hz
+
 constexpr int kBandTypeCount = 5;
 constexpr int kPassTypeCount = 13;
 

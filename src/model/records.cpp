@@ -22,30 +22,6 @@ void InitInputGainRecord(InputGainRecord& record) {
   record = InputGainRecord();
 }
 
-std::optional<int> SourceOfLevelCode(int code) {
-  for (int i = 0; i < kSourceCount; ++i) {
-    if (kSourceLevelCodes[i] == code) return i;
-  }
-  return std::nullopt;
-}
-
-bool StoreReportedValue(InputGainRecord& record, int code, int word1, int word2) {
-  if (code == kInputSourceCode) {
-    record.sourceChoice = word1;
-    return true;
-  }
-  if (code == kDigitalInputCode) {
-    record.digitalInput = word1 != 0 ? 1 : 0;
-    return true;
-  }
-  if (const auto source = SourceOfLevelCode(code)) {
-    record.level[*source] = word1;
-    record.mute[*source] = word2;
-    return true;
-  }
-  return false;
-}
-
 int OutputBandInitialFreq(int band) {
   return 92 + 60 * band;
 }

@@ -9,108 +9,15 @@
 #include <string_view>
 #include <tuple>
 
+#include "model/param_map.h"
 #include "model/peq.h"
 
 namespace vemora {
 
-constexpr int kOutputCount = 12;
-constexpr int kOutputBandCount = 12;
-constexpr int kSourceCount = 5;
-constexpr int kMixGainCount = 19;
 constexpr int kInputFlagCount = 10;
-constexpr int kMicBandCount = 11;
-constexpr int kEffectBandCount = 3;
-constexpr int kGangSize = 12;
-constexpr int kPresetNameCount = 8;
 constexpr int kPresetNameChars = 16;
 constexpr int kPresetNameBytes = 18;  // 16 characters and at least two zero bytes
 constexpr int kMicSelected = 12;      // `selected channel` value for the microphone
-
-// Source index, the order of every source array: digital, analog, bluetooth, mic, music.
-enum SourceIndex : int {
-  kSourceDigital = 0,
-  kSourceAnalog = 1,
-  kSourceBluetooth = 2,
-  kSourceMic = 3,
-  kSourceMusic = 4
-};
-
-// Mix gain positions in the order of the two frames (first group nine, second ten).
-enum MixInput : int {
-  kMixFL,
-  kMixFR,
-  kMixSUB,
-  kMixCEN,
-  kMixRL,
-  kMixRR,
-  kMixEffL,
-  kMixEffR,
-  kMixMicDL,
-  kMixAux1,
-  kMixAux2,
-  kMixAux3,
-  kMixAux4,
-  kMixAux5,
-  kMixAux6,
-  kMixBtL,
-  kMixBtR,
-  kMixAux7,
-  kMixAux8
-};
-constexpr int kMixFirstGroupCount = 9;
-
-// Fixed command codes of the sources and the microphone chain.
-constexpr std::array<int, kSourceCount> kSourceLevelCodes = {4099, 4100, 4098, 4097, 4101};
-constexpr std::array<int, kSourceCount> kSourceMuteCodes = {419, 420, 421, 417, 418};
-constexpr std::array<int, kSourceCount> kSourcePhaseCodes = {1265, 1266, 1267, 1268, 1269};
-constexpr int kInputSourceCode = 438;
-constexpr int kDigitalInputCode = 441;
-constexpr int kMicEffectLevelCode = 4102;
-constexpr int kNoiseGateCode = 4119;
-constexpr int kFeedbackCode = 4113;
-constexpr int kMicPhaseCode = 4114;
-constexpr int kAutoModeSwitchingCode = 1286;
-constexpr int kGangingEnabledCode = 1285;
-constexpr std::array<int, kMicBandCount> kMicBandCodes = {257, 273, 289, 305, 321, 337,
-                                                          353, 369, 373, 385, 386};
-constexpr int kMicHpfCode = 1122;
-constexpr int kMicLpfCode = 1121;
-constexpr std::array<int, kEffectBandCount> kEchoBandCodes = {260, 276, 292};
-constexpr int kEchoLpfCode = 1123;
-constexpr std::array<int, kEffectBandCount> kReverbBandCodes = {261, 277, 293};
-constexpr int kReverbLpfCode = 1125;
-
-// Per-channel codes of output channel c (0..11).
-constexpr int OutputBandCode(int c, int band) {
-  return 545 + c + 16 * band;
-}
-constexpr int OutputVolumeCode(int c) {
-  return 513 + c;
-}
-constexpr int OutputPhaseCode(int c) {
-  return 529 + c;
-}
-constexpr int OutputMuteCode(int c) {
-  return 1105 + c;
-}
-constexpr int OutputLpfCode(int c) {
-  return 1137 + c;
-}
-constexpr int OutputHpfCode(int c) {
-  return 1153 + c;
-}
-constexpr int OutputDelayCode(int c) {
-  return 1169 + c;
-}
-constexpr int OutputMixFirstCode(int c) {
-  return 1201 + c;
-}
-constexpr int OutputMixSecondCode(int c) {
-  return 1217 + c;
-}
-constexpr int GangRowCode(int row) {
-  return 1809 + row;
-}
 
 struct MainPageRecord {
   int32_t digitalInput = 0;  // 0 = digital input A, 1 = B
@@ -156,10 +63,6 @@ struct InputGainRecord {
   bool operator!=(const InputGainRecord& o) const { return !(*this == o); }
 };
 void InitInputGainRecord(InputGainRecord& record);
-// Source index whose level code is `code` (4097..4101), if any.
-std::optional<int> SourceOfLevelCode(int code);
-// Stores one report from the processor (4097..4101, 438, 441); false for other codes.
-bool StoreReportedValue(InputGainRecord& record, int code, int word1, int word2);
 
 struct OutChannelRecord {
   std::array<PeqBand, kOutputBandCount> bands{};
@@ -194,7 +97,7 @@ struct MicRecord {
   int32_t feedback = 0;
   int32_t noiseGate = 40;
   int32_t effectVolume = 800;
-  int32_t phase = 0;  // sent with 4114 after an import; nothing sets it
+  int32_t phase = 0;  // sent after an import; nothing sets it
 
   MicRecord();
   auto Tie() const { return std::tie(bands, hpf, lpf, feedback, noiseGate, effectVolume, phase); }

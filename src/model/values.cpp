@@ -64,7 +64,7 @@ int FreqIndexFromHz(double hz, int minIndex, int maxIndex) {
 }
 
 std::optional<int> QIndexFromValue(double q) {
-  constexpr int kLastUsable = 105;
+  constexpr int kLastUsable = kQMax;
   const auto& table = QScale();
   if (std::isnan(q) || q < table[0] || q > table[kLastUsable]) return std::nullopt;
   return NearestIndex(table, q, 0, kLastUsable);

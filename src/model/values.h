@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "model/peq.h"
+
 namespace vemora {
 
 // Typed frequency in Hz to an index within minIndex..maxIndex (nearest entry,
 // ties and the midpoint go down).
-int FreqIndexFromHz(double hz, int minIndex = 70, int maxIndex = 772);
+int FreqIndexFromHz(double hz, int minIndex = kBandFreqMin, int maxIndex = kBandFreqMax);
 // Typed Q to an index 0..105; nullopt outside 0.25..102 (the entry shows it as index 0).
 std::optional<int> QIndexFromValue(double q);
 // dB to gain code: limited to -18..+12 dB, truncated; may be negative (pages map that to 100).

@@ -29,7 +29,7 @@ void GangDialogModel::Accept(GangingTable& target, CommandSink& sink) const {
     sink.SendLongCommand4(GangRowCode(r), r, m_copy.RowBits(r), 0, 0);
   }
   target.enabled = m_copy.enabled != 0 ? 1 : 0;
-  sink.SendLongCommand4(kGangingEnabledCode, target.enabled, 0, 0, 0);
+  sink.SendLongCommand4(CommandCode(Param::GangingEnabled), target.enabled, 0, 0, 0);
   sink.SendLongCommand4(kGangCloseCode, 0, 0, 0, 0);
 }
 

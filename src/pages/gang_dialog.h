@@ -9,8 +9,6 @@
 
 namespace vemora {
 
-constexpr int kGangCloseCode = 1806;  // sent last after every OK
-
 class GangDialogModel {
  public:
   // Takes copies of the cells and of the enabled state.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "model/state_fields.h"
+
 namespace vemora {
 namespace {
 
@@ -31,11 +33,11 @@ void CopyMainPageToInputGain(const MainPageRecord& main, InputGainRecord& gain) 
 }
 
 int InputGainPage::LevelCode(int source) {
-  return ValidSource(source) ? kSourceLevelCodes[source] : 0;
+  return ValidSource(source) ? CommandCode(Param::SourceLevel, source) : 0;
 }
 
 int InputGainPage::MuteCode(int source) {
-  return ValidSource(source) ? kSourceMuteCodes[source] : 0;
+  return ValidSource(source) ? CommandCode(Param::SourceMute, source) : 0;
 }
 
 bool InputGainPage::StoreReported(const DeviceMessage& message) {
@@ -45,7 +47,7 @@ bool InputGainPage::StoreReported(const DeviceMessage& message) {
 PacedSequence InputGainPage::BuildSendSourceLevelsSequence() const {
   PacedSequence seq;
   for (int i = 0; i < kPushedSourceCount; ++i) {
-    seq.Short(kPacedStepMs, SendMode::Queue, kSourceLevelCodes[i], m_record.level[i]);
+    seq.Short(kPacedStepMs, SendMode::Queue, CommandCode(Param::SourceLevel, i), m_record.level[i]);
   }
   seq.Pause(kPacedStepMs);
   seq.Pause(kPacedStepMs);

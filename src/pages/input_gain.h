@@ -31,8 +31,8 @@ class InputGainPage {
 
   static int LevelCode(int source);  // 4099, 4100, 4098, 4097, 4101; 0 outside 0..4
   static int MuteCode(int source);   // 419, 420, 421, 417, 418; 0 outside 0..4
-  static constexpr int InputSourceCode() { return kInputSourceCode; }
-  static constexpr int DigitalInputCode() { return kDigitalInputCode; }
+  static int InputSourceCode() { return CommandCode(Param::InputSource); }
+  static int DigitalInputCode() { return CommandCode(Param::DigitalInput); }
 
   // A reply that belongs to this record (4097..4101, 438, 441) is stored; false otherwise.
   bool StoreReported(const DeviceMessage& message);

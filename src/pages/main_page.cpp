@@ -199,7 +199,8 @@ void MainPage::OnPresetListSelected(int entry) {
 void MainPage::OnAutoModeSwitchingClicked() {
   m_record.autoModeSwitching = m_record.autoModeSwitching != 0 ? 0 : 1;
   m_view.autoModeSwitching = m_record.autoModeSwitching != 0;
-  m_sink.SendLongCommand4(kAutoModeSwitchingCode, m_record.autoModeSwitching, 0, 0, 0);
+  m_sink.SendLongCommand4(CommandCode(Param::AutoModeSwitching), m_record.autoModeSwitching, 0, 0,
+                          0);
   PushTexts();
 }
 
@@ -270,7 +271,7 @@ void MainPage::OnSourceMuteClicked(int source) {
   const int mute = m_record.sourceMute[source] != 0 ? 0 : 1;
   m_record.sourceMute[source] = mute;
   UpdateSource(source);
-  m_sink.SendShortCommand(kSourceMuteCodes[source], mute);
+  m_sink.SendShortCommand(CommandCode(Param::SourceMute, source), mute);
   PushTexts();
 }
 
@@ -279,7 +280,7 @@ void MainPage::OnSourcePhaseClicked(int source) {
   const int phase = m_record.sourcePhase[source] != 0 ? 0 : 1;
   m_record.sourcePhase[source] = phase;
   UpdateSource(source);
-  m_sink.SendShortCommand(kSourcePhaseCodes[source], phase);
+  m_sink.SendShortCommand(CommandCode(Param::SourcePhase, source), phase);
   PushTexts();
 }
 
@@ -289,14 +290,15 @@ void MainPage::OnInputListSelected(int item) {
   m_record.inputSource = choice.inputSource;
   if (choice.digitalInput >= 0) m_record.digitalInput = choice.digitalInput;
   m_view.inputListIndex = item;
-  m_sink.SendLongCommand(kInputSourceCode, 0, m_record.inputSource, 0, 0, 0, 0);
-  if (m_record.inputSource == 1) m_sink.SendShortCommand(kDigitalInputCode, m_record.digitalInput);
+  m_sink.SendLongCommand(CommandCode(Param::InputSource), 0, m_record.inputSource, 0, 0, 0, 0);
+  if (m_record.inputSource == 1)
+    m_sink.SendShortCommand(CommandCode(Param::DigitalInput), m_record.digitalInput);
   PushTexts();
 }
 
 void MainPage::StoreSourceLevel(int source, int level) {
   m_record.sourceLevel[source] = level;
-  m_sink.SendShortCommand(kSourceLevelCodes[source], level);
+  m_sink.SendShortCommand(CommandCode(Param::SourceLevel, source), level);
   UpdateSource(source);
 }
 
@@ -306,7 +308,7 @@ void MainPage::OnMicEffectLevelEntered(int code) {
   code = std::clamp(code, kMicEffectLevelMin, kMicEffectLevelMax);
   if (code != m_record.micEffectLevel) {
     m_record.micEffectLevel = code;
-    m_sink.SendShortCommand(kMicEffectLevelCode, code);
+    m_sink.SendShortCommand(CommandCode(Param::MicEffectLevel), code);
   }
   UpdateMic();  // the text and fader are set in every case
   PushTexts();
@@ -327,27 +329,27 @@ void MainPage::OnNoiseGateEntered(int code) {
 void MainPage::OnFeedbackSelected(int level) {
   if (level < 0 || level >= kFeedbackLevelCount || level == m_record.feedback) return;
   m_record.feedback = level;
-  m_sink.SendLongCommand4(kFeedbackCode, level, 0, 0, 0);
+  m_sink.SendLongCommand4(CommandCode(Param::Feedback), level, 0, 0, 0);
   UpdateMic();
   PushTexts();
 }
 
 void MainPage::OnMicPhaseClicked() {
   m_record.micPhase = m_record.micPhase != 0 ? 0 : 1;
-  m_sink.SendShortCommand(kMicPhaseCode, m_record.micPhase);
+  m_sink.SendShortCommand(CommandCode(Param::MicPhase), m_record.micPhase);
   UpdateMic();
   PushTexts();
 }
 
 void MainPage::StoreMicEffectLevel(int level) {
   m_record.micEffectLevel = level;
-  m_sink.SendShortCommand(kMicEffectLevelCode, level);
+  m_sink.SendShortCommand(CommandCode(Param::MicEffectLevel), level);
   UpdateMic();
 }
 
 void MainPage::StoreNoiseGate(int threshold) {
   m_record.noiseGate = threshold;
-  m_sink.SendShortCommand(kNoiseGateCode, threshold);
+  m_sink.SendShortCommand(CommandCode(Param::NoiseGate), threshold);
   UpdateMic();
 }
 

@@ -30,8 +30,6 @@ constexpr int kNoiseGateMin = 40;         // -60 dB
 constexpr int kNoiseGateMax = 68;         // -32 dB
 constexpr int kFeedbackLevelCount = 6;    // "0" .. "5"
 constexpr int kInputListCount = 5;
-constexpr int kFactoryMemory = 8;  // recall memory 8: the factory setup
-constexpr int kRecallMemoryCode = 8434;
 
 // Entry limits the widgets set, in dB. The mic effect entry takes the fader's whole range:
 // with the sources' +6 dB it would cut a level above +6 dB as soon as the focus passed it.

@@ -13,12 +13,8 @@ constexpr std::array<const char*, kMixGainCount> kLabels = {
     "FL",   "FR",   "SUB",  "CEN",  "RL",   "RR",   "EffL", "EffR", "MicDL", "aux1",
     "aux2", "aux3", "aux4", "aux5", "aux6", "bt_l", "bt_r", "aux7", "aux8"};
 
-int Byte(int value) {
-  return value & 0xFF;
-}
-
 bool InFirstGroup(int input) {
-  return input < kMixFirstGroupCount;
+  return MixGroupOf(input) == 0;
 }
 
 }  // namespace
@@ -83,29 +79,11 @@ void MatrixPage::StepFocusedValue(int input, bool up) {
 }
 
 MixGroupFrame MatrixPage::FirstGroupFrame() const {
-  const auto& g = m_gains;
-  MixGroupFrame f;
-  f.code = FirstGroupCode();
-  f.flag = 0;
-  f.word1 = Byte(g[kMixFL]) * 256 + Byte(g[kMixFR]);
-  f.word2 = Byte(g[kMixSUB]) * 256 + Byte(g[kMixCEN]);
-  f.word3 = Byte(g[kMixRL]) * 256 + Byte(g[kMixRR]);
-  f.word4 = Byte(g[kMixEffL]) * 256 + Byte(g[kMixEffR]);
-  f.extra = Byte(g[kMixMicDL]);
-  return f;
+  return EncodeMix(FirstGroupCode(), 0, m_gains);
 }
 
 MixGroupFrame MatrixPage::SecondGroupFrame() const {
-  const auto& g = m_gains;
-  MixGroupFrame f;
-  f.code = SecondGroupCode();
-  f.flag = Byte(g[kMixAux8]);
-  f.word1 = Byte(g[kMixAux1]) * 256 + Byte(g[kMixAux2]);
-  f.word2 = Byte(g[kMixAux3]) * 256 + Byte(g[kMixAux4]);
-  f.word3 = Byte(g[kMixAux5]) * 256 + Byte(g[kMixAux6]);
-  f.word4 = Byte(g[kMixBtL]) * 256 + Byte(g[kMixBtR]);
-  f.extra = Byte(g[kMixAux7]);
-  return f;
+  return EncodeMix(SecondGroupCode(), 1, m_gains);
 }
 
 void MatrixPage::RefreshControls() {
@@ -123,7 +101,7 @@ void MatrixPage::Store(int input, int gain) {
 
 void MatrixPage::SendGroupOf(int input) {
   const MixGroupFrame f = InFirstGroup(input) ? FirstGroupFrame() : SecondGroupFrame();
-  m_sink.SendLongCommand(f.code, f.flag, f.word1, f.word2, f.word3, f.word4, f.extra);
+  m_sink.SendLongCommand(f);
   // What was sent is what the processor now holds: the channel record takes the whole group,
   // so a channel copy or a send-all of the channel never sends older gains.
   const int first = InFirstGroup(input) ? 0 : kMixFirstGroupCount;

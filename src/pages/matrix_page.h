@@ -31,20 +31,8 @@ struct MixGainView {
   int faderPos = kMixFaderSum - 100;
 };
 
-// Fields of one group frame (a long frame; each gain in the low 8 bits of its byte).
-struct MixGroupFrame {
-  int code = 0;
-  int flag = 0;
-  int word1 = 0;
-  int word2 = 0;
-  int word3 = 0;
-  int word4 = 0;
-  int extra = 0;
-  bool operator==(const MixGroupFrame& o) const {
-    return code == o.code && flag == o.flag && word1 == o.word1 && word2 == o.word2 &&
-           word3 == o.word3 && word4 == o.word4 && extra == o.extra;
-  }
-};
+// A group frame (see EncodeMix).
+using MixGroupFrame = LongCommand;
 
 struct MatrixPageCallbacks {
   std::function<void()> textsChanged;  // faders and texts must be redrawn from the views

@@ -10,28 +10,15 @@
 #include "dsp/response_set.h"
 #include "link/command_sink.h"
 #include "model/records.h"
+#include "pages/eq_bands.h"
 #include "pages/paced_sequence.h"
 #include "pages/page_logic.h"
 
 namespace vemora {
 
 constexpr int kOutNotificationBase = 1143;  // message number of channel c: 1143 + c
-constexpr int kGainSliderMax = 240;         // slider position = 240 - gain
 
-// What the widget shows for one band column.
-struct OutEqBandView {
-  int typeIndex = 0;  // list selection; -1 when the record holds no known type
-  std::string freqText;
-  std::string qText;
-  std::string gainText;
-  int sliderPos = 0;
-  bool gainEnabled = true;  // the gain entry is off for Pass and Noch
-  bool operator==(const OutEqBandView& o) const {
-    return typeIndex == o.typeIndex && freqText == o.freqText && qText == o.qText &&
-           gainText == o.gainText && sliderPos == o.sliderPos && gainEnabled == o.gainEnabled;
-  }
-};
-
+using OutEqBandView = EqBandView;
 // A band's handle in plot terms (see ResponseHandle).
 using OutEqHandle = ResponseHandle;
 
@@ -46,21 +33,22 @@ using OutEqNotifyFn = std::function<void(int channel, int item, int value)>;
 
 class OutEqPage : public PageLogic {
  public:
-  enum class Field { Freq, Q, Gain };
+  using Field = EqBands::Field;
 
   // channel 0..11; record and sink must outlive the page. Computes every curve; the record
   // keeps whatever it holds.
   OutEqPage(int channel, OutChannelRecord& record, CommandSink& sink);
 
   // The widget's callbacks and the host's notification handler are set separately.
-  void SetCallbacks(OutEqPageCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+  void SetCallbacks(OutEqPageCallbacks callbacks);
   void SetNotifyHandler(OutEqNotifyFn notify) { m_notify = std::move(notify); }
 
   int Channel() const { return m_channel; }
   int NotificationNumber() const { return kOutNotificationBase + m_channel; }
   OutChannelRecord& Record() { return m_record; }
   const OutChannelRecord& Record() const { return m_record; }
-  int CurrentBand() const { return m_currentBand; }
+  int CurrentBand() const { return m_bands.CurrentBand(); }
+  EqBands& Bands() { return m_bands; }
 
   // Edits of band b's controls. Each returns true when it ran the band commit (send, select,
   // recompute, push texts, notify). Entries equal to the record commit nothing; the entry's
@@ -95,35 +83,25 @@ class OutEqPage : public PageLogic {
 
   // Curves of the parts in dB; the total in plot units (3.05 per dB), as the plot draws it.
   const Curve& BandCurve(int band) const;
-  const Curve& HpfCurve() const { return m_responses.HighPassCurve(); }
-  const Curve& LpfCurve() const { return m_responses.LowPassCurve(); }
-  const Curve& TotalCurve() const { return m_responses.TotalPlotUnits(); }
+  const Curve& HpfCurve() const { return Responses().HighPassCurve(); }
+  const Curve& LpfCurve() const { return Responses().LowPassCurve(); }
+  const Curve& TotalCurve() const { return Responses().TotalPlotUnits(); }
   // The curves themselves, bound to the record: the page's plot shows this set, so a change
   // designed here or by a plot drag is designed once.
-  ResponseSet& Responses() { return m_responses; }
-  const ResponseSet& Responses() const { return m_responses; }
+  ResponseSet& Responses() { return m_bands.Responses(); }
+  const ResponseSet& Responses() const { return m_bands.Responses(); }
 
   // The whole record as a paced sequence: bands (flag 1 even when bypassed), volume, delay,
   // HPF, LPF, phase at once, the two mix-gain frames queued, 30 ms apart.
   PacedSequence BuildSendAllSequence() const;
   bool SendAllPaced(PacedExecutor& executor, PacedExecutor::DoneFn onDone = {});
 
-  // Frame fields of the two mix-gain frames.
-  struct MixFrame {
-    int code, flag, word1, word2, word3, word4, extra;
-  };
+  // The two mix-gain frames.
+  using MixFrame = LongCommand;
   MixFrame FirstMixFrame() const;
   MixFrame SecondMixFrame() const;
 
  private:
-  bool ValidBand(int band) const { return band >= 0 && band < kOutputBandCount; }
-  void ForgetLastSent();
-  void SendBand(int band);
-  void CommitBand(int band);
-  void RecomputeBand(int band);
-  void CurvesChanged();
-  void UpdateView(int band);
-  void PushTexts(int band);
   void Notify(int item, int value);
 
   int m_channel;
@@ -131,16 +109,7 @@ class OutEqPage : public PageLogic {
   CommandSink& m_sink;
   OutEqPageCallbacks m_callbacks;
   OutEqNotifyFn m_notify;
-  int m_currentBand = -1;
-
-  // Last band frame sent from a plot drag; a repeat of it is dropped.
-  int m_lastBand = -1;
-  int m_lastQ = -1;
-  int m_lastFreq = -1;
-  int m_lastGain = -1;
-
-  ResponseSet m_responses;
-  std::array<OutEqBandView, kOutputBandCount> m_views;
+  EqBands m_bands;
 };
 
 }  // namespace vemora

@@ -17,25 +17,23 @@ PacedSequence& PacedSequence::Short(int waitMs, SendMode mode, int code, int val
   step.kind = PacedStep::Kind::Short;
   step.waitMs = waitMs;
   step.mode = mode;
-  step.code = code;
-  step.value = value;
+  step.frame.code = code;
+  step.frame.word1 = value;
   m_steps.push_back(std::move(step));
   return *this;
 }
 
 PacedSequence& PacedSequence::Long(int waitMs, SendMode mode, int code, int flag, int word1,
                                    int word2, int word3, int word4, int extra) {
+  return Long(waitMs, mode, LongCommand{code, flag, word1, word2, word3, word4, extra});
+}
+
+PacedSequence& PacedSequence::Long(int waitMs, SendMode mode, const LongCommand& frame) {
   PacedStep step;
   step.kind = PacedStep::Kind::Long;
   step.waitMs = waitMs;
   step.mode = mode;
-  step.code = code;
-  step.flag = flag;
-  step.word1 = word1;
-  step.word2 = word2;
-  step.word3 = word3;
-  step.word4 = word4;
-  step.extra = extra;
+  step.frame = frame;
   m_steps.push_back(std::move(step));
   return *this;
 }
@@ -70,18 +68,16 @@ void SendStep(const PacedStep& step, CommandSink& sink) {
   switch (step.kind) {
     case PacedStep::Kind::Short:
       if (now) {
-        sink.SendShortCommandNow(step.code, step.value);
+        sink.SendShortCommandNow(step.frame.code, step.frame.word1);
       } else {
-        sink.SendShortCommand(step.code, step.value);
+        sink.SendShortCommand(step.frame.code, step.frame.word1);
       }
       break;
     case PacedStep::Kind::Long:
       if (now) {
-        sink.SendLongCommandNow(step.code, step.flag, step.word1, step.word2, step.word3,
-                                step.word4, step.extra);
+        sink.SendLongCommandNow(step.frame);
       } else {
-        sink.SendLongCommand(step.code, step.flag, step.word1, step.word2, step.word3, step.word4,
-                             step.extra);
+        sink.SendLongCommand(step.frame);
       }
       break;
     case PacedStep::Kind::Pause:

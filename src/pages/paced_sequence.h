@@ -24,14 +24,7 @@ struct PacedStep {
   Kind kind = Kind::Pause;
   int waitMs = 0;  // pause before the step, counted from the previous step
   SendMode mode = SendMode::Queue;
-  int code = 0;
-  int value = 0;  // short frames
-  int flag = 0;   // long frames
-  int word1 = 0;
-  int word2 = 0;
-  int word3 = 0;
-  int word4 = 0;
-  int extra = 0;
+  LongCommand frame;             // a short frame uses the code and carries its value in word1
   std::function<void()> action;  // Kind::Action: work that must happen between sends
 };
 
@@ -41,6 +34,7 @@ class PacedSequence {
   PacedSequence& Short(int waitMs, SendMode mode, int code, int value);
   PacedSequence& Long(int waitMs, SendMode mode, int code, int flag, int word1, int word2,
                       int word3, int word4, int extra);
+  PacedSequence& Long(int waitMs, SendMode mode, const LongCommand& frame);
   // The SendLongCommand4 form: flag 1, extra 0.
   PacedSequence& Long4(int waitMs, SendMode mode, int code, int word1, int word2, int word3,
                        int word4);

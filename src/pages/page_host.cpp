@@ -243,7 +243,8 @@ void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {
     mic.hpf.type = main.selectedHpfType;
     mic.lpf.type = main.selectedLpfType;
     const PassFilter& f = high ? mic.hpf : mic.lpf;
-    m_sink.SendLongCommand4(high ? kMicHpfCode : kMicLpfCode, f.type, f.freq, 0, 0);
+    m_sink.SendLongCommand4(CommandCode(high ? Param::MicHpf : Param::MicLpf), f.type, f.freq, 0,
+                            0);
     if (PageLogic* page = Page(PageKind::Mic, 0))
       page->RecomputeItemCurve(high ? kItemHpf : kItemLpf);
   }

@@ -301,6 +301,28 @@ TEST_F(EndToEndTest, EditsReachTheProcessorAndComeBackOnTheNextSync) {
   EXPECT_EQ(fresh, ExpectedState(vp.Store()));
 }
 
+// The demo room gangs outputs 1 and 2: a band sent for output 1 alone is on both after a sync.
+TEST_F(EndToEndTest, AGangedBandChangeReadsBackOnEveryChannelOfTheGang) {
+  ASSERT_EQ(link.Connect(), kOpenOk);
+  Deliver();
+  ASSERT_EQ(state.ganging.enabled, 1);
+  ASSERT_EQ(state.ganging.GangOf(1), state.ganging.GangOf(0));
+
+  CommandSink& sink = link;
+  sink.SendLongCommand(OutputBandCode(0, 8), 1, kPeak, 40, 90, 500, 0);
+  clock.Advance(3 * kSendPeriodMs);
+  Deliver();
+
+  EditorState fresh;
+  DeviceLink second(fresh, vp, clock);
+  ASSERT_EQ(second.Connect(), kOpenOk);
+  Deliver();
+  const PeqBand sent{1, kPeak, 40, 500, 90};
+  EXPECT_EQ(fresh.outputs[0].bands[8], sent);
+  EXPECT_EQ(fresh.outputs[1].bands[8], sent);
+  EXPECT_NE(fresh.outputs[2].bands[8], sent);
+}
+
 TEST_F(EndToEndTest, RepliesPostedToTheEventLoopArriveInOrder) {
   vp.SetScheduler(nullptr);
   vp.SetDelivery(VirtualProcessor::Delivery::kQueued);

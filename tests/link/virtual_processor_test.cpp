@@ -486,6 +486,54 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
   }
 }
 
+// The processor copies what the editor sends for one channel of a gang only (bands, filters,
+// mute, phase) to the gang's other channels; volume and delay go out for every channel.
+TEST_F(VirtualProcessorTest, GangedChangesReachTheOtherChannelsOfTheGang) {
+  struct Case {
+    std::string what;
+    Bytes frame;
+    std::function<int(const ProcessorOutput&)> read;
+    int sent;
+    bool copied;
+  };
+  const std::vector<Case> cases = {
+      {"band", LongCmd(545 + 1 + 16 * 3, 0, kHish, 20, 150, 600, 0),
+       [](const ProcessorOutput& o) { return o.bands[3].gain + 1000 * o.bands[3].enable; }, 150,
+       true},
+      {"hpf", Long4(1153 + 1, 6, 250), [](const ProcessorOutput& o) { return o.hpf.freq; }, 250,
+       true},
+      {"lpf", Long4(1137 + 1, 2, 700), [](const ProcessorOutput& o) { return o.lpf.freq; }, 700,
+       true},
+      {"mute", ShortCmd(1105 + 1, 1), [](const ProcessorOutput& o) { return o.mute; }, 1, true},
+      {"phase", ShortCmd(529 + 1, 1), [](const ProcessorOutput& o) { return o.phase; }, 1, true},
+      {"volume", ShortCmd(513 + 1, 700), [](const ProcessorOutput& o) { return o.volume; }, 700,
+       false},
+      {"delay", Long4(1169 + 1, 300), [](const ProcessorOutput& o) { return o.delay; }, 300, false},
+  };
+  for (const bool enabled : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what + (enabled ? " ganged" : " not ganged"));
+      ProcessorStore& store = vp.MutableStore();
+      store.current = FactoryParameters();
+      store.current.gangingEnabled = enabled ? 1 : 0;
+      // Outputs 1, 2 and 3 in gang 0; output 4 in no gang at all.
+      store.current.gangRows[0] = 0b0111;
+      store.current.gangRows[1] = store.current.gangRows[2] = store.current.gangRows[3] = 0;
+      const ProcessorParameters before = store.current;
+      ASSERT_EQ(Send(c.frame), kWriteOk);
+      Replies();
+      const auto& outs = vp.Store().current.outputs;
+      EXPECT_EQ(c.read(outs[1]) % 1000, c.sent);
+      for (int other : {0, 2}) {
+        EXPECT_EQ(c.read(outs[other]),
+                  enabled && c.copied ? c.read(outs[1]) : c.read(before.outputs[other]))
+            << "output " << other;
+      }
+      EXPECT_EQ(c.read(outs[3]), c.read(before.outputs[3]));
+    }
+  }
+}
+
 TEST_F(VirtualProcessorTest, AcknowledgementCanBeSwitchedOff) {
   vp.SetAcknowledgeCommands(false);
   Send(ShortCmd(1109, 1));
@@ -863,9 +911,9 @@ void ExpectParametersInRange(const ProcessorParameters& p) {
   const std::array<int, kEchoParamCount> echoMax = {160, 800, 128, 160, 800,
                                                     128, 160, 600, 160, 600};
   for (int i = 0; i < kEchoParamCount; ++i) ExpectInRange(p.echo.params[i], 0, echoMax[i], "echo");
-  const std::array<int, kReverbParamCount> reverbMax = {250, 250, 128, 250, 128, 250,
-                                                        250, 200, 200, 255, 255};
-  for (int i = 0; i < kReverbParamCount; ++i) {
+  const std::array<int, kReverbCommandedParamCount> reverbMax = {250, 250, 128, 250, 128, 250,
+                                                                 250, 200, 200, 255, 255};
+  for (int i = 0; i < kReverbCommandedParamCount; ++i) {
     ExpectInRange(p.reverb.params[i], 0, reverbMax[i], "reverb " + std::to_string(i));
   }
   for (const ProcessorSource& s : p.sources) {

@@ -1,4 +1,5 @@
 #include "model/records.h"
+#include "model/state_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -212,7 +212,7 @@ TEST(PacedSequenceBuild, AppendKeepsOrderAndPauses) {
   b.Long4(20, SendMode::Now, 2, 0, 0, 0, 0).Pause(60);
   a.Append(b);
   ASSERT_EQ(a.Size(), 3);
-  EXPECT_EQ(a.Steps()[1].code, 2);
+  EXPECT_EQ(a.Steps()[1].frame.code, 2);
   EXPECT_EQ(a.Steps()[2].kind, PacedStep::Kind::Pause);
   EXPECT_EQ(a.TotalMs(), 110);
 }

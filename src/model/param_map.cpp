@@ -1,0 +1,364 @@
+#include "model/param_map.h"
+
+#include <vector>
+
+namespace vemora {
+
+namespace {
+
+using K = ParamKind;
+using F = FrameForm;
+
+// Indexed by Param.
+constexpr std::array<ParamInfo, kParamCount> kInfo = {{
+    {Param::OutputBand, "output band", K::Band, F::LongFlagRule, kOutputCount, kOutputBandCount,
+     false},
+    {Param::OutputVolume, "output volume", K::Value, F::Short, kOutputCount, 1, false},
+    {Param::OutputPhase, "output phase", K::Value, F::Short, kOutputCount, 1, false},
+    {Param::OutputMute, "output mute", K::Value, F::Short, kOutputCount, 1, false},
+    {Param::OutputLpf, "output low-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false},
+    {Param::OutputHpf, "output high-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false},
+    {Param::OutputDelay, "output delay", K::Value, F::LongFlag1, kOutputCount, 1, false},
+    {Param::OutputMixFirst, "mix gains 1-9", K::Mix, F::LongPacked, kOutputCount, 1, false},
+    {Param::OutputMixSecond, "mix gains 10-19", K::Mix, F::LongPacked, kOutputCount, 1, false},
+    {Param::MicBand, "mic band", K::Band, F::LongFlagRule, kMicBandCount, 1, false},
+    {Param::MicHpf, "mic high-pass", K::Filter, F::LongFlag1, 1, 1, false},
+    {Param::MicLpf, "mic low-pass", K::Filter, F::LongFlag1, 1, 1, false},
+    {Param::MicEffectLevel, "mic effect level", K::Value, F::Short, 1, 1, false},
+    {Param::Feedback, "feedback", K::Value, F::LongFlag1, 1, 1, false},
+    {Param::NoiseGate, "noise gate", K::Value, F::Short, 1, 1, false},
+    {Param::MicPhase, "mic phase", K::Value, F::Short, 1, 1, false},
+    {Param::EchoBand, "echo band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false},
+    {Param::EchoLpf, "echo low-pass", K::Filter, F::LongFlag1, 1, 1, false},
+    {Param::EchoParam, "echo parameter", K::Value, F::Short, kEchoParamCount, 1, false},
+    {Param::ReverbBand, "reverb band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false},
+    {Param::ReverbLpf, "reverb low-pass", K::Filter, F::LongFlag1, 1, 1, false},
+    {Param::ReverbParam, "reverb parameter", K::Value, F::Short, kReverbParamCount, 1, false},
+    {Param::SourceLevel, "source level", K::Value, F::Short, kSourceCount, 1, false},
+    {Param::SourceMute, "source mute", K::Value, F::Short, kSourceCount, 1, false},
+    {Param::SourcePhase, "source phase", K::Value, F::Short, kSourceCount, 1, false},
+    {Param::InputSource, "input source", K::Value, F::LongFlag0, 1, 1, false},
+    {Param::DigitalInput, "digital input", K::Value, F::Short, 1, 1, true},
+    {Param::AutoModeSwitching, "auto mode switching", K::Value, F::LongFlag1, 1, 1, true},
+    {Param::GangingEnabled, "ganging enabled", K::Value, F::LongFlag1, 1, 1, true},
+    {Param::GangRow, "gang row", K::GangRow, F::LongFlag1, kGangSize, 1, false},
+}};
+
+// Code lists of the families whose codes follow no stride; the index is the instance.
+constexpr std::array<int, kMicBandCount> kMicBandCodes = {257, 273, 289, 305, 321, 337,
+                                                          353, 369, 373, 385, 386};
+constexpr std::array<int, kEffectBandCount> kEchoBandCodes = {260, 276, 292};
+constexpr std::array<int, kEffectBandCount> kReverbBandCodes = {261, 277, 293};
+constexpr std::array<int, kSourceCount> kSourceLevelCodes = {4099, 4100, 4098, 4097, 4101};
+constexpr std::array<int, kSourceCount> kSourceMuteCodes = {419, 420, 421, 417, 418};
+constexpr std::array<int, kSourceCount> kSourcePhaseCodes = {1265, 1266, 1267, 1268, 1269};
+
+int CodeOf(Param p, int a, int b) {
+  switch (p) {
+    case Param::OutputBand:
+      return 545 + a + 16 * b;
+    case Param::OutputVolume:
+      return 513 + a;
+    case Param::OutputPhase:
+      return 529 + a;
+    case Param::OutputMute:
+      return 1105 + a;
+    case Param::OutputLpf:
+      return 1137 + a;
+    case Param::OutputHpf:
+      return 1153 + a;
+    case Param::OutputDelay:
+      return 1169 + a;
+    case Param::OutputMixFirst:
+      return 1201 + a;
+    case Param::OutputMixSecond:
+      return 1217 + a;
+    case Param::MicBand:
+      return kMicBandCodes[a];
+    case Param::MicHpf:
+      return 1122;
+    case Param::MicLpf:
+      return 1121;
+    case Param::MicEffectLevel:
+      return 4102;
+    case Param::Feedback:
+      return 4113;
+    case Param::NoiseGate:
+      return 4119;
+    case Param::MicPhase:
+      return 4114;
+    case Param::EchoBand:
+      return kEchoBandCodes[a];
+    case Param::EchoLpf:
+      return 1123;
+    case Param::EchoParam:
+      return 1313 + a;
+    case Param::ReverbBand:
+      return kReverbBandCodes[a];
+    case Param::ReverbLpf:
+      return 1125;
+    case Param::ReverbParam:
+      return a < kReverbCommandedParamCount ? 1329 + a : 0;
+    case Param::SourceLevel:
+      return kSourceLevelCodes[a];
+    case Param::SourceMute:
+      return kSourceMuteCodes[a];
+    case Param::SourcePhase:
+      return kSourcePhaseCodes[a];
+    case Param::InputSource:
+      return 438;
+    case Param::DigitalInput:
+      return 441;
+    case Param::AutoModeSwitching:
+      return 1286;
+    case Param::GangingEnabled:
+      return 1285;
+    case Param::GangRow:
+      return 1809 + a;
+  }
+  return 0;
+}
+
+// Value replies whose code is not the command code of their first value.
+constexpr int kEchoLeftReply = 1345;
+constexpr int kEchoRightReply = 1346;
+constexpr int kEchoLeftPreReply = 1347;
+constexpr int kEchoRightPreReply = 1348;
+constexpr int kReverbLevelsReply = 1361;
+constexpr int kReverbLeftPreReply = 1362;
+constexpr int kReverbRightPreReply = 1363;
+constexpr int kReverbToneReply = 1364;
+constexpr int kReverbEarlyReply = 1365;
+constexpr int kReverbDecayDiffReply = 1366;
+
+// Codes above this are not parameter codes; lookups index tables of this size.
+constexpr int kCodeLimit = 8448;
+
+struct Tables {
+  std::vector<ReplyLayout> replies;
+  std::array<int16_t, kCodeLimit> replyByCode{};  // index + 1, 0 = none
+  std::array<ParamRef, kCodeLimit> commandByCode{};
+  std::array<bool, kCodeLimit> hasCommand{};
+
+  Tables() {
+    for (int p = 0; p < kParamCount; ++p) {
+      const ParamInfo& info = kInfo[p];
+      for (int a = 0; a < info.countA; ++a) {
+        for (int b = 0; b < info.countB; ++b) {
+          const int code = CodeOf(info.param, a, b);
+          if (code <= 0 || code >= kCodeLimit) continue;
+          commandByCode[code] = ParamRef{info.param, a, b};
+          hasCommand[code] = true;
+        }
+      }
+    }
+    BuildReplies();
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      replyByCode[replies[i].code] = static_cast<int16_t>(i + 1);
+    }
+  }
+
+  void Composite(Param p, int a, int b = 0) {
+    ReplyLayout r;
+    r.target = ParamRef{p, a, b};
+    r.kind = kInfo[static_cast<int>(p)].kind;
+    r.code = CodeOf(p, a, b);
+    r.form = r.kind == K::Band || r.kind == K::Mix ? ReplyForm::Full : ReplyForm::Words;
+    replies.push_back(r);
+  }
+
+  // A value reply; code 0 means the command code of the first value.
+  void Values(int code, ReplyForm form, std::initializer_list<ParamRef> values) {
+    ReplyLayout r;
+    r.kind = K::Value;
+    r.form = form;
+    r.target = *values.begin();
+    r.code = code != 0 ? code : CodeOf(r.target.param, r.target.a, r.target.b);
+    int w = 0;
+    for (const ParamRef& v : values) r.values[w++] = v;
+    replies.push_back(r);
+  }
+
+  void BuildReplies() {
+    using P = Param;
+    const ReplyForm plain = ReplyForm::Plain;
+    const ReplyForm words = ReplyForm::Words;
+    for (int b = 0; b < kMicBandCount; ++b) Composite(P::MicBand, b);
+    for (int b = 0; b < kEffectBandCount; ++b) Composite(P::EchoBand, b);
+    for (int b = 0; b < kEffectBandCount; ++b) Composite(P::ReverbBand, b);
+    Values(0, plain, {{P::InputSource}});
+    Values(0, plain, {{P::DigitalInput}});
+    // The phase is sent under its own code but reported beside the volume.
+    for (int c = 0; c < kOutputCount; ++c) {
+      Values(0, words, {{P::OutputVolume, c}, {P::OutputPhase, c}});
+    }
+    for (int b = 0; b < kOutputBandCount; ++b) {
+      for (int c = 0; c < kOutputCount; ++c) Composite(P::OutputBand, c, b);
+    }
+    for (int c = 0; c < kOutputCount; ++c) Values(0, plain, {{P::OutputMute, c}});
+    for (int c = 0; c < kOutputCount; ++c) Composite(P::OutputLpf, c);
+    for (int c = 0; c < kOutputCount; ++c) Composite(P::OutputHpf, c);
+    for (int c = 0; c < kOutputCount; ++c) Values(0, plain, {{P::OutputDelay, c}});
+    for (int c = 0; c < kOutputCount; ++c) Composite(P::OutputMixFirst, c);
+    for (int c = 0; c < kOutputCount; ++c) Composite(P::OutputMixSecond, c);
+    Composite(P::MicLpf, 0);
+    Composite(P::MicHpf, 0);
+    Values(0, plain, {{P::MicEffectLevel}});
+    Values(0, plain, {{P::Feedback}});
+    Values(0, plain, {{P::NoiseGate}});
+
+    auto echo = [](int i) { return ParamRef{P::EchoParam, i, 0}; };
+    Composite(P::EchoLpf, 0);
+    Values(kEchoLeftReply, words,
+           {echo(kEchoLeftGain), echo(kEchoLeftTime), echo(kEchoLeftRepeat)});
+    Values(kEchoRightReply, words,
+           {echo(kEchoRightGain), echo(kEchoRightTime), echo(kEchoRightRepeat)});
+    Values(kEchoLeftPreReply, words, {echo(kEchoLeftPreGain), echo(kEchoLeftPreTime)});
+    Values(kEchoRightPreReply, words, {echo(kEchoRightPreGain), echo(kEchoRightPreTime)});
+
+    auto rev = [](int i) { return ParamRef{P::ReverbParam, i, 0}; };
+    Composite(P::ReverbLpf, 0);
+    Values(kReverbLevelsReply, words, {rev(kReverbDirect), rev(kReverbWet)});
+    Values(kReverbLeftPreReply, words, {rev(kReverbLeftPreTime), rev(kReverbLeftPreGain)});
+    Values(kReverbRightPreReply, words, {rev(kReverbRightPreTime), rev(kReverbRightPreGain)});
+    Values(kReverbToneReply, words, {rev(kReverbDecay), rev(kReverbColour), rev(kReverbDamping)});
+    Values(kReverbEarlyReply, words, {rev(kReverbEarlyDiffuser), rev(kReverbEarlyDiffuser2)});
+    Values(kReverbDecayDiffReply, words, {rev(kReverbDecayDiffuser), rev(kReverbDecayDiffuser2)});
+
+    // Sources in code order; each reports its mute beside the level.
+    for (int s : {kSourceMic, kSourceBluetooth, kSourceDigital, kSourceAnalog, kSourceMusic}) {
+      Values(0, words, {{P::SourceLevel, s}, {P::SourceMute, s}});
+    }
+    Values(0, plain, {{P::AutoModeSwitching}});
+    Values(0, plain, {{P::GangingEnabled}});
+    for (int row = 0; row < kGangSize; ++row) Composite(P::GangRow, row);
+  }
+};
+
+const Tables& GetTables() {
+  static const Tables tables;
+  return tables;
+}
+
+int Byte(int value) {
+  return value & 0xFF;
+}
+
+int Pair(int high, int low) {
+  return Byte(high) * 256 + Byte(low);
+}
+
+}  // namespace
+
+const ParamInfo& Info(Param param) {
+  return kInfo[static_cast<int>(param)];
+}
+
+bool ValidRef(const ParamRef& ref) {
+  const ParamInfo& info = Info(ref.param);
+  return ref.a >= 0 && ref.a < info.countA && ref.b >= 0 && ref.b < info.countB;
+}
+
+int CommandCode(Param param, int a, int b) {
+  return ValidRef(ParamRef{param, a, b}) ? CodeOf(param, a, b) : 0;
+}
+
+std::optional<ParamRef> FindCommand(int code) {
+  const Tables& t = GetTables();
+  if (code <= 0 || code >= kCodeLimit || !t.hasCommand[code]) return std::nullopt;
+  return t.commandByCode[code];
+}
+
+int ReplyLayoutCount() {
+  return static_cast<int>(GetTables().replies.size());
+}
+
+const ReplyLayout& ReplyLayoutAt(int i) {
+  return GetTables().replies[i];
+}
+
+const ReplyLayout* FindReply(int code) {
+  const Tables& t = GetTables();
+  if (code <= 0 || code >= kCodeLimit || t.replyByCode[code] == 0) return nullptr;
+  return &t.replies[t.replyByCode[code] - 1];
+}
+
+LongCommand EncodeBand(int code, const PeqBand& band) {
+  return LongCommand{code, band.enable, band.type, band.q, band.gain, band.freq, 0};
+}
+
+LongCommand EncodeBandFlag1(int code, const PeqBand& band) {
+  LongCommand frame = EncodeBand(code, band);
+  frame.flag = 1;
+  return frame;
+}
+
+void DecodeBand(const LongCommand& frame, PeqBand& band) {
+  band.enable = frame.flag;
+  band.type = frame.word1;
+  band.q = frame.word2;
+  band.gain = frame.word3;
+  band.freq = frame.word4;
+}
+
+LongCommand EncodeFilter(int code, const PassFilter& filter) {
+  return Long4(code, filter.type, filter.freq);
+}
+
+void DecodeFilter(const LongCommand& frame, PassFilter& filter) {
+  filter.type = frame.word1;
+  filter.freq = frame.word2;
+}
+
+int MixGroupOf(int input) {
+  return input < kMixFirstGroupCount ? 0 : 1;
+}
+
+int MixGroupFirstInput(int group) {
+  return group == 0 ? kMixFL : kMixAux1;
+}
+
+LongCommand EncodeMix(int code, int group, const std::array<int32_t, kMixGainCount>& m) {
+  const int f = MixGroupFirstInput(group);
+  LongCommand frame{code,
+                    group == 0 ? 0 : Byte(m[kMixAux8]),
+                    Pair(m[f], m[f + 1]),
+                    Pair(m[f + 2], m[f + 3]),
+                    Pair(m[f + 4], m[f + 5]),
+                    Pair(m[f + 6], m[f + 7]),
+                    Byte(m[f + 8])};
+  return frame;
+}
+
+void DecodeMix(const LongCommand& frame, int group, std::array<int32_t, kMixGainCount>& m) {
+  const int f = MixGroupFirstInput(group);
+  const int words[4] = {frame.word1, frame.word2, frame.word3, frame.word4};
+  for (int w = 0; w < 4; ++w) {
+    m[f + 2 * w] = (words[w] >> 8) & 0xFF;
+    m[f + 2 * w + 1] = words[w] & 0xFF;
+  }
+  m[f + 8] = frame.extra;
+  if (group == 1) m[kMixAux8] = frame.flag;
+}
+
+LongCommand EncodeGangRow(int row, int bits) {
+  return Long4(CommandCode(Param::GangRow, row), row, bits);
+}
+
+int PresetNameReplyCode(int entry) {
+  return entry == 0 ? 1890 : 1891 + 2 * entry;
+}
+
+bool PresetNameOfReply(int code, int& entry, int& half) {
+  for (int n = 0; n < kPresetNameCount; ++n) {
+    const int first = PresetNameReplyCode(n);
+    if (code == first || code == first + 1) {
+      entry = n;
+      half = code - first;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vemora

@@ -1,0 +1,230 @@
+#include "pages/eq_bands.h"
+
+#include <algorithm>
+
+#include "model/values.h"
+
+namespace vemora {
+namespace {
+
+bool IsFlatType(int type) {
+  return type == kPass || type == kNoch;
+}
+
+}  // namespace
+
+EqBands::EqBands(EqBandsConfig config, PeqBand* bands, CommandSink& sink)
+    : m_config(std::move(config)), m_bands(bands), m_sink(sink) {
+  m_config.bandCount = std::clamp(m_config.bandCount, 0, kMaxResponseBands);
+  m_views.resize(static_cast<std::size_t>(m_config.bandCount));
+  m_responses.BindBands(m_bands, m_config.bandCount);
+  for (int b = 0; b < m_config.bandCount; ++b) UpdateView(b);
+}
+
+int EqBands::Code(int band) const {
+  if (m_config.bandParam == Param::OutputBand) {
+    return CommandCode(m_config.bandParam, m_config.channel, band);
+  }
+  return CommandCode(m_config.bandParam, band);
+}
+
+// ---- band edits ------------------------------------------------------------------------------
+
+bool EqBands::OnTypeChanged(int band, int type) {
+  if (!Valid(band) || BandTypeLabel(type) == nullptr) return false;
+  PeqBand& rec = m_bands[band];
+  if (rec.type == type) return false;
+  ApplyBandTypeChange(rec, type);
+  Commit(band);
+  return true;
+}
+
+bool EqBands::OnFreqEntered(int band, int index) {
+  if (!Valid(band)) return false;
+  index = std::min(NormaliseEnteredFreq(index), kBandFreqMax);
+  PeqBand& rec = m_bands[band];
+  if (index == rec.freq) {
+    PushTexts(band);
+    return false;
+  }
+  rec.freq = index;
+  Commit(band);
+  return true;
+}
+
+bool EqBands::OnQEntered(int band, int index) {
+  if (!Valid(band)) return false;
+  PeqBand& rec = m_bands[band];
+  // The equality test comes before the shelf limit, as the entry always did.
+  index = std::clamp(index, 0, kQMax);
+  if (index == rec.q) {
+    PushTexts(band);
+    return false;
+  }
+  rec.q = NormaliseEnteredQ(index, rec.type);
+  Commit(band);
+  return true;
+}
+
+bool EqBands::OnGainEntered(int band, int gain) {
+  if (!Valid(band)) return false;
+  PeqBand& rec = m_bands[band];
+  if (IsFlatType(rec.type)) {
+    PushTexts(band);
+    return false;
+  }
+  if (gain < 0) gain = kInvalidGainReplacement;
+  if (gain == rec.gain) {
+    PushTexts(band);
+    return false;
+  }
+  rec.gain = NormaliseEnteredGain(gain, rec.type);
+  Commit(band);
+  return true;
+}
+
+bool EqBands::OnGainSlider(int band, int position) {
+  if (!Valid(band)) return false;
+  m_bands[band].gain = kGainSliderMax - std::clamp(position, 0, kGainSliderMax);
+  Commit(band);
+  return true;
+}
+
+bool EqBands::StepFocusedValue(Field field, int band, bool up) {
+  if (!Valid(band)) return false;
+  PeqBand& rec = m_bands[band];
+  const int dir = up ? 1 : -1;
+  switch (field) {
+    case Field::Freq:
+      rec.freq = StepBandFreq(rec.freq, dir);
+      break;
+    case Field::Q:
+      rec.q = StepBandQ(rec.q, rec.type, dir);
+      break;
+    case Field::Gain:
+      rec.gain = StepBandGain(rec.gain, rec.type, dir);
+      break;
+  }
+  Commit(band);
+  return true;
+}
+
+void EqBands::SelectBand(int band) {
+  if (!Valid(band) || band == m_currentBand) return;
+  m_currentBand = band;
+  if (m_callbacks.bandSelected) m_callbacks.bandSelected(band);
+}
+
+// ---- plot drags ------------------------------------------------------------------------------
+
+void EqBands::OnPlotBandMoved(int band) {
+  if (!Valid(band)) return;
+  RecomputeBand(band);  // nothing left to do when the plot shares the page's curves
+  // The whole frame is compared, so a drag that only switches a band on still goes out.
+  if (m_lastSent != EncodeBand(Code(band), m_bands[band])) SendBand(band);
+  if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
+}
+
+void EqBands::OnPlotBandQChanged(int band) {
+  OnPlotBandMoved(band);
+}
+
+void EqBands::RefreshBand(int band) {
+  if (!Valid(band)) return;
+  PushTexts(band);
+}
+
+// ---- whole page ------------------------------------------------------------------------------
+
+void EqBands::Reset() {
+  for (int b = 0; b < m_config.bandCount; ++b) {
+    const int freq = m_config.resetFreq ? m_config.resetFreq(b) : m_bands[b].freq;
+    m_bands[b] = PeqBand{1, kPeak, m_config.resetQ, freq, kFlatGain};
+  }
+  for (int b = 0; b < m_config.bandCount; ++b) {
+    SendBand(b);
+    m_responses.RecomputeBand(b);
+    if (m_callbacks.bandChanged) m_callbacks.bandChanged(b);
+  }
+  CurvesChanged();
+  RefreshViews();
+}
+
+void EqBands::RefreshViews() {
+  for (int b = 0; b < m_config.bandCount; ++b) UpdateView(b);
+  if (m_callbacks.textsChanged) m_callbacks.textsChanged(-1);
+}
+
+void EqBands::RecomputeAll() {
+  ForgetLastSent();
+  m_responses.RecomputeAll();
+}
+
+void EqBands::BandChangedElsewhere(int band) {
+  if (!Valid(band)) return;
+  if (m_lastSent && m_lastSent->code == Code(band)) ForgetLastSent();
+  m_responses.RecomputeBand(band);
+}
+
+const EqBandView& EqBands::View(int band) const {
+  static const EqBandView kNone;
+  if (m_views.empty()) return kNone;
+  return m_views[static_cast<std::size_t>(std::clamp(band, 0, m_config.bandCount - 1))];
+}
+
+ResponseHandle EqBands::Handle(int band) const {
+  return m_responses.Handle(std::clamp(band, 0, std::max(0, m_config.bandCount - 1)));
+}
+
+const Curve& EqBands::BandCurve(int band) const {
+  return m_responses.BandCurve(std::clamp(band, 0, std::max(0, m_config.bandCount - 1)));
+}
+
+void EqBands::AppendSendAll(PacedSequence& seq) const {
+  for (int b = 0; b < m_config.bandCount; ++b) {
+    seq.Long(kPacedStepMs, SendMode::Now, EncodeBandFlag1(Code(b), m_bands[b]));
+  }
+}
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+void EqBands::SendBand(int band) {
+  const LongCommand frame = EncodeBand(Code(band), m_bands[band]);
+  m_sink.SendLongCommand(frame);
+  m_lastSent = frame;
+}
+
+void EqBands::Commit(int band) {
+  SendBand(band);
+  SelectBand(band);
+  RecomputeBand(band);
+  PushTexts(band);
+  if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
+}
+
+void EqBands::RecomputeBand(int band) {
+  m_responses.RecomputeBand(band);
+  CurvesChanged();
+}
+
+void EqBands::CurvesChanged() {
+  if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
+}
+
+void EqBands::UpdateView(int band) {
+  const PeqBand& rec = m_bands[band];
+  EqBandView& v = m_views[static_cast<std::size_t>(band)];
+  v.typeIndex = BandTypeLabel(rec.type) != nullptr ? rec.type : -1;
+  v.freqText = FormatFreq(rec.freq);
+  v.qText = FormatQ(rec.q);
+  v.gainText = FormatGain(rec.gain);
+  v.sliderPos = std::clamp(kGainSliderMax - rec.gain, 0, kGainSliderMax);
+  v.gainEnabled = !IsFlatType(rec.type);
+}
+
+void EqBands::PushTexts(int band) {
+  UpdateView(band);
+  if (m_callbacks.textsChanged) m_callbacks.textsChanged(band);
+}
+
+}  // namespace vemora

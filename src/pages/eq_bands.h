@@ -1,0 +1,127 @@
+#pragma once
+// The band-editing logic every equaliser page shares (output, microphone, echo, reverb): what
+// each edit of a band column or a plot drag stores, which frame it sends, the views the band
+// columns show, selection, reset and the band curves. A page is a configuration of it plus
+// what is particular to that page.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dsp/curves.h"
+#include "dsp/response_set.h"
+#include "link/command_sink.h"
+#include "model/param_map.h"
+#include "model/peq.h"
+#include "pages/paced_sequence.h"
+
+namespace vemora {
+
+constexpr int kGainSliderMax = 240;  // slider position = 240 - gain
+
+// What the widget shows for one band column.
+struct EqBandView {
+  int typeIndex = 0;  // list selection; -1 when the record holds no known type
+  std::string freqText;
+  std::string qText;
+  std::string gainText;
+  int sliderPos = 0;
+  bool gainEnabled = true;  // the gain entry is off for Pass and Noch
+  bool operator==(const EqBandView& o) const {
+    return typeIndex == o.typeIndex && freqText == o.freqText && qText == o.qText &&
+           gainText == o.gainText && sliderPos == o.sliderPos && gainEnabled == o.gainEnabled;
+  }
+};
+
+struct EqBandsConfig {
+  Param bandParam = Param::OutputBand;  // family of the band frames
+  int channel = 0;                      // `a` of an output band; the band is `b` there
+  int bandCount = 0;
+  int resetQ = 38;
+  std::function<int(int band)> resetFreq;  // frequency index band b takes on reset
+};
+
+struct EqBandsCallbacks {
+  std::function<void(int band)> textsChanged;  // band -1: every band's view changed
+  std::function<void(int band)> bandSelected;  // highlight the number label and the plot band
+  std::function<void()> curvesChanged;         // the plot must redraw
+  std::function<void(int band)> bandChanged;   // the band's record changed (after its frame)
+};
+
+class EqBands {
+ public:
+  enum class Field { Freq, Q, Gain };
+
+  // `bands` points at config.bandCount records that outlive the logic, as does the sink.
+  EqBands(EqBandsConfig config, PeqBand* bands, CommandSink& sink);
+  EqBands(const EqBands&) = delete;
+  EqBands& operator=(const EqBands&) = delete;
+
+  void SetCallbacks(EqBandsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+
+  int Count() const { return m_config.bandCount; }
+  bool Valid(int band) const { return band >= 0 && band < m_config.bandCount; }
+  int Code(int band) const;
+  PeqBand& Band(int band) { return m_bands[band]; }
+  const PeqBand& Band(int band) const { return m_bands[band]; }
+  int CurrentBand() const { return m_currentBand; }
+
+  // Edits of band b's controls. Each returns true when it ran the band commit (send, select,
+  // recompute, push texts, notify). Entries equal to the record commit nothing; the entry's
+  // text is restored from the record.
+  bool OnTypeChanged(int band, int type);
+  bool OnFreqEntered(int band, int index);
+  bool OnQEntered(int band, int index);
+  bool OnGainEntered(int band, int gain);  // the entry is disabled for Pass and Noch
+  bool OnGainSlider(int band, int position);
+  // Wheel and arrow keys on the focused entry; sends also when the value sits at a limit.
+  bool StepFocusedValue(Field field, int band, bool up);
+  void SelectBand(int band);
+
+  // Plot drags: the plot has written the band's fields into the record. The frame goes out
+  // unless it equals the last band frame sent by any control.
+  void OnPlotBandMoved(int band);
+  void OnPlotBandQChanged(int band);
+  void RefreshBand(int band);  // the per-band refresh the plot asks for after each drag step
+
+  // Every band back to its reset values, each sent.
+  void Reset();
+
+  // Views from the records (all bands), and every band curve recomputed.
+  void RefreshViews();
+  void RecomputeAll();
+  // A band changed without a frame of this page (a ganged copy): recompute, forget last sent.
+  void BandChangedElsewhere(int band);
+  // The records were rewritten from outside (sync, import, copy): the next drag sends afresh.
+  void ForgetLastSent() { m_lastSent.reset(); }
+
+  const EqBandView& View(int band) const;
+  ResponseHandle Handle(int band) const;
+  const Curve& BandCurve(int band) const;
+  ResponseSet& Responses() { return m_responses; }
+  const ResponseSet& Responses() const { return m_responses; }
+
+  // The whole-record re-send's band frames: flag 1 whatever the enable holds, at once,
+  // kPacedStepMs apart.
+  void AppendSendAll(PacedSequence& seq) const;
+
+ private:
+  void SendBand(int band);
+  void Commit(int band);
+  void RecomputeBand(int band);
+  void CurvesChanged();
+  void UpdateView(int band);
+  void PushTexts(int band);
+
+  EqBandsConfig m_config;
+  PeqBand* m_bands;
+  CommandSink& m_sink;
+  EqBandsCallbacks m_callbacks;
+  int m_currentBand = -1;
+  std::optional<LongCommand> m_lastSent;  // the last band frame sent by any control
+  ResponseSet m_responses;
+  std::vector<EqBandView> m_views;
+};
+
+}  // namespace vemora

@@ -1,0 +1,79 @@
+#include "pages/eq_bands.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "pages/recording_sink.h"
+
+namespace vemora {
+namespace {
+
+using test::RecordingSink;
+
+// The microphone's eleven bands: codes from a list, not a stride.
+class MicBandsTest : public ::testing::Test {
+ protected:
+  MicBandsTest() : bands(Config(), records.data(), sink) {
+    bands.SetCallbacks({nullptr, nullptr, nullptr, [this](int b) { changed.push_back(b); }});
+  }
+
+  static EqBandsConfig Config() {
+    EqBandsConfig c;
+    c.bandParam = Param::MicBand;
+    c.bandCount = kMicBandCount;
+    c.resetQ = 22;
+    c.resetFreq = [](int b) { return 80 + 65 * b; };
+    return c;
+  }
+
+  std::array<PeqBand, kMicBandCount> records{};
+  RecordingSink sink;
+  EqBands bands;
+  std::vector<int> changed;
+};
+
+TEST_F(MicBandsTest, EditsSendTheBandFrameOfTheConfiguredFamily) {
+  ASSERT_TRUE(bands.OnFreqEntered(8, 500));
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].code, 373);  // band 9 of the microphone
+  EXPECT_EQ(sink.frames[0].word4, 500);
+  EXPECT_EQ(changed, std::vector<int>{8});
+
+  sink.Clear();
+  bands.Reset();
+  ASSERT_EQ(sink.frames.size(), static_cast<std::size_t>(kMicBandCount));
+  EXPECT_EQ(sink.frames[10].code, 386);
+  EXPECT_EQ(records[10], (PeqBand{1, kPeak, 22, 80 + 650, kFlatGain}));
+
+  PacedSequence seq;
+  records[3].enable = 0;
+  bands.AppendSendAll(seq);
+  ASSERT_EQ(seq.Size(), kMicBandCount);
+  EXPECT_EQ(seq.Steps()[3].frame, (LongCommand{305, 1, kPeak, 22, kFlatGain, 80 + 195, 0}));
+}
+
+// A drag compares the whole frame with the last one sent: switching a bypassed band on is a
+// change of its own even when frequency, gain and Q stay.
+TEST_F(MicBandsTest, ADragThatOnlySwitchesTheBandOnIsSent) {
+  records[2] = PeqBand{0, kPeak, 30, 400, 130};
+  bands.OnPlotBandMoved(2);
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].flag, 0);
+
+  records[2].enable = 1;
+  bands.OnPlotBandMoved(2);
+  ASSERT_EQ(sink.frames.size(), 2u);
+  EXPECT_EQ(sink.frames[1].flag, 1);
+
+  bands.OnPlotBandQChanged(2);  // nothing changed since
+  EXPECT_EQ(sink.frames.size(), 2u);
+
+  // Rewritten from outside: the same values go out again on the next drag.
+  bands.RecomputeAll();
+  bands.OnPlotBandMoved(2);
+  EXPECT_EQ(sink.frames.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vemora
