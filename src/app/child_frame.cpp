@@ -1,5 +1,6 @@
 #include "app/child_frame.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include "app/form_view.h"
@@ -32,8 +33,8 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
       m_transport(std::move(choice.transport)),
       m_watcher(std::move(choice.watcher)),
       m_simulator(choice.simulator),
-      m_link(std::make_unique<DeviceLink>(m_state, *m_transport, clock, m_watcher.get())),
-      m_host(std::make_unique<PageHost>(m_state, *m_link, clock)),
+      m_session(std::make_unique<EditorSession>(*m_transport, clock, m_watcher.get(),
+                                                InterfaceLanguage())),
       m_view(new CVemoraFormView(this)) {
   setWindowTitle(QStringLiteral("Vemora"));
   auto* layout = new QVBoxLayout(this);
@@ -43,7 +44,7 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
 
   PageHostCallbacks callbacks;
   callbacks.statusText = [this](const std::string& text) {
-    OnStatusText(kStatusPaneGanging, QString::fromStdString(text));
+    if (m_bar) m_bar->SetGangingText(QString::fromStdString(text));
   };
   callbacks.messageBox = [](const std::string& text) {
     Messages().ShowMessage(QString::fromStdString(text));
@@ -53,19 +54,21 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
     emit subPageChanged();
   };
   callbacks.crossoverChanged = [this] { emit crossoverChanged(); };
-  m_host->SetCallbacks(std::move(callbacks));
-  // While a paced re-send runs the window keeps painting but takes no input.
-  m_host->Executor().SetRunningListener([this](bool running) {
-    if (m_view) m_view->setEnabled(!running);
-  });
+  Host().SetCallbacks(std::move(callbacks));
 
-  DeviceLink& link = *m_link;
+  EditorSession& session = *m_session;
+  connect(&session, &EditorSession::pagesRefreshed, this, &CVemoraChildFrame::pagesRefreshed);
+  connect(&session, &EditorSession::loginRequested, this, &CVemoraChildFrame::loginRequested);
+  connect(&session, &EditorSession::taskRunningChanged, this, &CVemoraChildFrame::OnTaskRunning);
+  connect(&session, &EditorSession::taskProgress, this, [this](int done, int total) {
+    if (m_bar) m_bar->ShowProgress(QString::fromStdString(m_session->TaskName()), done, total);
+  });
+  DeviceLink& link = Link();
   connect(&link, &DeviceLink::openFailed, this, &CVemoraChildFrame::OnOpenFailed);
-  connect(&link, &DeviceLink::syncFinished, this, &CVemoraChildFrame::OnSyncFinished);
-  connect(&link, &DeviceLink::loginRequired, this, &CVemoraChildFrame::loginRequested);
-  connect(&link, &DeviceLink::statusTextChanged, this, &CVemoraChildFrame::OnStatusText);
-  connect(&link, &DeviceLink::mainConnectedChanged, this, [this](bool connected) {
-    if (m_bar) m_bar->SetConnectedLook(connected);
+  connect(&link, &DeviceLink::connectionChanged, this, &CVemoraChildFrame::OnConnectionChanged);
+  connect(&link, &DeviceLink::syncProgress, this, &CVemoraChildFrame::ShowSyncProgress);
+  connect(&link, &DeviceLink::lockChanged, this, [this](bool locked) {
+    if (m_bar) m_bar->ShowLock(locked);
   });
   m_view->AttachFrame(this);
   // The main page's widgets and the matrix pages; the view owns them.
@@ -73,11 +76,11 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
 }
 
 CVemoraChildFrame::~CVemoraChildFrame() {
-  // The page widgets refer to the host's pages and the link: they go first, and the link may
-  // no longer call back into a frame that is half gone.
-  m_link->disconnect(this);
-  m_host->SetCallbacks({});
-  m_host->Executor().SetRunningListener({});
+  // The page widgets refer to the session's pages: they go first, and the session may no
+  // longer call back into a frame that is half gone.
+  m_session->disconnect(this);
+  Link().disconnect(this);
+  Host().SetCallbacks({});
   if (m_simulator != nullptr) m_simulator->SetArrivalHandler(nullptr);
   delete m_view;
   m_view = nullptr;
@@ -86,42 +89,52 @@ CVemoraChildFrame::~CVemoraChildFrame() {
 void CVemoraChildFrame::SetStatusBar(CStatusBar* bar) {
   m_bar = bar;
   if (bar == nullptr) return;
-  for (int pane = 0; pane < kStatusPaneCount; ++pane) {
-    const std::string& text = m_link->StatusText(pane);
-    if (!text.empty()) bar->SetPaneText(pane, QString::fromStdString(text));
-  }
-  bar->SetConnectedLook(m_link->MainConnected());
+  bar->ShowConnection(Link().Connection());
 }
 
 void CVemoraChildFrame::EnableTrace(std::FILE* out) {
   m_tracer = std::make_unique<ReportTracer>(m_clock, out);
-  m_link->SetTraceHook(m_tracer->Hook());
+  Link().SetTraceHook(m_tracer->Hook());
 }
 
 void CVemoraChildFrame::EnableTrace(ReportTracer::LineSink sink) {
   m_tracer = std::make_unique<ReportTracer>(m_clock, std::move(sink));
-  m_link->SetTraceHook(m_tracer->Hook());
+  Link().SetTraceHook(m_tracer->Hook());
 }
 
 bool CVemoraChildFrame::StartHidService() {
   if (m_simulator != nullptr) {
-    m_simulator->SetArrivalHandler([this] { m_link->OnArrival(); });
+    m_simulator->SetArrivalHandler([this] { Link().OnArrival(); });
     return true;
   }
-  return m_link->StartHotplug();
+  return Link().StartHotplug();
 }
 
 void CVemoraChildFrame::OnOpenFailed(int result) {
   Messages().ShowMessage(QString::fromStdString(OpenFailureMessage(result, IsChineseInterface())));
 }
 
-void CVemoraChildFrame::OnSyncFinished() {
-  m_host->RefreshAfterSync();
-  emit pagesRefreshed();
+void CVemoraChildFrame::OnConnectionChanged(ConnectionState state) {
+  if (m_bar == nullptr) return;
+  m_bar->ShowConnection(state);
+  if (state != ConnectionState::Syncing && !m_session->TaskRunning()) m_bar->ShowProgress({}, 0, 0);
 }
 
-void CVemoraChildFrame::OnStatusText(int pane, const QString& text) {
-  if (m_bar) m_bar->SetPaneText(pane, text);
+void CVemoraChildFrame::ShowSyncProgress(int received, int expected) {
+  if (m_bar == nullptr || m_session->TaskRunning()) return;
+  const QString task =
+      IsChineseInterface() ? QString::fromUtf8("同步参数") : QStringLiteral("Reading settings");
+  m_bar->ShowProgress(task, received, expected);
+}
+
+void CVemoraChildFrame::OnTaskRunning(bool running) {
+  // While a paced re-send runs the window keeps painting but takes no input, nor do the
+  // dialogs open over it.
+  if (m_view) m_view->setEnabled(!running);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != window() && w->isModal()) w->setEnabled(!running);
+  }
+  if (!running && m_bar) m_bar->ShowProgress({}, 0, 0);
 }
 
 }  // namespace vemora

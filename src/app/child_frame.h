@@ -1,7 +1,7 @@
 #pragma once
-// The document window `CVemoraChildFrame`: owns the editor state, the device link with its
-// transport (the real processor or the virtual one), the page host logic and the view. It
-// turns the link's and the host's notices into status texts, message boxes and page refreshes.
+// The document window `CVemoraChildFrame`: owns the transport (the real processor or the
+// virtual one), the editor session on it and the view. It turns the session's notices into the
+// connect button's look, status texts, message boxes and blocked input.
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "link/hotplug.h"
 #include "link/trace.h"
 #include "model/records.h"
+#include "pages/editor_session.h"
 #include "pages/page_host.h"
 
 namespace vemora {
@@ -38,13 +39,14 @@ class CVemoraChildFrame : public QWidget {
   CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidget* parent = nullptr);
   ~CVemoraChildFrame() override;
 
-  EditorState& State() { return m_state; }
-  DeviceLink& Link() { return *m_link; }
-  PageHost& Host() { return *m_host; }
+  EditorSession& Session() { return *m_session; }
+  EditorState& State() { return m_session->State(); }
+  DeviceLink& Link() { return m_session->Link(); }
+  PageHost& Host() { return m_session->Host(); }
   CVemoraFormView* View() const { return m_view; }
   VirtualProcessor* Simulator() const { return m_simulator; }
 
-  // The bar the link's and the host's status texts go to (may be null).
+  // The bar the connection's, the host's and the tasks' texts go to (may be null).
   void SetStatusBar(CStatusBar* bar);
   CStatusBar* StatusBar() const { return m_bar; }
 
@@ -68,16 +70,15 @@ class CVemoraChildFrame : public QWidget {
 
  private:
   void OnOpenFailed(int result);
-  void OnSyncFinished();
-  void OnStatusText(int pane, const QString& text);
+  void OnConnectionChanged(ConnectionState state);
+  void OnTaskRunning(bool running);
+  void ShowSyncProgress(int received, int expected);
 
   Clock& m_clock;
-  EditorState m_state;
   std::unique_ptr<HidTransport> m_transport;
   std::unique_ptr<HotplugWatcher> m_watcher;
   VirtualProcessor* m_simulator;
-  std::unique_ptr<DeviceLink> m_link;
-  std::unique_ptr<PageHost> m_host;
+  std::unique_ptr<EditorSession> m_session;
   std::unique_ptr<ReportTracer> m_tracer;
   CVemoraFormView* m_view;
   QPointer<CStatusBar> m_bar;

@@ -9,9 +9,11 @@
 #include "app/child_frame.h"
 #include "app/message_service.h"
 #include "app/out_eq_dlg.h"
+#include "controls/language.h"
 #include "controls/look.h"
 #include "controls/tra_button.h"
 #include "link/device_link.h"
+#include "pages/connection_texts.h"
 
 namespace vemora {
 
@@ -64,8 +66,9 @@ CMainTitleStrip::CMainTitleStrip(QWidget* parent)
   m_connect->SetControlId(kConnectButtonId);
   m_connect->setGeometry(connectX, y, kConnectWidth, kButtonHeight);
   m_connect->SetStretch(true);
-  m_connect->SetImage(kConnectImageOff);
-  m_connect->SetCaption(QString::fromUtf8(kCaptionNotConnected));
+  const ConnectButtonLook look = ConnectButtonFor(ConnectionState::NotConnected, true);
+  m_connect->SetImage(look.image);
+  m_connect->SetCaption(QString::fromStdString(look.caption));
 
   m_minimise->SetControlId(kMinimiseButtonId);
   m_minimise->setGeometry(minimiseX, y, kMinimiseWidth, kButtonHeight);
@@ -130,6 +133,8 @@ CVemoraFormView::CVemoraFormView(QWidget* parent)
   connect(m_title->MinimiseButton(), &QAbstractButton::clicked, this,
           [this] { window()->showMinimized(); });
   connect(m_title->QuitButton(), &QAbstractButton::clicked, this, &CVemoraFormView::quitRequested);
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
+          &CVemoraFormView::UpdateConnectButton);
 }
 
 CVemoraFormView::~CVemoraFormView() = default;
@@ -139,9 +144,8 @@ void CVemoraFormView::AttachFrame(CVemoraChildFrame* frame) {
   m_frame = frame;
   if (frame == nullptr) return;
   DeviceLink& link = frame->Link();
-  connect(&link, &DeviceLink::connectButtonChanged, this, &CVemoraFormView::OnConnectButtonChanged);
-  const ConnectButtonState& state = link.ConnectButton();
-  OnConnectButtonChanged(state.image, QString::fromStdString(state.caption));
+  connect(&link, &DeviceLink::connectionChanged, this, &CVemoraFormView::UpdateConnectButton);
+  UpdateConnectButton();
   AddOutEqPages(*this, frame->Host());
   SyncVisibleSubPage();
 }
@@ -162,10 +166,15 @@ void CVemoraFormView::OnConnectClicked() {
   m_frame->Link().ToggleConnection();
 }
 
-void CVemoraFormView::OnConnectButtonChanged(int image, const QString& caption) {
+void CVemoraFormView::UpdateConnectButton() {
+  const ConnectionState state =
+      m_frame != nullptr ? m_frame->Link().Connection() : ConnectionState::NotConnected;
+  const bool chinese = IsChineseInterface();
+  const ConnectButtonLook look = ConnectButtonFor(state, chinese);
   CCVTraButton* button = m_title->ConnectButton();
-  button->SetImage(image);
-  button->SetCaption(caption);
+  button->SetImage(look.image);
+  button->SetCaption(QString::fromStdString(look.caption));
+  button->setToolTip(QString::fromStdString(ConnectButtonTip(state, chinese)));
 }
 
 // ---- sub-pages -------------------------------------------------------------------------------

@@ -102,7 +102,8 @@ class CVemoraFormView : public QWidget {
  private:
   static int SlotOf(SubPage kind, int channel);
   void OnConnectClicked();
-  void OnConnectButtonChanged(int image, const QString& caption);
+  // The connect button's picture, caption and tip from the link's state and the language.
+  void UpdateConnectButton();
 
   CVemoraChildFrame* m_frame = nullptr;
   CMainTitleStrip* m_title;

@@ -170,10 +170,7 @@ void SetListIndex(QComboBox* list, int index) {
 // ---- construction --------------------------------------------------------------------------
 
 CMainDlg::CMainDlg(CVemoraChildFrame& frame)
-    : QObject(frame.View()),
-      m_frame(frame),
-      m_view(frame.View()),
-      m_page(frame.State(), frame.Link(), InterfaceLanguage()) {
+    : QObject(frame.View()), m_frame(frame), m_view(frame.View()), m_page(frame.Session().Main()) {
   setObjectName(QStringLiteral("CMainDlg"));
   BuildTopBar(m_view->TopBar());
   BuildSources(m_view->SourceArea());
@@ -192,32 +189,22 @@ CMainDlg::CMainDlg(CVemoraChildFrame& frame)
   ConnectCallbacks();
   BuildMatrixPages();
 
-  PageHost& host = frame.Host();
-  host.RegisterPage(PageKind::Main, 0, &m_page);
-  for (int c = 0; c < kOutputCount; ++c)
-    host.RegisterPage(PageKind::Matrix, c, m_matrixPages[c].get());
-
   connect(&frame, &CVemoraChildFrame::subPageChanged, this, &CMainDlg::OnSubPageChanged);
   connect(&frame, &CVemoraChildFrame::crossoverChanged, this, &CMainDlg::OnCrossoverChanged);
 
   m_page.LoadChannelNames();
-  // The matrix pages take their gains from the channel records here.
-  host.DistributeRecords();
   m_page.RefreshMainPage();
-  for (const auto& matrix : m_matrixPages) matrix->RefreshControls();
+  for (int c = 0; c < kOutputCount; ++c) Matrix(c).RefreshControls();
   OnSubPageChanged();
 
   m_view->installEventFilter(this);
 }
 
 CMainDlg::~CMainDlg() {
-  PageHost& host = m_frame.Host();
-  if (host.Page(PageKind::Main, 0) == &m_page) host.RegisterPage(PageKind::Main, 0, nullptr);
+  // The matrix widgets live in the view's sub-page area but refer to the session's pages.
   for (int c = 0; c < kOutputCount; ++c) {
-    if (host.Page(PageKind::Matrix, c) == m_matrixPages[c].get())
-      host.RegisterPage(PageKind::Matrix, c, nullptr);
-    // The matrix widgets live in the view's sub-page area but refer to pages owned here.
     delete m_matrixDlgs[c].data();
+    Matrix(c).SetCallbacks({});
   }
   m_page.SetCallbacks({});
 }
@@ -476,8 +463,7 @@ void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
 
 void CMainDlg::BuildMatrixPages() {
   for (int c = 0; c < kOutputCount; ++c) {
-    m_matrixPages[c] = std::make_unique<MatrixPage>(c, m_frame.State().outputs[c], m_frame.Link());
-    auto* dlg = new CMaxtrixGainDlg(*m_matrixPages[c]);
+    auto* dlg = new CMaxtrixGainDlg(Matrix(c));
     m_matrixDlgs[c] = dlg;
     m_view->AddSubPage(dlg, SubPage::Matrix, c);
   }
@@ -689,7 +675,7 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
 // ---- access --------------------------------------------------------------------------------
 
 MatrixPage& CMainDlg::Matrix(int channel) {
-  return *m_matrixPages[std::clamp(channel, 0, kOutputCount - 1)];
+  return m_frame.Session().Matrix(channel);
 }
 
 CMaxtrixGainDlg* CMainDlg::MatrixDlg(int channel) const {

@@ -2,9 +2,9 @@
 // The main page `CMainDlg`: the widgets of the top bar, the five source strips, the source
 // input list, the crossover column, the mic effect strip and the twelve output strips, put
 // into the areas of the document window's view, and the twelve matrix mixer pages as
-// sub-pages. It holds no behaviour: every user action goes to MainPage (and its
-// OutputStrips) or a MatrixPage, and the controls are redrawn from their views when the logic
-// says so. It registers the pages with the page host, so a sync refreshes them.
+// sub-pages. It holds no behaviour and owns no logic: every user action goes to the session's
+// MainPage (and its OutputStrips) or a MatrixPage, and the controls are redrawn from their
+// views when the logic says so.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -141,8 +141,7 @@ class CMainDlg : public QObject {
 
   CVemoraChildFrame& m_frame;
   CVemoraFormView* m_view;
-  MainPage m_page;
-  std::array<std::unique_ptr<MatrixPage>, kOutputCount> m_matrixPages;
+  MainPage& m_page;  // the session's
   std::array<QPointer<CMaxtrixGainDlg>, kOutputCount> m_matrixDlgs;
   ConfirmFn m_confirm;
 

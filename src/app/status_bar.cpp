@@ -3,33 +3,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
+#include <algorithm>
 
 #include "controls/language.h"
 #include "controls/look.h"
-#include "link/device_link.h"
+#include "pages/connection_texts.h"
 
 namespace vemora {
 
-namespace {
-
-// Resource text of the connection pane before anything was connected.
-constexpr const char* kNotConnectedChinese = "未连接";
-constexpr const char* kNotConnectedEnglish = "Not connect";
-
-QString Shown(const QString& text) {
-  if (text == QString::fromUtf8(kNotConnectedChinese))
-    return IsChineseInterface() ? text : QString::fromLatin1(kNotConnectedEnglish);
-  return QString::fromStdString(LinkText(text.toStdString(), IsChineseInterface()));
-}
-
-}  // namespace
-
 CStatusBar::CStatusBar(QWidget* parent)
     : QStatusBar(parent),
-      m_panes{{{kStatusPaneActivity, 0, nullptr, {}},
-               {kStatusPaneConnection, 110, nullptr, {}},
-               {kStatusPaneGanging, 160, nullptr, {}},
-               {kStatusPaneLock, 100, nullptr, {}}}} {
+      m_panes{{{kStatusPaneActivity, 0, nullptr},
+               {kStatusPaneConnection, 110, nullptr},
+               {kStatusPaneGanging, 160, nullptr},
+               {kStatusPaneLock, 100, nullptr}}} {
   setSizeGripEnabled(false);
   setFixedHeight(kStatusBarHeight);
   for (Pane& pane : m_panes) {
@@ -44,53 +32,84 @@ CStatusBar::CStatusBar(QWidget* parent)
       addWidget(pane.label, 1);
     }
   }
-  m_panes[1].text = QString::fromUtf8(kNotConnectedChinese);
-  SetConnectedLook(false);
+  // The task's progress sits beside its name in the activity pane.
+  m_progress = new QProgressBar(this);
+  m_progress->setFixedSize(180, 14);
+  m_progress->setTextVisible(true);
+  m_progress->setFont(look::CaptionFont(8));
+  m_progress->hide();
+  insertWidget(1, m_progress);
   Relabel();
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CStatusBar::Relabel);
 }
 
-CStatusBar::Pane* CStatusBar::Find(int pane) {
-  for (Pane& p : m_panes) {
-    if (p.number == pane) return &p;
-  }
-  return nullptr;
-}
-
-const CStatusBar::Pane* CStatusBar::Find(int pane) const {
+QLabel* CStatusBar::Label(int pane) const {
   for (const Pane& p : m_panes) {
-    if (p.number == pane) return &p;
+    if (p.number == pane) return p.label;
   }
   return nullptr;
 }
 
-void CStatusBar::SetPaneText(int pane, const QString& text) {
-  Pane* p = Find(pane);
-  if (p == nullptr) return;
-  p->text = text;
-  p->label->setText(Shown(text));
+void CStatusBar::ShowConnection(ConnectionState state) {
+  m_state = state;
+  Relabel();
+}
+
+void CStatusBar::ShowLock(bool locked) {
+  m_lock = locked ? 1 : 0;
+  Relabel();
+}
+
+void CStatusBar::SetGangingText(const QString& text) {
+  m_ganging = text;
+  Relabel();
+}
+
+void CStatusBar::ShowProgress(const QString& task, int done, int total) {
+  if (total <= 0) {
+    m_task.clear();
+    m_progress->hide();
+  } else {
+    m_task = task;
+    m_progress->setRange(0, total);
+    m_progress->setValue(std::min(done, total));
+    m_progress->show();
+  }
+  Relabel();
+}
+
+bool CStatusBar::ProgressVisible() const {
+  return !m_progress->isHidden();
+}
+
+int CStatusBar::ProgressValue() const {
+  return m_progress->value();
 }
 
 QString CStatusBar::PaneText(int pane) const {
-  const Pane* p = Find(pane);
-  return p == nullptr ? QString() : p->label->text();
-}
-
-void CStatusBar::SetConnectedLook(bool connected) {
-  m_connected = connected;
-  for (const Pane& p : m_panes) {
-    QPalette pal = p.label->palette();
-    QColor ink = look::TextNormal();
-    if (p.number == kStatusPaneConnection)
-      ink = connected ? look::StateConnected().lighter(130) : look::StateMuted().lighter(130);
-    pal.setColor(QPalette::WindowText, ink);
-    p.label->setPalette(pal);
-  }
+  const QLabel* label = Label(pane);
+  return label == nullptr ? QString() : label->text();
 }
 
 void CStatusBar::Relabel() {
-  for (Pane& p : m_panes) p.label->setText(Shown(p.text));
+  const bool chinese = IsChineseInterface();
+  Label(kStatusPaneActivity)
+      ->setText(!m_task.isEmpty() ? m_task
+                                  : QString::fromStdString(ActivityText(m_state, chinese)));
+  Label(kStatusPaneConnection)->setText(QString::fromStdString(ConnectionText(m_state, chinese)));
+  Label(kStatusPaneGanging)->setText(m_ganging);
+  Label(kStatusPaneLock)
+      ->setText(m_lock < 0 ? QString() : QString::fromStdString(LockText(m_lock != 0)));
+  for (const Pane& p : m_panes) {
+    QPalette pal = p.label->palette();
+    QColor ink = look::TextNormal();
+    if (p.number == kStatusPaneConnection) {
+      ink = ConnectedLook() ? look::StateConnected().lighter(130) : look::StateMuted().lighter(130);
+    }
+    pal.setColor(QPalette::WindowText, ink);
+    p.label->setPalette(pal);
+  }
 }
 
 void CStatusBar::paintEvent(QPaintEvent*) {

@@ -1,31 +1,44 @@
 #pragma once
-// The bar below the main page: sync progress, connection, ganging and lock texts. Panes are
-// numbered as the link and the page host write them (0 progress, 1 connection, 3 ganging,
-// 5 lock); texts arrive in their Chinese form and show in the interface language.
+// The bar below the main page: what the connection is doing (or the running task with its
+// progress), the connection, the ganging and the lock. The connection texts follow the link's
+// state in the interface language; the ganging pane shows what the page host writes.
 #include <QColor>
 #include <QStatusBar>
 #include <QString>
 #include <array>
 
+#include "link/device_link.h"
+
 class QLabel;
+class QProgressBar;
 
 namespace vemora {
 
 constexpr int kStatusBarHeight = 24;
+constexpr int kStatusPaneActivity = 0;
+constexpr int kStatusPaneConnection = 1;
 constexpr int kStatusPaneGanging = 3;
+constexpr int kStatusPaneLock = 5;
 
 class CStatusBar : public QStatusBar {
   Q_OBJECT
  public:
   explicit CStatusBar(QWidget* parent = nullptr);
 
-  // Pane 0..5; panes without a place on the bar (2, 4) and others are ignored.
-  void SetPaneText(int pane, const QString& text);
-  // What the pane shows now (translated); empty for panes without a place.
+  // The connection's state and, once reported, the processor's lock.
+  void ShowConnection(ConnectionState state);
+  void ShowLock(bool locked);
+  // The ganging pane's text, shown as given.
+  void SetGangingText(const QString& text);
+  // A task with its progress in place of the activity text; `total` 0 hides it again.
+  void ShowProgress(const QString& task, int done, int total);
+  bool ProgressVisible() const;
+  int ProgressValue() const;
+
+  // What the pane shows now; empty for panes without a place.
   QString PaneText(int pane) const;
   // The connection pane's colour: green while synced, red otherwise.
-  void SetConnectedLook(bool connected);
-  bool ConnectedLook() const { return m_connected; }
+  bool ConnectedLook() const { return m_state == ConnectionState::Connected; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,14 +48,16 @@ class CStatusBar : public QStatusBar {
     int number;
     int width;  // 0: takes the rest
     QLabel* label = nullptr;
-    QString text;  // as written (Chinese form)
   };
-  Pane* Find(int pane);
-  const Pane* Find(int pane) const;
+  QLabel* Label(int pane) const;
   void Relabel();
 
   std::array<Pane, 4> m_panes;
-  bool m_connected = false;
+  QProgressBar* m_progress = nullptr;
+  ConnectionState m_state = ConnectionState::NotConnected;
+  int m_lock = -1;  // -1 not reported yet, else 0 or 1
+  QString m_ganging;
+  QString m_task;
 };
 
 }  // namespace vemora

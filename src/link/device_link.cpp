@@ -4,24 +4,25 @@
 
 namespace vemora {
 
-std::string LinkTextInEnglish(std::string_view text) {
-  struct Pair {
-    const char* chinese;
-    const char* english;
-  };
-  static const Pair kTexts[] = {
-      {kCaptionNotConnected, "Disconnect"},
-      {kCaptionSyncing, "Sync,wait"},
-      {kCaptionConnected, "Connected"},
-      {kCaptionRemoved, "Device unbind"},
-      {kStatusSyncing, "Connected, read matche params......"},
-      {kStatusSyncDone, "Params sync finished..."},
-      {kStatusDisconnected, "Disconnected"},
-  };
-  for (const Pair& p : kTexts) {
-    if (text == p.chinese) return p.english;
+const char* ConnectionStateName(ConnectionState state) {
+  switch (state) {
+    case ConnectionState::NotConnected:
+      return "not connected";
+    case ConnectionState::Syncing:
+      return "syncing";
+    case ConnectionState::Connected:
+      return "connected";
+    case ConnectionState::Removed:
+      return "removed";
+    case ConnectionState::SyncStalled:
+      return "sync stalled";
   }
-  return std::string(text);
+  return "?";
+}
+
+int DeviceLink::SyncRepliesExpected() {
+  // Every parameter reply, the sixteen name halves, the lock and the end.
+  return ReplyLayoutCount() + 2 * kPresetNameCount + 2;
 }
 
 DeviceLink::DeviceLink(EditorState& state, HidTransport& transport, Clock& clock,
@@ -47,7 +48,9 @@ DeviceLink::DeviceLink(EditorState& state, HidTransport& transport, Clock& clock
       m_queue(m_wire, clock),
       m_dispatcher(state),
       m_opener(
-          clock, [this] { return m_wire.Open(); }, [this](int result) { ArrivalDone(result); }) {
+          clock, [this] { return m_wire.Open(); }, [this](int result) { ArrivalDone(result); }),
+      m_clock(clock),
+      m_self(std::make_shared<DeviceLink*>(this)) {
   m_wire.SetBytesHandler([this](const uint8_t* data, std::size_t size) { OnBytes(data, size); });
   m_wire.SetGoneHandler([this] { DeviceGone(); });
   if (m_watcher) {
@@ -57,6 +60,7 @@ DeviceLink::DeviceLink(EditorState& state, HidTransport& transport, Clock& clock
 }
 
 DeviceLink::~DeviceLink() {
+  m_self.reset();
   if (m_watcher) {
     m_watcher->SetArrivalHandler(nullptr);
     m_watcher->SetRemovalHandler(nullptr);
@@ -91,6 +95,23 @@ void DeviceLink::Opened() {
   m_queue.SetConnected(true);
   m_queue.SendShortNow(kSyncRequestCode, kSyncRequestValue);
   m_queue.StartSendTimer();
+  m_awaitingSync = true;
+  m_syncReplies = 0;
+  ArmStallCheck();
+}
+
+void DeviceLink::ArmStallCheck() {
+  const uint64_t generation = ++m_stallGeneration;
+  std::weak_ptr<DeviceLink*> self = m_self;
+  m_clock.CallAfter(kSyncStallMs, [self, generation] {
+    const auto alive = self.lock();
+    if (!alive) return;
+    DeviceLink& link = **alive;
+    if (generation != link.m_stallGeneration || !link.m_awaitingSync) return;
+    // The replies already stored stay; the button asks the processor again.
+    link.m_awaitingSync = false;
+    link.SetConnection(ConnectionState::SyncStalled);
+  });
 }
 
 void DeviceLink::Disconnect() {
@@ -98,13 +119,19 @@ void DeviceLink::Disconnect() {
   m_opener.Cancel();
   m_queue.SetConnected(false);
   m_wire.Close();
-  SetConnectButton({kConnectImageOff, kCaptionNotConnected});
-  SetMainConnected(false);
+  m_awaitingSync = false;
+  SetConnection(ConnectionState::NotConnected);
 }
 
 void DeviceLink::ToggleConnection() {
-  if (m_mainConnected) {
+  if (MainConnected()) {
     Disconnect();
+  } else if (m_connection == ConnectionState::SyncStalled && m_wire.IsOpen()) {
+    m_queue.SendShortNow(kSyncRequestCode, kSyncRequestValue);
+    m_awaitingSync = true;
+    m_syncReplies = 0;
+    SetConnection(ConnectionState::Syncing);
+    ArmStallCheck();
   } else {
     Connect();
   }
@@ -133,34 +160,14 @@ void DeviceLink::DeviceGone() {
   // and the next arrival empties the queue anyway.
   m_opener.Cancel();
   if (m_wire.IsOpen()) m_wire.Close();
-  SetConnectButton({kConnectImageOff, kCaptionRemoved});
-  SetMainConnected(false);
-  SetStatus(kStatusPaneConnection, kStatusDisconnected);
+  m_awaitingSync = false;
+  SetConnection(ConnectionState::Removed);
 }
 
-void DeviceLink::SetConnectButton(const ConnectButtonState& button) {
-  if (button == m_button) return;
-  m_button = button;
-  emit connectButtonChanged(m_button.image, QString::fromStdString(m_button.caption));
-}
-
-void DeviceLink::SetMainConnected(bool connected) {
-  if (connected == m_mainConnected) return;
-  m_mainConnected = connected;
-  emit mainConnectedChanged(connected);
-}
-
-const std::string& DeviceLink::StatusText(int pane) const {
-  static const std::string kNone;
-  if (pane < 0 || pane >= kStatusPaneCount) return kNone;
-  return m_status[static_cast<std::size_t>(pane)];
-}
-
-void DeviceLink::SetStatus(int pane, const char* text) {
-  std::string& slot = m_status[static_cast<std::size_t>(pane)];
-  if (slot == text) return;
-  slot = text;
-  emit statusTextChanged(pane, QString::fromUtf8(text));
+void DeviceLink::SetConnection(ConnectionState state) {
+  if (state == m_connection) return;
+  m_connection = state;
+  emit connectionChanged(state);
 }
 
 void DeviceLink::OnBytes(const uint8_t* data, std::size_t size) {
@@ -183,24 +190,32 @@ void DeviceLink::OnBytes(const uint8_t* data, std::size_t size) {
 
 void DeviceLink::HandleMessage(const DeviceMessage& message) {
   const DispatchResult result = m_dispatcher.Dispatch(message);
+  if (m_awaitingSync && result.event != DispatchEvent::Ignored) {
+    // Anything the processor says keeps a sync alive.
+    ++m_syncReplies;
+    ArmStallCheck();
+    emit syncProgress(m_syncReplies, SyncRepliesExpected());
+  }
   switch (result.event) {
     case DispatchEvent::SyncStarted:
-      SetConnectButton({kConnectImageOn, kCaptionSyncing});
-      SetStatus(kStatusPaneActivity, kStatusSyncing);
+      if (!m_awaitingSync) {
+        // The processor syncs on its own (a second editor asked): follow it.
+        m_awaitingSync = true;
+        m_syncReplies = 1;
+        ArmStallCheck();
+      }
+      SetConnection(ConnectionState::Syncing);
       m_queue.StartSendTimer();
       emit syncStarted();
       break;
     case DispatchEvent::SyncFinished:
       // The dispatcher has set distribution mode 1; the pages refresh in the handlers.
+      m_awaitingSync = false;
       emit syncFinished();
-      SetConnectButton({kConnectImageOn, kCaptionConnected});
-      SetMainConnected(true);
-      SetStatus(kStatusPaneActivity, kStatusSyncDone);
-      SetStatus(kStatusPaneConnection, kStatusConnected);
+      SetConnection(ConnectionState::Connected);
       if (m_state.lock.state != 0) emit loginRequired();
       break;
     case DispatchEvent::LockChanged:
-      SetStatus(kStatusPaneLock, m_state.lock.state != 0 ? kStatusLockOn : kStatusLockOff);
       emit lockChanged(m_state.lock.state != 0);
       break;
     case DispatchEvent::GangRowChanged:
@@ -209,8 +224,10 @@ void DeviceLink::HandleMessage(const DeviceMessage& message) {
     case DispatchEvent::PresetNameChanged:
       emit presetNameChanged(result.index);
       break;
-    case DispatchEvent::Ignored:
     case DispatchEvent::ParameterStored:
+      if (!m_awaitingSync) emit parameterReported(result.ref);
+      break;
+    case DispatchEvent::Ignored:
     case DispatchEvent::CommandCompleted:
       break;
   }

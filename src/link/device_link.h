@@ -23,43 +23,18 @@
 
 namespace vemora {
 
-// Pictures of the main page's connect button.
-constexpr int kConnectImageOff = 60033;
-constexpr int kConnectImageOn = 60034;
-
-// Captions of the connect button, kept in Chinese; the button shows the English form
-// (LinkTextInEnglish) in the English interface.
-inline constexpr const char* kCaptionNotConnected = "未连接";
-inline constexpr const char* kCaptionSyncing = "同步中,稍候";
-inline constexpr const char* kCaptionConnected = "已连接";
-inline constexpr const char* kCaptionRemoved = "设备断开";
-
-// Status bar panes the link writes and their texts (Chinese where there are two forms).
-constexpr int kStatusPaneCount = 6;
-constexpr int kStatusPaneActivity = 0;
-constexpr int kStatusPaneConnection = 1;
-constexpr int kStatusPaneLock = 5;
-inline constexpr const char* kStatusSyncing = "已连接, 正在同步数据中......";
-inline constexpr const char* kStatusSyncDone = "机器参数同步完成...";
-inline constexpr const char* kStatusConnected = "已连接";
-inline constexpr const char* kStatusDisconnected = "已断开";
-inline constexpr const char* kStatusLockOn = "Lock:On";
-inline constexpr const char* kStatusLockOff = "Lock:Off";
-
-// The English form of a caption or status text above; other texts come back unchanged.
-std::string LinkTextInEnglish(std::string_view text);
-inline std::string LinkText(std::string_view text, bool chinese) {
-  return chinese ? std::string(text) : LinkTextInEnglish(text);
-}
-
-struct ConnectButtonState {
-  int image = kConnectImageOff;
-  std::string caption = kCaptionNotConnected;  // Chinese
-  bool operator==(const ConnectButtonState& o) const {
-    return image == o.image && caption == o.caption;
-  }
-  bool operator!=(const ConnectButtonState& o) const { return !(*this == o); }
+// How far the connection has got. The user interface turns it into captions and texts.
+enum class ConnectionState {
+  NotConnected,  // never connected, or disconnected by the user
+  Syncing,       // the device is open and the sync is under way
+  Connected,     // every parameter has arrived
+  Removed,       // the device went away
+  SyncStalled,   // the processor stopped answering before the sync finished
 };
+const char* ConnectionStateName(ConnectionState state);
+
+// A sync that hears nothing from the processor for this long has stalled.
+constexpr int kSyncStallMs = 3000;
 
 class DeviceLink : public QObject, public CommandSink {
   Q_OBJECT
@@ -80,17 +55,17 @@ class DeviceLink : public QObject, public CommandSink {
   // Opens the device; on success empties the queue, sets USB connected, sends the sync request
   // at once and starts the send timer. On failure emits openFailed. Returns the open result.
   int Connect();
-  // The user's disconnect: only when USB is connected. Clears it, closes the device, shows
-  // "未连接" and clears the main page's connected state.
+  // The user's disconnect: only when USB is connected. Clears it, closes the device and goes
+  // back to NotConnected.
   void Disconnect();
-  // The main page's connect button: connect while the main page is not connected, else
-  // disconnect.
+  // The main page's connect button: disconnect when connected; after a stalled sync ask the
+  // open device again; otherwise connect.
   void ToggleConnection();
 
   // Hot-plug notices (the watcher's handlers call these; tests and the simulator may too).
   // Arrival opens as Connect does, retrying after 1 s and 3 s while the open fails.
   void OnArrival(const std::string& path = {});
-  // Removal of the kept device path (any case) closes the device and shows "设备断开"; USB
+  // Removal of the kept device path (any case) closes the device and goes to Removed; USB
   // connected stays set. Other paths are ignored.
   void OnRemoval(const std::string& path);
   // Starts the watcher given at construction; false without one or when it cannot watch.
@@ -99,13 +74,13 @@ class DeviceLink : public QObject, public CommandSink {
   // ---- State --------------------------------------------------------------------------------
   bool UsbConnected() const { return m_queue.IsConnected(); }
   bool SyncStarted() const { return m_dispatcher.SyncStarted(); }
-  bool MainConnected() const { return m_mainConnected; }
+  // The main page's connected flag: every parameter of the open device has arrived.
+  bool MainConnected() const { return m_connection == ConnectionState::Connected; }
+  ConnectionState Connection() const { return m_connection; }
   bool Locked() const { return m_state.lock.state != 0; }
-  const ConnectButtonState& ConnectButton() const { return m_button; }
-  // Other tasks write progress captions on the button ("导入中,稍候") and restore it.
-  void SetConnectButton(const ConnectButtonState& button);
-  // The last text written into a pane (Chinese form; empty when none yet).
-  const std::string& StatusText(int pane) const;
+  // Replies of the sync under way (or the last one) and how many a whole sync brings.
+  int SyncRepliesReceived() const { return m_syncReplies; }
+  static int SyncRepliesExpected();
   EditorState& State() { return m_state; }
   UsbQueue& Queue() { return m_queue; }
   HidTransport& Transport() { return m_transport; }
@@ -135,19 +110,22 @@ class DeviceLink : public QObject, public CommandSink {
 
  signals:
   void openFailed(int result);
-  void connectButtonChanged(int image, const QString& caption);
-  void mainConnectedChanged(bool connected);
-  void statusTextChanged(int pane, const QString& text);
+  void connectionChanged(vemora::ConnectionState state);
+  // Each reply of a sync: how many have arrived of the number a whole sync brings.
+  void syncProgress(int received, int expected);
   // 8438: the processor acknowledged the sync request.
   void syncStarted();
   // 8435: every parameter has arrived and distribution mode is 1. Handlers refresh the pages;
-  // the button shows "已连接" after they return.
+  // the state becomes Connected after they return.
   void syncFinished();
   // After syncFinished when the processor reports its lock on.
   void loginRequired();
   void lockChanged(bool locked);
   void gangRowChanged(int row);
   void presetNameChanged(int entry);
+  // A parameter reply that arrived outside a sync (a recall, another editor's change): the
+  // pages holding the record must refresh.
+  void parameterReported(vemora::ParamRef ref);
 
  private:
   DeviceLink(EditorState& state, HidTransport& transport, Clock& clock, HotplugWatcher* watcher,
@@ -157,8 +135,8 @@ class DeviceLink : public QObject, public CommandSink {
   void ArrivalDone(int result);
   void DeviceGone();
   void HandleMessage(const DeviceMessage& message);
-  void SetMainConnected(bool connected);
-  void SetStatus(int pane, const char* text);
+  void SetConnection(ConnectionState state);
+  void ArmStallCheck();
 
   std::unique_ptr<HidTransport> m_ownedTransport;
   std::unique_ptr<HotplugWatcher> m_ownedWatcher;
@@ -171,9 +149,12 @@ class DeviceLink : public QObject, public CommandSink {
   Dispatcher m_dispatcher;
   ArrivalOpener m_opener;
 
-  bool m_mainConnected = false;
-  ConnectButtonState m_button;
-  std::array<std::string, kStatusPaneCount> m_status{};
+  Clock& m_clock;
+  ConnectionState m_connection = ConnectionState::NotConnected;
+  bool m_awaitingSync = false;  // from the sync request to 8435
+  int m_syncReplies = 0;
+  uint64_t m_stallGeneration = 0;  // a stall check of an older wait finds it changed
+  std::shared_ptr<DeviceLink*> m_self;
   // Set while messages are being dispatched; batches arriving meanwhile wait in m_deferred.
   bool m_receiving = false;
   std::vector<uint8_t> m_deferred;

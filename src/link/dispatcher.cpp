@@ -48,7 +48,7 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
   const LongCommand reply{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra};
   if (!StoreReply(state, reply)) return {DispatchEvent::Ignored, -1};
   if (layout->kind == ParamKind::GangRow) return {DispatchEvent::GangRowChanged, m.word1};
-  return {DispatchEvent::ParameterStored, -1};
+  return {DispatchEvent::ParameterStored, -1, layout->target};
 }
 
 DispatchResult Dispatcher::Dispatch(const DeviceMessage& message) {

@@ -136,7 +136,6 @@ int InputListItem(int inputSource, int digitalInput) {
 MainPage::MainPage(EditorState& state, CommandSink& sink, int lcid)
     : m_record(state.mainPage), m_sink(sink), m_strips(state, sink), m_language(lcid) {
   UpdateLists();
-  UpdateConnection();
   for (int i = 0; i < kSourceCount; ++i) UpdateSource(i);
   UpdateMic();
   m_view.autoModeSwitching = m_record.autoModeSwitching != 0;
@@ -204,38 +203,12 @@ void MainPage::OnAutoModeSwitchingClicked() {
   PushTexts();
 }
 
-void MainPage::OnConnectionButton() {
-  if (m_connected) {
-    if (m_callbacks.disconnect) m_callbacks.disconnect();
-    SetConnected(false);
-  } else if (m_callbacks.connect) {
-    m_callbacks.connect();
-  }
-}
-
 void MainPage::OnLinkButton() {
   if (m_callbacks.openGangDialog) m_callbacks.openGangDialog();
 }
 
 void MainPage::OnCopyButton() {
   if (m_callbacks.openCopyDialog) m_callbacks.openCopyDialog();
-}
-
-void MainPage::SetConnected(bool connected) {
-  m_connected = connected;
-  UpdateConnection();
-  PushTexts();
-}
-
-void MainPage::ShowConnectionProgress(const std::string& text) {
-  m_view.connectedPicture = true;
-  m_view.connectionText = text;
-  PushTexts();
-}
-
-void MainPage::RestoreConnectionButton() {
-  UpdateConnection();
-  PushTexts();
 }
 
 bool MainPage::SwitchLanguage() {
@@ -465,11 +438,6 @@ void MainPage::UpdateLists() {
   m_view.presetList = PresetListEntries(m_language);
   m_view.inputList = InputListEntries(m_language);
   m_view.feedbackList = FeedbackListEntries();
-}
-
-void MainPage::UpdateConnection() {
-  m_view.connectedPicture = m_connected;
-  m_view.connectionText = m_connected ? kConnectedText : kNotConnectedText;
 }
 
 void MainPage::PushTexts() {

@@ -46,9 +46,6 @@ constexpr int kNoiseGateEntryMaxDb = -32;
 constexpr std::array<SourceIndex, kSourceCount> kSourceScreenOrder = {
     kSourceMusic, kSourceMic, kSourceDigital, kSourceAnalog, kSourceBluetooth};
 
-constexpr const char* kConnectedText = "已连接";
-constexpr const char* kNotConnectedText = "未连接";
-
 bool IsChineseLcid(int lcid);
 // The language a switch goes to: Chinese when the current one is any English, else US English.
 int OtherLanguage(int lcid);
@@ -89,8 +86,6 @@ struct MainPageView {
   int inputListIndex = 0;                             // -1 when the record names no item
   std::array<SourceStripView, kSourceCount> sources;  // source index order
   MicStripView mic;
-  bool connectedPicture = false;
-  std::string connectionText = kNotConnectedText;
   std::vector<std::string> systemList;
   std::vector<std::string> presetList;
   std::vector<std::string> inputList;
@@ -130,8 +125,6 @@ struct MainPageCallbacks {
   std::function<void()> exportEffectFile;
   std::function<void()> openGangDialog;
   std::function<void()> openCopyDialog;
-  std::function<void()> connect;     // open the device and ask for a sync
-  std::function<void()> disconnect;  // close the device
 };
 
 class MainPage : public PageLogic {
@@ -153,16 +146,8 @@ class MainPage : public PageLogic {
   void OnSystemListSelected(int entry);
   void OnPresetListSelected(int entry);
   void OnAutoModeSwitchingClicked();
-  void OnConnectionButton();
   void OnLinkButton();
   void OnCopyButton();
-  // The link's word: a sync finished (true), or the device went away (false).
-  void SetConnected(bool connected);
-  bool Connected() const { return m_connected; }
-  // Progress texts on the connection button ("同步中,稍候", "导入中,稍候", ...) with the
-  // connected picture; Restore puts back what the connected flag says.
-  void ShowConnectionProgress(const std::string& text);
-  void RestoreConnectionButton();
   // Language switch (system list entry 0); false when "Language.ini" could not be written.
   bool SwitchLanguage();
 
@@ -203,7 +188,6 @@ class MainPage : public PageLogic {
   void UpdateSource(int source);
   void UpdateMic();
   void UpdateLists();
-  void UpdateConnection();
   void PushTexts();
   void MessageBox(const std::string& text);
   void NamesMessageBox(ChannelNamesStatus status, const std::string& reason);
@@ -216,7 +200,6 @@ class MainPage : public PageLogic {
   std::string m_directory;
   std::string m_namesUnreadable;  // why "dsp.txt" could not be read; empty when it was
   int m_language;
-  bool m_connected = false;
 };
 
 }  // namespace vemora

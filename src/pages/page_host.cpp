@@ -22,8 +22,7 @@ bool ValidOutput(int channel) {
 
 }  // namespace
 
-PageHost::PageHost(EditorState& state, CommandSink& sink, Clock& clock)
-    : m_state(state), m_sink(sink), m_executor(clock, sink) {
+PageHost::PageHost(EditorState& state, CommandSink& sink) : m_state(state), m_sink(sink) {
   for (int c = 0; c < kOutputCount; ++c) {
     m_outEq[c] = std::make_unique<OutEqPage>(c, m_state.outputs[c], m_sink);
     m_outEq[c]->SetNotifyHandler(

@@ -51,9 +51,9 @@ class PageHost {
  public:
   static constexpr int kPageSlotCount = 4 + 2 * kOutputCount;
 
-  // All three references must outlive the host. Creates the twelve output EQ pages, shows
+  // Both references must outlive the host. Creates the twelve output EQ pages, shows
   // channel 1's and distributes the records.
-  PageHost(EditorState& state, CommandSink& sink, Clock& clock);
+  PageHost(EditorState& state, CommandSink& sink);
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;
 
@@ -61,7 +61,6 @@ class PageHost {
 
   EditorState& State() { return m_state; }
   CommandSink& Sink() { return m_sink; }
-  PacedExecutor& Executor() { return m_executor; }
   OutEqPage& OutEq(int channel);  // channel clamped into 0..11
 
   // Pages built later (main page, matrix pages, microphone, echo, reverb). The host does not
@@ -105,7 +104,6 @@ class PageHost {
 
   EditorState& m_state;
   CommandSink& m_sink;
-  PacedExecutor m_executor;
   PageHostCallbacks m_callbacks;
   std::array<std::unique_ptr<OutEqPage>, kOutputCount> m_outEq;
   std::array<PageLogic*, kPageSlotCount> m_pages{};

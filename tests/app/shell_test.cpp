@@ -25,6 +25,7 @@
 #include "controls/tra_button.h"
 #include "link/recording_transport.h"
 #include "link/virtual_processor.h"
+#include "pages/connection_texts.h"
 #include "pages/ganging.h"
 
 namespace vemora {
@@ -205,7 +206,7 @@ TEST_F(ShellTest, ConnectButtonFollowsTheLinkThroughSyncDisconnectAndCable) {
 
     // What the button shows each time the link changes it (the view's handler runs first).
     std::vector<std::pair<QString, int>> shown;
-    QObject::connect(&child->Link(), &DeviceLink::connectButtonChanged, child,
+    QObject::connect(&child->Link(), &DeviceLink::connectionChanged, child,
                      [&] { shown.emplace_back(Connect()->Caption(), Connect()->ImageId()); });
     QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
     VirtualProcessor& processor = *child->Simulator();
@@ -263,6 +264,33 @@ TEST_F(ShellTest, StatusBarShowsConnectionAndLockAndFollowsTheLanguage) {
   ASSERT_TRUE(WaitFor([&] { return frame->Bar()->ConnectedLook(); }));
   EXPECT_EQ(Pane(kStatusPaneLock), QStringLiteral("Lock:Off"));
   EXPECT_EQ(login.count(), 1);
+
+  // The user's disconnect: no text may still claim a finished sync or a connection.
+  QTest::mouseClick(Connect(), Qt::LeftButton);
+  EXPECT_FALSE(frame->Bar()->ConnectedLook());
+  EXPECT_EQ(Pane(kStatusPaneActivity), QString());
+  EXPECT_EQ(Pane(kStatusPaneConnection), QStringLiteral("Not connect"));
+  EXPECT_EQ(Connect()->Caption(), QStringLiteral("Disconnect"));
+}
+
+TEST_F(ShellTest, AStalledSyncSaysSoAndTheButtonRetries) {
+  MakeSimulated();
+  VirtualProcessor& processor = *child->Simulator();
+  // The processor takes the request but never answers.
+  processor.SetDelivery(VirtualProcessor::Delivery::kManual);
+  QTest::mouseClick(Connect(), Qt::LeftButton);
+  clock.Advance(kSyncStallMs);
+  EXPECT_EQ(child->Link().Connection(), ConnectionState::SyncStalled);
+  EXPECT_EQ(Connect()->Caption(), QStringLiteral("Sync failed,retry"));
+  EXPECT_TRUE(Pane(kStatusPaneActivity).startsWith(QStringLiteral("Sync did not finish")));
+
+  QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+  QTest::mouseClick(Connect(), Qt::LeftButton);
+  EXPECT_EQ(Connect()->Caption(), QStringLiteral("Sync,wait"));
+  processor.PumpPending();  // now it answers
+  ASSERT_GE(finished.count(), 1);
+  EXPECT_EQ(Connect()->Caption(), QStringLiteral("Connected"));
+  EXPECT_EQ(Pane(kStatusPaneActivity), QStringLiteral("Params sync finished..."));
 }
 
 TEST_F(ShellTest, GangedChangeWritesItsChannelsIntoTheStatusBar) {
@@ -455,13 +483,18 @@ TEST_F(ShellTest, OutputEqPageGetsItsWholePlotInTheSubPageArea) {
 TEST_F(ShellTest, APacedReSendBlocksInputUntilItEnds) {
   MakeSimulated();
   frame->show();
-  PacedExecutor& executor = child->Host().Executor();
-  ASSERT_TRUE(child->Host().OutEq(4).SendAllPaced(executor));
+  EditorSession& session = child->Session();
+  ASSERT_TRUE(session.RunTask("Sending output 5", session.OutEq(4).BuildSendAllSequence()));
   EXPECT_FALSE(View()->isEnabled());
   EXPECT_TRUE(View()->isVisible()) << "the window keeps painting";
+  clock.Advance(5 * kPacedStepMs);
+  EXPECT_TRUE(frame->Bar()->ProgressVisible());
+  EXPECT_GT(frame->Bar()->ProgressValue(), 0);
+  EXPECT_EQ(Pane(kStatusPaneActivity), QStringLiteral("Sending output 5"));
   clock.RunUntilIdle();
-  EXPECT_FALSE(executor.IsRunning());
+  EXPECT_FALSE(session.TaskRunning());
   EXPECT_TRUE(View()->isEnabled());
+  EXPECT_FALSE(frame->Bar()->ProgressVisible());
 }
 
 // ---- trace and command line -----------------------------------------------------------------

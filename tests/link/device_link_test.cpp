@@ -51,14 +51,8 @@ class DeviceLinkTest : public ::testing::Test {
     auto log = [this](std::string e) { events.push_back(std::move(e)); };
     QObject::connect(&link, &DeviceLink::openFailed,
                      [log](int r) { log("openFailed " + std::to_string(r)); });
-    QObject::connect(&link, &DeviceLink::connectButtonChanged,
-                     [log](int image, const QString& caption) {
-                       log("button " + std::to_string(image) + " " + caption.toStdString());
-                     });
-    QObject::connect(&link, &DeviceLink::mainConnectedChanged,
-                     [log](bool on) { log(on ? "main on" : "main off"); });
-    QObject::connect(&link, &DeviceLink::statusTextChanged, [log](int pane, const QString& text) {
-      log("status " + std::to_string(pane) + " " + text.toStdString());
+    QObject::connect(&link, &DeviceLink::connectionChanged, [log](ConnectionState s) {
+      log(std::string("state ") + ConnectionStateName(s));
     });
     QObject::connect(&link, &DeviceLink::syncStarted, [log] { log("syncStarted"); });
     QObject::connect(&link, &DeviceLink::syncFinished, [log] { log("syncFinished"); });
@@ -123,7 +117,7 @@ TEST_F(DeviceLinkTest, FailedOpenReportsTheResultAndChangesNothing) {
     EXPECT_FALSE(link.UsbConnected());
     EXPECT_FALSE(link.Queue().SendTimerActive());
     EXPECT_TRUE(transport.frames.empty());
-    EXPECT_EQ(link.ConnectButton(), ConnectButtonState{});
+    EXPECT_EQ(link.Connection(), ConnectionState::NotConnected);
   }
   // Nothing is queued while not connected.
   link.SendShortCommand(513, 1);
@@ -131,53 +125,91 @@ TEST_F(DeviceLinkTest, FailedOpenReportsTheResultAndChangesNothing) {
   EXPECT_EQ(transport.writeCalls, 0);
 }
 
-TEST_F(DeviceLinkTest, CaptionsStatusTextsAndLoginFollowTheSync) {
+TEST_F(DeviceLinkTest, StateAndLoginFollowTheSync) {
   Sync(/*lockState=*/1);
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{
-                              "button 60034 同步中,稍候",
-                              "status 0 已连接, 正在同步数据中......",
+                              "state syncing",
                               "syncStarted",
-                              "status 5 Lock:On",
                               "lock on",
                               "syncFinished",
-                              "button 60034 已连接",
-                              "main on",
-                              "status 0 机器参数同步完成...",
-                              "status 1 已连接",
+                              "state connected",
                               "login",
                           }));
   EXPECT_TRUE(link.SyncStarted());
   EXPECT_TRUE(link.MainConnected());
   EXPECT_EQ(state.distributionMode, 1);
-  EXPECT_EQ(link.StatusText(kStatusPaneLock), "Lock:On");
+  EXPECT_TRUE(link.Locked());
 
-  // A second sync request repeats the sequence; the look only changes where it differs.
+  // A second sync request repeats the sequence.
   transport.Receive(Join({ProcessorReply::Plain(8438, 3), ProcessorReply::Words(1543, 0, 2, 0, 0),
                           ProcessorReply::Plain(8435, 0)}));
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{
-                              "button 60034 同步中,稍候",
-                              "status 0 已连接, 正在同步数据中......",
+                              "state syncing",
                               "syncStarted",
-                              "status 5 Lock:Off",
                               "lock off",
                               "syncFinished",
-                              "button 60034 已连接",
-                              "status 0 机器参数同步完成...",
+                              "state connected",
                           }));
   EXPECT_EQ(state.lock, (DeviceLock{0, 2}));
 }
 
-TEST_F(DeviceLinkTest, PagesRefreshBeforeTheButtonSaysConnected) {
+TEST_F(DeviceLinkTest, PagesRefreshBeforeTheStateSaysConnected) {
   bool seen = false;
   QObject::connect(&link, &DeviceLink::syncFinished, [&] {
     seen = true;
     EXPECT_EQ(state.distributionMode, 1);
     EXPECT_FALSE(link.MainConnected());
-    EXPECT_EQ(link.ConnectButton().caption, kCaptionSyncing);
+    EXPECT_EQ(link.Connection(), ConnectionState::Syncing);
   });
   Sync();
   EXPECT_TRUE(seen);
-  EXPECT_EQ(link.ConnectButton(), (ConnectButtonState{kConnectImageOn, kCaptionConnected}));
+  EXPECT_EQ(link.Connection(), ConnectionState::Connected);
+}
+
+// A processor that stops answering halfway leaves the replies stored, says so, and the button
+// asks it again.
+TEST_F(DeviceLinkTest, AStalledSyncIsReportedAndTheButtonRetries) {
+  std::vector<std::pair<int, int>> progress;
+  QObject::connect(&link, &DeviceLink::syncProgress,
+                   [&](int got, int of) { progress.emplace_back(got, of); });
+  ASSERT_EQ(link.Connect(), kOpenOk);
+  transport.Receive(
+      Join({ProcessorReply::Plain(8438, 3), ProcessorReply::Words(513, 900, 1, 0, 0)}));
+  ASSERT_EQ(progress.size(), 2u);
+  EXPECT_EQ(progress.back(), std::make_pair(2, DeviceLink::SyncRepliesExpected()));
+  // Each reply gives the processor the full time again.
+  clock.Advance(kSyncStallMs - 1);
+  transport.Receive(Reply(ProcessorReply::Words(514, 950, 0, 0, 0)));
+  clock.Advance(kSyncStallMs - 1);
+  EXPECT_EQ(link.Connection(), ConnectionState::Syncing);
+  clock.Advance(1);
+  EXPECT_EQ(link.Connection(), ConnectionState::SyncStalled);
+  EXPECT_FALSE(link.MainConnected());
+  EXPECT_EQ(state.outputs[0].volume, 900);  // kept
+  EXPECT_EQ(state.outputs[1].volume, 950);
+
+  transport.ClearRecord();
+  const int opens = transport.openCalls;
+  link.ToggleConnection();
+  EXPECT_EQ(transport.openCalls, opens);  // the open device is asked again
+  EXPECT_EQ(transport.frames, std::vector<Bytes>{kSyncRequest});
+  EXPECT_EQ(link.Connection(), ConnectionState::Syncing);
+  transport.Receive(Join({ProcessorReply::Plain(8438, 3), ProcessorReply::Plain(8435, 0)}));
+  EXPECT_EQ(link.Connection(), ConnectionState::Connected);
+  clock.Advance(10 * kSyncStallMs);
+  EXPECT_EQ(link.Connection(), ConnectionState::Connected);
+}
+
+TEST_F(DeviceLinkTest, AProcessorThatNeverAcknowledgesStallsToo) {
+  ASSERT_EQ(link.Connect(), kOpenOk);
+  clock.Advance(kSyncStallMs);
+  EXPECT_EQ(link.Connection(), ConnectionState::SyncStalled);
+  // After a removal there is nothing to ask: the button opens the device again.
+  transport.Gone();
+  EXPECT_EQ(link.Connection(), ConnectionState::Removed);
+  transport.SetOpen(false);
+  link.ToggleConnection();
+  EXPECT_EQ(transport.openCalls, 2);
 }
 
 TEST_F(DeviceLinkTest, LoginOpensOnlyAfterASyncOfALockedProcessor) {
@@ -185,7 +217,7 @@ TEST_F(DeviceLinkTest, LoginOpensOnlyAfterASyncOfALockedProcessor) {
   TakeEvents();
   // A lock reported outside a sync (a failed login's answer) asks for nothing more.
   transport.Receive(Reply(ProcessorReply::Words(1543, 1, 0, 0, 0)));
-  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"status 5 Lock:On", "lock on"}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"lock on"}));
   transport.Receive(Reply(ProcessorReply::Plain(8435, 0)));
   const std::vector<std::string> after = TakeEvents();
   EXPECT_EQ(std::count(after.begin(), after.end(), "login"), 1);
@@ -207,7 +239,7 @@ TEST_F(DeviceLinkTest, ButtonDisconnectsWhenConnectedAndConnectsOtherwise) {
   EXPECT_FALSE(transport.IsOpen());
   EXPECT_FALSE(link.UsbConnected());
   EXPECT_FALSE(link.MainConnected());
-  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"button 60033 未连接", "main off"}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"state not connected"}));
   // Sync state and lock survive a disconnect.
   EXPECT_TRUE(link.SyncStarted());
 
@@ -241,8 +273,7 @@ TEST_F(DeviceLinkTest, RemovalOfTheKeptPathOnlyClosesTheDevice) {
     EXPECT_EQ(transport.IsOpen(), !c.removes);
     EXPECT_EQ(link.MainConnected(), !c.removes);
   }
-  EXPECT_EQ(TakeEvents(),
-            (std::vector<std::string>{"button 60033 设备断开", "main off", "status 1 已断开"}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"state removed"}));
   // USB connected stays set: queued frames go to the closed device and are dropped.
   EXPECT_TRUE(link.UsbConnected());
   const std::size_t sent = transport.frames.size();
@@ -260,8 +291,7 @@ TEST_F(DeviceLinkTest, TransportGoneActsAsRemoval) {
   Sync();
   TakeEvents();
   transport.Gone();
-  EXPECT_EQ(TakeEvents(),
-            (std::vector<std::string>{"button 60033 设备断开", "main off", "status 1 已断开"}));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"state removed"}));
 }
 
 TEST_F(DeviceLinkTest, ArrivalOpensSyncsAndStartsWithAnEmptyQueue) {
@@ -397,23 +427,6 @@ TEST_F(DeviceLinkTest, ALinkOwningItsTransportConnectsThroughIt) {
   owner.Connect();
   ASSERT_EQ(device->frames.size(), 1u);
   EXPECT_EQ(device->frames[0], kSyncRequest);
-}
-
-TEST(LinkTextTest, EnglishFormsOfCaptionsAndStatusTexts) {
-  const std::pair<const char*, const char*> cases[] = {
-      {kCaptionNotConnected, "Disconnect"},
-      {kCaptionSyncing, "Sync,wait"},
-      {kCaptionConnected, "Connected"},
-      {kCaptionRemoved, "Device unbind"},
-      {kStatusSyncing, "Connected, read matche params......"},
-      {kStatusSyncDone, "Params sync finished..."},
-      {kStatusLockOn, "Lock:On"},
-      {"导入中,稍候", "导入中,稍候"},
-  };
-  for (const auto& [chinese, english] : cases) {
-    EXPECT_EQ(LinkText(chinese, false), english);
-    EXPECT_EQ(LinkText(chinese, true), chinese);
-  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,7 +190,7 @@ class EndToEndTest : public ::testing::Test {
       EXPECT_EQ(StateToJson(state), StateToJson(ExpectedState(store)));
     }
     EXPECT_TRUE(link.MainConnected());
-    EXPECT_EQ(link.ConnectButton(), (ConnectButtonState{kConnectImageOn, kCaptionConnected}));
+    EXPECT_EQ(link.Connection(), ConnectionState::Connected);
   }
 
   VirtualProcessor vp;
@@ -206,6 +207,12 @@ struct Shape {
   int maxReportSize;
   std::vector<uint8_t> garbage;
 };
+
+// By field: printed as raw bytes, the padding would be uninitialised memory.
+void PrintTo(const Shape& s, std::ostream* os) {
+  *os << s.framesPerReport << " per report, " << (s.split ? "split" : "whole") << ", at most "
+      << s.maxReportSize << " bytes, " << s.garbage.size() << " garbage bytes";
+}
 
 class SyncShapeTest : public EndToEndTest, public ::testing::WithParamInterface<Shape> {};
 
@@ -256,11 +263,11 @@ TEST_F(EndToEndTest, PullingTheCableMidSyncThenReplugSyncsAgain) {
   ASSERT_EQ(link.Connect(), kOpenOk);
   ASSERT_GT(jobs.size(), 40u);
   Deliver(static_cast<int>(jobs.size() / 2));
-  EXPECT_EQ(link.ConnectButton().caption, kCaptionSyncing);
+  EXPECT_EQ(link.Connection(), ConnectionState::Syncing);
 
   vp.SetPresent(false);
   Deliver();
-  EXPECT_EQ(link.ConnectButton(), (ConnectButtonState{kConnectImageOff, kCaptionRemoved}));
+  EXPECT_EQ(link.Connection(), ConnectionState::Removed);
   EXPECT_FALSE(link.MainConnected());
   EXPECT_TRUE(link.UsbConnected());
   EXPECT_TRUE(events.empty());

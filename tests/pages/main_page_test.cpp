@@ -37,8 +37,6 @@ class MainPageTest : public ::testing::Test {
     cb.exportEffectFile = [this] { log.push_back("export"); };
     cb.openGangDialog = [this] { log.push_back("gang dialog"); };
     cb.openCopyDialog = [this] { log.push_back("copy dialog"); };
-    cb.connect = [this] { log.push_back("connect"); };
-    cb.disconnect = [this] { log.push_back("disconnect"); };
     page.SetCallbacks(cb);
     page.SetWorkingDirectory(dir.path().toStdString());
   }
@@ -58,7 +56,7 @@ class MainPageTest : public ::testing::Test {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink{&clock};
-  PageHost host{state, sink, clock};
+  PageHost host{state, sink};
   MainPage page{state, sink};
   QTemporaryDir dir;
   std::vector<std::string> log;
@@ -344,22 +342,6 @@ TEST_F(MainPageTest, FactoryResetRecallsTheFactoryMemoryOnlyWhenConfirmed) {
   EXPECT_EQ(f.word1, 8);
   EXPECT_EQ(f.word2 + f.word3 + f.word4 + f.extra, 0);
   EXPECT_EQ(log, (std::vector<std::string>{"confirm", "confirm"}));
-}
-
-TEST_F(MainPageTest, ConnectionButtonConnectsOrDisconnects) {
-  page.OnConnectionButton();
-  EXPECT_EQ(page.View().connectionText, "未连接");
-  page.SetConnected(true);  // the sync finished
-  EXPECT_EQ(page.View().connectionText, "已连接");
-  page.ShowConnectionProgress("导入中,稍候");
-  EXPECT_EQ(page.View().connectionText, "导入中,稍候");
-  page.RestoreConnectionButton();
-  EXPECT_EQ(page.View().connectionText, "已连接");
-  page.OnConnectionButton();
-  EXPECT_FALSE(page.Connected());
-  EXPECT_FALSE(page.View().connectedPicture);
-  EXPECT_EQ(page.View().connectionText, "未连接");
-  EXPECT_EQ(log, (std::vector<std::string>{"connect", "disconnect"}));
 }
 
 TEST_F(MainPageTest, ChannelNamesAreLoadedAndSavedInTheWorkingDirectory) {

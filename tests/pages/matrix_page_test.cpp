@@ -160,7 +160,7 @@ TEST(MatrixPageHost, HostLoadsThePagesOnDistributionAndStoresThemOnCollection) {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink(&clock);
-  PageHost host(state, sink, clock);
+  PageHost host(state, sink);
   MatrixPage page(4, state.outputs[4], sink);
   ASSERT_TRUE(host.RegisterPage(PageKind::Matrix, 4, &page));
 

@@ -84,7 +84,7 @@ class OutputStripsTest : public ::testing::Test {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink{&clock};
-  PageHost host{state, sink, clock};
+  PageHost host{state, sink};
   OutputStrips strips{state, sink};
   std::vector<std::string> messages;
   int pushes = 0;

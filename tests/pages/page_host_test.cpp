@@ -59,7 +59,7 @@ class PageHostTest : public ::testing::Test {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink{&clock};
-  PageHost host{state, sink, clock};
+  PageHost host{state, sink};
   std::vector<std::string> status;
   std::vector<std::string> messages;
   int subPageChanges = 0;

@@ -19,6 +19,7 @@
 #include "model/peq.h"
 #include "model/records.h"
 #include "model/values.h"
+#include "pages/editor_session.h"
 
 namespace vemora::cli {
 
@@ -225,8 +226,9 @@ int RunSync(const std::vector<std::string>& args) {
   } else {
     transport = std::make_unique<HidapiTransport>();
   }
-  EditorState state;
-  DeviceLink link(state, *transport, clock);
+  EditorSession session(*transport, clock);
+  DeviceLink& link = session.Link();
+  const EditorState& state = session.State();
   std::unique_ptr<ReportTracer> tracer;
   if (TraceEnabled()) {
     tracer = std::make_unique<ReportTracer>(clock, stderr);
@@ -236,16 +238,16 @@ int RunSync(const std::vector<std::string>& args) {
   QEventLoop loop;
   bool synced = false;
   bool removed = false;
-  QObject::connect(&link, &DeviceLink::syncFinished, &loop, [&] {
+  bool stalled = false;
+  QObject::connect(&session, &EditorSession::pagesRefreshed, &loop, [&] {
     synced = true;
     loop.quit();
   });
-  QObject::connect(&link, &DeviceLink::connectButtonChanged, &loop,
-                   [&](int, const QString& caption) {
-                     if (caption.toStdString() != kCaptionRemoved) return;
-                     removed = true;
-                     loop.quit();
-                   });
+  QObject::connect(&link, &DeviceLink::connectionChanged, &loop, [&](ConnectionState s) {
+    removed = s == ConnectionState::Removed;
+    stalled = s == ConnectionState::SyncStalled;
+    if (removed || stalled) loop.quit();
+  });
 
   const int opened = link.Connect();
   if (opened != kOpenOk) {
@@ -258,6 +260,13 @@ int RunSync(const std::vector<std::string>& args) {
 
   if (removed) {
     std::fprintf(stderr, "vemora-cli sync: the processor went away during the sync\n");
+    return 1;
+  }
+  if (stalled) {
+    std::fprintf(stderr,
+                 "vemora-cli sync: the processor stopped answering before the sync finished "
+                 "(%d of %d replies)\n",
+                 link.SyncRepliesReceived(), DeviceLink::SyncRepliesExpected());
     return 1;
   }
   if (!synced) {

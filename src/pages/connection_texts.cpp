@@ -1,0 +1,82 @@
+#include "pages/connection_texts.h"
+
+namespace vemora {
+
+namespace {
+
+std::string Pick(bool chinese, const char* zh, const char* en) {
+  return chinese ? zh : en;
+}
+
+}  // namespace
+
+ConnectButtonLook ConnectButtonFor(ConnectionState state, bool chinese) {
+  switch (state) {
+    case ConnectionState::NotConnected:
+      return {kConnectImageOff, Pick(chinese, "未连接", "Disconnect")};
+    case ConnectionState::Syncing:
+      return {kConnectImageOn, Pick(chinese, "同步中,稍候", "Sync,wait")};
+    case ConnectionState::Connected:
+      return {kConnectImageOn, Pick(chinese, "已连接", "Connected")};
+    case ConnectionState::Removed:
+      return {kConnectImageOff, Pick(chinese, "设备断开", "Device unbind")};
+    case ConnectionState::SyncStalled:
+      return {kConnectImageOff, Pick(chinese, "同步未完成,重试", "Sync failed,retry")};
+  }
+  return {};
+}
+
+std::string ConnectButtonTip(ConnectionState state, bool chinese) {
+  switch (state) {
+    case ConnectionState::Connected:
+      return Pick(chinese, "断开与处理器的连接", "Disconnect from the processor");
+    case ConnectionState::SyncStalled:
+      return Pick(chinese, "处理器没有应答: 再次读取全部参数",
+                  "The processor stopped answering: read all settings again");
+    case ConnectionState::Syncing:
+      return Pick(chinese, "正在读取处理器的全部参数; 点击重新连接",
+                  "Reading every setting from the processor; click to connect again");
+    case ConnectionState::NotConnected:
+    case ConnectionState::Removed:
+      break;
+  }
+  return Pick(chinese, "连接处理器并读取全部参数",
+              "Connect to the processor and read all its settings");
+}
+
+std::string ActivityText(ConnectionState state, bool chinese) {
+  switch (state) {
+    case ConnectionState::Syncing:
+      return Pick(chinese, "已连接, 正在同步数据中......", "Connected, read matche params......");
+    case ConnectionState::Connected:
+      return Pick(chinese, "机器参数同步完成...", "Params sync finished...");
+    case ConnectionState::SyncStalled:
+      return Pick(chinese, "同步未完成: 处理器没有应答, 点击连接按钮重试",
+                  "Sync did not finish: the processor stopped answering; click the link button "
+                  "to retry");
+    case ConnectionState::NotConnected:
+    case ConnectionState::Removed:
+      break;
+  }
+  return {};
+}
+
+std::string ConnectionText(ConnectionState state, bool chinese) {
+  switch (state) {
+    case ConnectionState::NotConnected:
+      return Pick(chinese, "未连接", "Not connect");
+    case ConnectionState::Removed:
+      return Pick(chinese, "已断开", "Disconnected");
+    case ConnectionState::Syncing:
+    case ConnectionState::Connected:
+    case ConnectionState::SyncStalled:
+      break;
+  }
+  return Pick(chinese, "已连接", "Connected");
+}
+
+std::string LockText(bool locked) {
+  return locked ? "Lock:On" : "Lock:Off";
+}
+
+}  // namespace vemora
