@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "controls/look.h"
 
@@ -36,6 +37,11 @@ std::function<CEntryEdit*()> Make(std::function<void(T&)> setup = {}) {
     if (setup) setup(*e);
     return e;
   };
+}
+
+// By name: printed as raw bytes, the padding would be uninitialised memory.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class ParseOnLeave : public ::testing::TestWithParam<ParseCase> {};
@@ -210,6 +216,10 @@ struct TypeCase {
   char key;
   const char* after;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TypeFilter : public ::testing::TestWithParam<TypeCase> {};
 

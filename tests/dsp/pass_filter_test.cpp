@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <ostream>
 
 #include "dsp/curves.h"
 #include "dsp/pass_filter.h"
@@ -184,6 +185,10 @@ struct CrossCheck {
   PassFamily family;
   int order;
 };
+
+void PrintTo(const CrossCheck& c, std::ostream* os) {
+  *os << "family " << static_cast<int>(c.family) << " order " << c.order;
+}
 
 class PassCrossCheck : public testing::TestWithParam<CrossCheck> {};
 
