@@ -42,6 +42,8 @@ constexpr std::array<ParamInfo, kParamCount> kInfo = {{
     {Param::AutoModeSwitching, "auto mode switching", K::Value, F::LongFlag1, 1, 1, true},
     {Param::GangingEnabled, "ganging enabled", K::Value, F::LongFlag1, 1, 1, true},
     {Param::GangRow, "gang row", K::GangRow, F::LongFlag1, kGangSize, 1, false},
+    {Param::EchoHpf, "echo high-pass", K::Filter, F::LongFlag1, 1, 1, false},
+    {Param::ReverbHpf, "reverb high-pass", K::Filter, F::LongFlag1, 1, 1, false},
 }};
 
 // Code lists of the families whose codes follow no stride; the index is the instance.
@@ -115,6 +117,9 @@ int CodeOf(Param p, int a, int b) {
       return 1285;
     case Param::GangRow:
       return 1809 + a;
+    case Param::EchoHpf:
+    case Param::ReverbHpf:
+      return 0;
   }
   return 0;
 }

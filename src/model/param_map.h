@@ -141,9 +141,11 @@ enum class Param : uint8_t {
   DigitalInput,
   AutoModeSwitching,
   GangingEnabled,
-  GangRow,  // a = row
+  GangRow,    // a = row
+  EchoHpf,    // kept and filed only: no command sets it
+  ReverbHpf,  // likewise
 };
-constexpr int kParamCount = static_cast<int>(Param::GangRow) + 1;
+constexpr int kParamCount = static_cast<int>(Param::ReverbHpf) + 1;
 
 // What one frame carries.
 enum class ParamKind : uint8_t {

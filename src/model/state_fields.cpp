@@ -141,6 +141,10 @@ PassFilter* FilterField(EditorState& s, const ParamRef& ref) {
       return &s.echo.lpf;
     case Param::ReverbLpf:
       return &s.reverb.lpf;
+    case Param::EchoHpf:
+      return &s.echo.hpf;
+    case Param::ReverbHpf:
+      return &s.reverb.hpf;
     default:
       return nullptr;
   }
