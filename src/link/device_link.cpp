@@ -101,13 +101,26 @@ void DeviceLink::Opened() {
 }
 
 void DeviceLink::ArmStallCheck() {
-  const uint64_t generation = ++m_stallGeneration;
+  m_lastSyncActivityMs = m_clock.NowMs();
+  // One check pending at a time: a reply only moves the time it looks at.
+  if (m_stallCheckPending) return;
+  ScheduleStallCheck(kSyncStallMs);
+}
+
+void DeviceLink::ScheduleStallCheck(int64_t delayMs) {
+  m_stallCheckPending = true;
   std::weak_ptr<DeviceLink*> self = m_self;
-  m_clock.CallAfter(kSyncStallMs, [self, generation] {
+  m_clock.CallAfter(static_cast<int>(delayMs), [self] {
     const auto alive = self.lock();
     if (!alive) return;
     DeviceLink& link = **alive;
-    if (generation != link.m_stallGeneration || !link.m_awaitingSync) return;
+    link.m_stallCheckPending = false;
+    if (!link.m_awaitingSync) return;
+    const int64_t quiet = link.m_clock.NowMs() - link.m_lastSyncActivityMs;
+    if (quiet < kSyncStallMs) {
+      link.ScheduleStallCheck(kSyncStallMs - quiet);
+      return;
+    }
     // The replies already stored stay; the button asks the processor again.
     link.m_awaitingSync = false;
     link.SetConnection(ConnectionState::SyncStalled);

@@ -137,6 +137,7 @@ class DeviceLink : public QObject, public CommandSink {
   void HandleMessage(const DeviceMessage& message);
   void SetConnection(ConnectionState state);
   void ArmStallCheck();
+  void ScheduleStallCheck(int64_t delayMs);
 
   std::unique_ptr<HidTransport> m_ownedTransport;
   std::unique_ptr<HotplugWatcher> m_ownedWatcher;
@@ -153,7 +154,8 @@ class DeviceLink : public QObject, public CommandSink {
   ConnectionState m_connection = ConnectionState::NotConnected;
   bool m_awaitingSync = false;  // from the sync request to 8435
   int m_syncReplies = 0;
-  uint64_t m_stallGeneration = 0;  // a stall check of an older wait finds it changed
+  int64_t m_lastSyncActivityMs = 0;
+  bool m_stallCheckPending = false;
   std::shared_ptr<DeviceLink*> m_self;
   // Set while messages are being dispatched; batches arriving meanwhile wait in m_deferred.
   bool m_receiving = false;

@@ -37,16 +37,16 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
     default:
       break;
   }
-  int name = 0;
-  int half = 0;
-  if (PresetNameOfReply(m.code, name, half)) {
+  const ReplyLayout* layout = FindReply(m.code);
+  if (layout == nullptr) {
+    int name = 0;
+    int half = 0;
+    if (!PresetNameOfReply(m.code, name, half)) return {DispatchEvent::Ignored, -1};
     StorePresetHalf(state.presetNames[name], half, m);
     return {DispatchEvent::PresetNameChanged, name};
   }
-  const ReplyLayout* layout = FindReply(m.code);
-  if (layout == nullptr) return {DispatchEvent::Ignored, -1};
   const LongCommand reply{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra};
-  if (!StoreReply(state, reply)) return {DispatchEvent::Ignored, -1};
+  if (!StoreReply(state, *layout, reply)) return {DispatchEvent::Ignored, -1};
   if (layout->kind == ParamKind::GangRow) return {DispatchEvent::GangRowChanged, m.word1};
   return {DispatchEvent::ParameterStored, -1, layout->target};
 }

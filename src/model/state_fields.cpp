@@ -182,9 +182,12 @@ bool StoreValues(const ReplyLayout& layout, const LongCommand& reply, FieldOf fi
 
 bool StoreReply(EditorState& state, const LongCommand& reply) {
   const ReplyLayout* layout = FindReply(reply.code);
-  if (layout == nullptr) return false;
-  const ParamRef& t = layout->target;
-  switch (layout->kind) {
+  return layout != nullptr && StoreReply(state, *layout, reply);
+}
+
+bool StoreReply(EditorState& state, const ReplyLayout& layout, const LongCommand& reply) {
+  const ParamRef& t = layout.target;
+  switch (layout.kind) {
     case ParamKind::Band:
       DecodeBand(reply, *BandField(state, t));
       return true;
@@ -202,7 +205,7 @@ bool StoreReply(EditorState& state, const LongCommand& reply) {
       return true;
     }
     case ParamKind::Value:
-      return StoreValues(*layout, reply,
+      return StoreValues(layout, reply,
                          [&state](const ParamRef& ref) { return ValueField(state, ref); });
   }
   return false;

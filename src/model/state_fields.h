@@ -26,6 +26,8 @@ int32_t* ReverbParamField(ReverbRecord& reverb, int index);
 // Gang rows take their row from word1. False for codes that report no parameter, and for gang
 // rows outside the table.
 bool StoreReply(EditorState& state, const LongCommand& reply);
+// The same with the reply's layout already looked up.
+bool StoreReply(EditorState& state, const ReplyLayout& layout, const LongCommand& reply);
 
 // Stores a reply that belongs to the input gain record (source levels and mutes, input source,
 // digital input); false for other codes.
