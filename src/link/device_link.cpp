@@ -207,7 +207,11 @@ void DeviceLink::HandleMessage(const DeviceMessage& message) {
     // Anything the processor says keeps a sync alive.
     ++m_syncReplies;
     ArmStallCheck();
-    emit syncProgress(m_syncReplies, SyncRepliesExpected());
+    // A step of the progress bar is one percent; more signals would only cost time.
+    const int expected = SyncRepliesExpected();
+    if (m_syncReplies == 1 ||
+        m_syncReplies * 100 / expected != (m_syncReplies - 1) * 100 / expected)
+      emit syncProgress(m_syncReplies, expected);
   }
   switch (result.event) {
     case DispatchEvent::SyncStarted:

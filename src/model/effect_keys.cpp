@@ -9,7 +9,9 @@ namespace vemora {
 
 namespace {
 
-constexpr int kBandEnableDefault = 0;
+// A file without a band's enable key had that band switched on in the processor by every
+// import, so it reads as on: what the editor shows is what the processor runs.
+constexpr int kBandEnableDefault = 1;
 constexpr int kBandTypeDefault = 0;
 constexpr int kBandQDefault = 21;
 constexpr int kBandFreqDefault = 333;
@@ -28,7 +30,7 @@ class Builder {
  public:
   explicit Builder(std::vector<EffectFileKey>& keys) : m_keys(keys) {}
 
-  void Page(EffectPage page, int channel = 0) {
+  void Page(EffectFilePage page, int channel = 0) {
     m_page = page;
     m_channel = channel;
   }
@@ -77,7 +79,7 @@ class Builder {
 
  private:
   std::vector<EffectFileKey>& m_keys;
-  EffectPage m_page = EffectPage::InputGain;
+  EffectFilePage m_page = EffectFilePage::InputGain;
   int m_channel = 0;
 };
 
@@ -86,12 +88,12 @@ std::vector<EffectFileKey> BuildKeys() {
   std::vector<EffectFileKey> keys;
   Builder k(keys);
 
-  k.Page(EffectPage::InputGain);
+  k.Page(EffectFilePage::InputGain);
   k.Add("SPDIF_VOL", 0, {P::SourceLevel, kSourceDigital});
   k.Add("ANALOG_VOL", 0, {P::SourceLevel, kSourceAnalog});
   k.Add("BT_VOL", 0, {P::SourceLevel, kSourceBluetooth});
 
-  k.Page(EffectPage::Mic);
+  k.Page(EffectFilePage::Mic);
   k.Bands(
       "MC%s_PEQ0%d_", "MIC", kMicBandCount,
       [](int b) {
@@ -103,7 +105,7 @@ std::vector<EffectFileKey> BuildKeys() {
   k.Add("MCMIC_NOISE_GATE", 0, {P::NoiseGate});
   k.Add("MCMIC_EFF_VOL", 0, {P::MicEffectLevel});
 
-  k.Page(EffectPage::Echo);
+  k.Page(EffectFilePage::Echo);
   k.Bands(
       "%sPEQ0%d_", "DLY_", kEffectBandCount,
       [](int b) {
@@ -122,7 +124,7 @@ std::vector<EffectFileKey> BuildKeys() {
       {"DLY_RIGHT_PRE_GAIN", kEchoRightPreGain}, {"DLY_RIGHT_PRE_TIME", kEchoRightPreTime}};
   for (const auto& e : kEcho) k.Add(e.key, kEchoParamDefault, {P::EchoParam, e.param});
 
-  k.Page(EffectPage::Reverb);
+  k.Page(EffectFilePage::Reverb);
   k.Bands(
       "%sPEQ0%d_", "REV_", kEffectBandCount,
       [](int b) {
@@ -149,7 +151,7 @@ std::vector<EffectFileKey> BuildKeys() {
   for (const auto& r : kReverb) k.Add(r.key, 0, {P::ReverbParam, r.param});
 
   for (int c = 0; c < kOutputCount; ++c) {
-    k.Page(EffectPage::Output, c);
+    k.Page(EffectFilePage::Output, c);
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "CH%02d", c + 1);
     const std::string p = prefix;

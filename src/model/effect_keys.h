@@ -29,12 +29,12 @@ enum class FileField : uint8_t {
 };
 
 // The pages in the order an export writes them and an import reads them.
-enum class EffectPage : uint8_t { InputGain, Mic, Echo, Reverb, Output };
+enum class EffectFilePage : uint8_t { InputGain, Mic, Echo, Reverb, Output };
 
 struct EffectFileKey {
   std::string key;
   int defaultValue = 0;
-  EffectPage page = EffectPage::InputGain;
+  EffectFilePage page = EffectFilePage::InputGain;
   int channel = 0;  // output channel of an Output key
   ParamRef param;
   FileField field = FileField::Value;

@@ -175,8 +175,9 @@ TEST_F(DeviceLinkTest, AStalledSyncIsReportedAndTheButtonRetries) {
   ASSERT_EQ(link.Connect(), kOpenOk);
   transport.Receive(
       Join({ProcessorReply::Plain(8438, 3), ProcessorReply::Words(513, 900, 1, 0, 0)}));
-  ASSERT_EQ(progress.size(), 2u);
-  EXPECT_EQ(progress.back(), std::make_pair(2, DeviceLink::SyncRepliesExpected()));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), std::make_pair(1, DeviceLink::SyncRepliesExpected()));
+  EXPECT_EQ(link.SyncRepliesReceived(), 2);
   // Each reply gives the processor the full time again.
   clock.Advance(kSyncStallMs - 1);
   transport.Receive(Reply(ProcessorReply::Words(514, 950, 0, 0, 0)));
@@ -366,7 +367,7 @@ TEST_F(DeviceLinkTest, RepliesFromTheProcessorReachTheStateInOrder) {
   EXPECT_EQ(state.outputs[0].volume, 950);
   EXPECT_EQ(state.outputs[0].phase, 0);
   EXPECT_EQ(state.ganging.RowBits(3), 0x0805);
-  EXPECT_EQ(PresetNameText(state.presetNames[0]).substr(0, 8), "ABCDEFGH");
+  EXPECT_EQ(PresetNameBytes(state.presetNames[0]).substr(0, 8), "ABCDEFGH");
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"gang 3", "preset 0"}));
 }
 

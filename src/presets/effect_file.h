@@ -1,0 +1,46 @@
+#pragma once
+// The effect file: every record the pages file, read from and written to section "VEMORA" of
+// an INI profile file through the effect-file keys of the parameter map.
+#include <string>
+#include <vector>
+
+#include "model/effect_keys.h"
+#include "model/records.h"
+#include "presets/profile_file.h"
+
+namespace vemora {
+
+constexpr const char* kEffectFileFilter = "eff file(*.eff)";
+constexpr const char* kEffectFileSuffix = "eff";
+
+struct EffectFileResult {
+  bool ok = false;
+  std::string path;
+  std::string reason;  // empty when ok
+  // "<path>: <reason>", for a message to the user.
+  std::string Message() const { return path + ": " + reason; }
+};
+
+// Fills every filed field of `state` from the profile; keys that are missing take their
+// defaults. Fields that are not filed keep what they hold.
+void ReadEffectKeys(const ProfileFile& profile, EditorState& state);
+// Writes every key in the pages' order into the profile; other lines stay as they are.
+void WriteEffectKeys(const EditorState& state, ProfileFile& profile);
+
+// Loads a file for an import. Fails, leaving `state` untouched, when the file cannot be read
+// or holds no "VEMORA" section: pushing the defaults of every key over the processor's setup
+// is never what the user meant.
+EffectFileResult ReadEffectFile(const std::string& path, EditorState& state);
+// Writes the keys into the file, keeping every foreign line of an existing one; the file is
+// replaced in one step. A file that exists but cannot be read is left alone.
+EffectFileResult WriteEffectFile(const std::string& path, const EditorState& state);
+
+// A key's value in the units a user reads (Hz, dB, Q, ms, type names); raw numbers stay.
+std::string ReadableEffectValue(const EffectFileKey& key, int value);
+// The page a key belongs to, as a heading: "Input gain", "Microphone", "Output 3", ...
+std::string EffectPageName(const EffectFileKey& key);
+
+// The keys of the section the editor does not know, in file order.
+std::vector<std::string> UnknownEffectKeys(const ProfileFile& profile);
+
+}  // namespace vemora
