@@ -175,12 +175,15 @@ void CBitmapSlider::keyPressEvent(QKeyEvent* event) {
     return;
   }
   int pos = m_pos;
+  // Up, Right and Page Up raise what the slider sets: a vertical fader has its top (the highest
+  // value) at the lowest position, a horizontal slider its highest value at the right end.
+  const int raise = m_vertical ? -1 : 1;
   switch (event->key()) {
     case Qt::Key_PageUp:
-      pos = m_pos - m_pageSize;
+      pos = m_pos + raise * m_pageSize;
       break;
     case Qt::Key_PageDown:
-      pos = m_pos + m_pageSize;
+      pos = m_pos - raise * m_pageSize;
       break;
     case Qt::Key_Home:
       pos = m_min;
@@ -189,17 +192,12 @@ void CBitmapSlider::keyPressEvent(QKeyEvent* event) {
       pos = m_max;
       break;
     case Qt::Key_Up:
-      pos = m_pos - 1;
+    case Qt::Key_Right:
+      pos = m_pos + raise;
       break;
     case Qt::Key_Down:
-      pos = m_pos + 1;
-      break;
-    // Left and Right move a horizontal thumb the way the arrow points.
-    case Qt::Key_Right:
-      pos = m_vertical ? m_pos - 1 : m_pos + 1;
-      break;
     case Qt::Key_Left:
-      pos = m_vertical ? m_pos + 1 : m_pos - 1;
+      pos = m_pos - raise;
       break;
     default:
       QWidget::keyPressEvent(event);

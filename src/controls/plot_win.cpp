@@ -1,5 +1,6 @@
 #include "controls/plot_win.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,14 @@ constexpr QRgb kFrameColour = 0x96FA56;
 constexpr QRgb kLabelColour = 0xEEFC56;
 constexpr QRgb kTotalColour = 0xFF0000;
 
+constexpr QRgb kBypassedColour = 0x808080;
+
 constexpr int kGridStep = 18;  // pixels per 6 dB
+
+QString LegendLabel(const PlotConfig& config, int k) {
+  return config.legendNamedPeq ? QStringLiteral("PEQ0%1").arg(k + 1)
+                               : QStringLiteral("%1").arg(k + 1, 2, 10, QChar('0'));
+}
 
 // 20..90 Hz, 100..900 Hz, 1..9 kHz, 10 kHz, 20 kHz.
 constexpr int kGridIndices[] = {70,  111, 141, 163, 182, 197, 211, 223, 234, 304,
@@ -71,6 +79,13 @@ CResponsePlotWin::CResponsePlotWin(const PlotConfig& config, QWidget* parent)
   m_config.bandCount = std::clamp(m_config.bandCount, 0, kMaxPlotBands);
   m_selected = m_config.initialBand < m_config.bandCount ? m_config.initialBand : -1;
   m_font = PlotFont();
+  // The legend labels stand right of the plot; the margin takes the widest of them whole.
+  const QFontMetrics metrics(m_font);
+  for (int k = 0; k < m_config.bandCount; ++k) {
+    const int needed =
+        m_config.legendLabelX + metrics.horizontalAdvance(LegendLabel(m_config, k)) + 2;
+    m_rightMargin = std::max(m_rightMargin, needed);
+  }
   for (int b = 0; b < kMaxPlotBands; ++b) {
     m_numbers[b].setText(QString::number(b + 1));
     m_numbers[b].setTextFormat(Qt::PlainText);
@@ -83,7 +98,13 @@ CResponsePlotWin::CResponsePlotWin(const PlotConfig& config, QWidget* parent)
 }
 
 QSize CResponsePlotWin::sizeHint() const {
-  return QSize(m_left + kFreqCount + kRightMargin, 190);
+  return QSize(m_left + kFreqCount + m_rightMargin, 190);
+}
+
+QRect CResponsePlotWin::LegendLabelRect(int k) const {
+  const QString label = LegendLabel(m_config, k);
+  const QPoint at(Right() + m_config.legendLabelX, m_config.legendStep * k + m_config.legendLabelY);
+  return QRect(at, QSize(QFontMetrics(m_font).horizontalAdvance(label), 20));
 }
 
 void CResponsePlotWin::SetResponseSet(ResponseSet* set) {
@@ -272,12 +293,9 @@ void CResponsePlotWin::BuildBackground() {
     const int lineY = m_config.legendStep * k + m_config.legendLineY;
     p.setPen(QPen(QColor(m_config.bandColours[k]), 2));
     p.drawLine(right + 6, lineY, right + 56, lineY);
-    const QString label = m_config.legendNamedPeq
-                              ? QStringLiteral("PEQ0%1").arg(k + 1)
-                              : QStringLiteral("%1").arg(k + 1, 2, 10, QChar('0'));
     p.setPen(QColor(kLabelColour));
-    const QPoint at(right + m_config.legendLabelX, m_config.legendStep * k + m_config.legendLabelY);
-    p.drawText(QRect(at, QSize(60, 20)), Qt::AlignLeft | Qt::AlignTop, label);
+    p.drawText(LegendLabelRect(k).adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignTop,
+               LegendLabel(m_config, k));
   }
 }
 
@@ -321,10 +339,23 @@ void CResponsePlotWin::RenderFrame() {
   const int bandCount = BandCount();
   for (int b = 0; b < bandCount; ++b) {
     const QPoint c = CentreHandle(b);
+    const QRect square(c.x() - 5, c.y() - 5, 10, 10);
+    if (m_set->Band(b).enable == 0) {
+      // Bypassed: hollow and grey, selected or not; its curve is not in the total.
+      const QColor grey(kBypassedColour);
+      p.setPen(grey);
+      p.drawStaticText(c.x() - 4, c.y() - 20, m_numbers[b]);
+      p.drawRect(square.adjusted(0, 0, -1, -1));
+      if (b == m_selected) {
+        for (const QPoint& q : {LeftQHandle(b), RightQHandle(b)}) {
+          p.drawRect(QRect(q.x() - 4, q.y() - 4, 7, 7));
+        }
+      }
+      continue;
+    }
     const QColor colour(m_config.bandColours[b]);
     p.setPen(Qt::white);
     p.drawStaticText(c.x() - 4, c.y() - 20, m_numbers[b]);
-    const QRect square(c.x() - 5, c.y() - 5, 10, 10);
     if (b == m_selected) {
       p.fillRect(square, colour);
       p.setPen(QPen(colour, 1));
@@ -403,7 +434,12 @@ QString CResponsePlotWin::HandleToolTip(QPoint pos) const {
       QString::fromStdString(FormatFreq(std::clamp(rec.freq, 0, kFreqCount - 1))).trimmed();
   const QString q = QString::fromStdString(FormatQ(std::clamp(rec.q, 0, kQCount - 1))).trimmed();
   const QString gain = QString::fromStdString(FormatGain(rec.gain)).trimmed();
-  return QStringLiteral("%1: %2Hz  Q %3  %4dB").arg(band + 1).arg(freq, q, gain);
+  QString tip = QStringLiteral("%1: %2Hz  Q %3  %4dB").arg(band + 1).arg(freq, q, gain);
+  if (rec.enable == 0) {
+    tip += m_chinese ? QStringLiteral("  (已旁通，拖动即开启)")
+                     : QStringLiteral("  (bypassed; dragging switches it on)");
+  }
+  return tip;
 }
 
 void CResponsePlotWin::UpdateCursor(QPoint pos) {

@@ -65,7 +65,7 @@ class CResponsePlotWin : public QWidget {
   static constexpr int kBaseline = 80;
   static constexpr double kPixelsPerDb = kPlotUnitsPerDb;
   static constexpr int kHitRadius = 8;
-  static constexpr int kRightMargin = 60;
+  static constexpr int kRightMargin = 60;  // the least room right of the plot, for the legend
 
   enum class DragMode { None, Centre, LeftQ, RightQ };
 
@@ -104,7 +104,11 @@ class CResponsePlotWin : public QWidget {
   void SetChinese(bool chinese);  // picks the panel pattern
 
   int Left() const { return m_left; }
-  int Right() const { return width() - kRightMargin; }
+  int Right() const { return width() - m_rightMargin; }
+  // Room right of the plot: the legend's labels fit in it whole.
+  int RightMargin() const { return m_rightMargin; }
+  // Where legend entry k's label is drawn (widget pixels).
+  QRect LegendLabelRect(int k) const;
   int BandCount() const { return std::min(m_set->BandCount(), m_config.bandCount); }
   QPoint CentreHandle(int band) const;
   QPoint LeftQHandle(int band) const;
@@ -114,7 +118,8 @@ class CResponsePlotWin : public QWidget {
   const Curve& BandCurve(int band) const { return m_set->BandCurve(band); }
   const Curve& TotalCurve() const { return m_set->Total(); }
 
-  // Band's frequency, Q and gain when pos is over one of its handles, else empty.
+  // Band's frequency, Q and gain when pos is over one of its handles, else empty; a bypassed
+  // band says so.
   QString HandleToolTip(QPoint pos) const;
 
   // The off-screen frame the widget shows, rendered first if out of date.
@@ -160,6 +165,7 @@ class CResponsePlotWin : public QWidget {
   double m_xmax = 20000.0;
   int m_decimals = 1;
   int m_left = 0;
+  int m_rightMargin = kRightMargin;
   QString m_xTitle = QStringLiteral("Samples");
   QString m_yTitle = QStringLiteral("Y units");
   QColor m_background = Qt::black;

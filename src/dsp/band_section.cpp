@@ -84,6 +84,16 @@ void DesignBandSection(const PeqBand& band, Cascade& out) {
   }
 }
 
+double BandLevelIfOnAt(const PeqBand& band, int freqIndex) {
+  if (freqIndex <= 0 || freqIndex >= kFreqCount) return 0.0;
+  PeqBand on = band;
+  on.enable = 1;
+  Cascade sections;
+  DesignBandSection(on, sections);
+  if (sections.Empty()) return 0.0;
+  return sections.LevelDb(2.0 * kPi * FreqAt(freqIndex) / kDisplayRate);
+}
+
 void BandSection::Design(const PeqBand& band) {
   DesignBandSection(band, m_sections);
   m_sections.Evaluate(m_level);

@@ -9,6 +9,11 @@ namespace vemora {
 // code is unknown, leaves it empty: a flat response.
 void DesignBandSection(const PeqBand& band, Cascade& out);
 
+// The band's level in dB at one point of the frequency scale as it would be with the band on,
+// whatever its enable holds: where a bypassed band's handle sits, so a drag starts from the
+// band's own gain.
+double BandLevelIfOnAt(const PeqBand& band, int freqIndex);
+
 // A band's section and curve, kept together so a drag recomputes without allocating.
 class BandSection {
  public:

@@ -18,7 +18,10 @@ ResponseHandle HandleOf(const PeqBand& rec, const Curve& level) {
   // Received records may hold anything; clamp only for drawing.
   h.freqIndex = std::clamp(rec.freq, 0, kFreqCount - 1);
   h.qSpan = kQHandleBase - std::clamp(rec.q, 0, kQCount - 1);
-  const int lift = static_cast<int>(LimitPlotUnits(level[h.freqIndex] * kPlotUnitsPerDb));
+  // A bypassed band's curve is flat; its handle still shows its gain, so grabbing it does not
+  // throw the gain away.
+  const double db = rec.enable != 0 ? level[h.freqIndex] : BandLevelIfOnAt(rec, h.freqIndex);
+  const int lift = static_cast<int>(LimitPlotUnits(db * kPlotUnitsPerDb));
   if (IsShelf(rec.type)) {
     h.lift = 2 * lift;  // a shelf passes half its gain at the corner frequency
   } else if (rec.type == kPass || rec.type == kNoch) {

@@ -90,6 +90,20 @@ bool EqBands::OnGainSlider(int band, int position) {
   return true;
 }
 
+bool EqBands::OnEnableChanged(int band, bool on) {
+  if (!Valid(band)) return false;
+  PeqBand& rec = m_bands[band];
+  const int enable = on ? 1 : 0;
+  // Any non-zero byte received counts as on.
+  if ((rec.enable != 0) == on) {
+    PushTexts(band);
+    return false;
+  }
+  rec.enable = enable;
+  Commit(band);
+  return true;
+}
+
 bool EqBands::StepFocusedValue(Field field, int band, bool up) {
   if (!Valid(band)) return false;
   PeqBand& rec = m_bands[band];
@@ -180,9 +194,9 @@ const Curve& EqBands::BandCurve(int band) const {
   return m_responses.BandCurve(std::clamp(band, 0, std::max(0, m_config.bandCount - 1)));
 }
 
-void EqBands::AppendSendAll(PacedSequence& seq) const {
+void EqBands::AppendSendAll(PacedSequence& seq, SendMode mode) const {
   for (int b = 0; b < m_config.bandCount; ++b) {
-    seq.Long(kPacedStepMs, SendMode::Now, EncodeBandFlag1(Code(b), m_bands[b]));
+    seq.Long(kPacedStepMs, mode, EncodeBandFlag1(Code(b), m_bands[b]));
   }
 }
 
@@ -220,6 +234,7 @@ void EqBands::UpdateView(int band) {
   v.gainText = FormatGain(rec.gain);
   v.sliderPos = std::clamp(kGainSliderMax - rec.gain, 0, kGainSliderMax);
   v.gainEnabled = !IsFlatType(rec.type);
+  v.bypassed = rec.enable == 0;
 }
 
 void EqBands::PushTexts(int band) {

@@ -28,9 +28,11 @@ struct EqBandView {
   std::string gainText;
   int sliderPos = 0;
   bool gainEnabled = true;  // the gain entry is off for Pass and Noch
+  bool bypassed = false;    // enable byte 0: the column is drawn dimmed, the curve left out
   bool operator==(const EqBandView& o) const {
     return typeIndex == o.typeIndex && freqText == o.freqText && qText == o.qText &&
-           gainText == o.gainText && sliderPos == o.sliderPos && gainEnabled == o.gainEnabled;
+           gainText == o.gainText && sliderPos == o.sliderPos && gainEnabled == o.gainEnabled &&
+           bypassed == o.bypassed;
   }
 };
 
@@ -75,6 +77,9 @@ class EqBands {
   bool OnQEntered(int band, int index);
   bool OnGainEntered(int band, int gain);  // the entry is disabled for Pass and Noch
   bool OnGainSlider(int band, int position);
+  // The band's on/off control: stores the enable byte and sends the band with flag = enable.
+  // Setting the state the band already has commits nothing.
+  bool OnEnableChanged(int band, bool on);
   // Wheel and arrow keys on the focused entry; sends also when the value sits at a limit.
   bool StepFocusedValue(Field field, int band, bool up);
   void SelectBand(int band);
@@ -102,9 +107,9 @@ class EqBands {
   ResponseSet& Responses() { return m_responses; }
   const ResponseSet& Responses() const { return m_responses; }
 
-  // The whole-record re-send's band frames: flag 1 whatever the enable holds, at once,
-  // kPacedStepMs apart.
-  void AppendSendAll(PacedSequence& seq) const;
+  // The whole-record re-send's band frames: flag 1 whatever the enable holds, kPacedStepMs
+  // apart, at once unless the page queues them.
+  void AppendSendAll(PacedSequence& seq, SendMode mode = SendMode::Now) const;
 
  private:
   void SendBand(int band);

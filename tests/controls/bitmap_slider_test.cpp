@@ -164,15 +164,19 @@ TEST(SliderKeys, StepAndPostMoved) {
     Qt::Key key;
     int expected;
   };
+  // A vertical fader rises to the top (position 0); a horizontal slider to the right, and Up
+  // and Page Up raise it too.
   const Case cases[] = {
-      {true, 50, Qt::Key_PageUp, 30}, {true, 50, Qt::Key_PageDown, 70},
-      {true, 10, Qt::Key_PageUp, 0},  {true, 95, Qt::Key_PageDown, 100},
-      {true, 50, Qt::Key_Home, 0},    {true, 50, Qt::Key_End, 100},
-      {true, 50, Qt::Key_Up, 49},     {true, 0, Qt::Key_Up, 0},
-      {true, 50, Qt::Key_Down, 51},   {true, 100, Qt::Key_Down, 100},
-      {true, 50, Qt::Key_Right, 49},  {true, 50, Qt::Key_Left, 51},
-      {false, 50, Qt::Key_Right, 51}, {false, 50, Qt::Key_Left, 49},
-      {false, 50, Qt::Key_Up, 49},    {false, 50, Qt::Key_Down, 51},
+      {true, 50, Qt::Key_PageUp, 30},  {true, 50, Qt::Key_PageDown, 70},
+      {true, 10, Qt::Key_PageUp, 0},   {true, 95, Qt::Key_PageDown, 100},
+      {true, 50, Qt::Key_Home, 0},     {true, 50, Qt::Key_End, 100},
+      {true, 50, Qt::Key_Up, 49},      {true, 0, Qt::Key_Up, 0},
+      {true, 50, Qt::Key_Down, 51},    {true, 100, Qt::Key_Down, 100},
+      {true, 50, Qt::Key_Right, 49},   {true, 50, Qt::Key_Left, 51},
+      {false, 50, Qt::Key_Right, 51},  {false, 50, Qt::Key_Left, 49},
+      {false, 50, Qt::Key_Up, 51},     {false, 50, Qt::Key_Down, 49},
+      {false, 100, Qt::Key_Up, 100},   {false, 0, Qt::Key_Down, 0},
+      {false, 50, Qt::Key_PageUp, 70}, {false, 50, Qt::Key_PageDown, 30},
       {false, 50, Qt::Key_End, 100},
   };
   for (const Case& c : cases) {

@@ -123,6 +123,22 @@ TEST(PlotGeometry, LeftMarginBandCountAndLegendPerClass) {
   }
 }
 
+// Every legend label lies inside the widget, whatever its class puts there.
+TEST(PlotGeometry, LegendLabelsAreWhollyInsideThePlotWindow) {
+  for (PlotClass c : {PlotClass::EFOut, PlotClass::Mic, PlotClass::Dly, PlotClass::Rev}) {
+    SCOPED_TRACE(Name(c));
+    PlotPage page(c);
+    CResponsePlotWin& plot = *page.plot;
+    EXPECT_GE(plot.RightMargin(), CResponsePlotWin::kRightMargin);
+    for (int k = 0; k < plot.BandCount(); ++k) {
+      EXPECT_TRUE(plot.rect().contains(plot.LegendLabelRect(k))) << "entry " << k;
+    }
+    EXPECT_EQ(plot.sizeHint().width(), plot.Left() + kFreqCount + plot.RightMargin());
+  }
+  // The output and microphone plots keep their width.
+  EXPECT_EQ(PlotPage(PlotClass::EFOut).plot->RightMargin(), CResponsePlotWin::kRightMargin);
+}
+
 TEST(PlotGeometry, RangeFeedsTheLeftMargin) {
   PlotPage page(PlotClass::EFOut);
   page.plot->SetRange(-240, 120, 20000, 2);  // d = 2, k = 8
@@ -160,10 +176,11 @@ TEST(PlotGeometry, HandlesFollowTheBandCurve) {
     EXPECT_EQ(page.plot->LeftQHandle(1), centre - QPoint(c.qSpan, 0));
     EXPECT_EQ(page.plot->RightQHandle(1), centre + QPoint(c.qSpan, 0));
   }
-  // Bypassed: flat curve, handle on the baseline.
+  // Bypassed: flat curve, the handle still where the band's +12 dB would put it.
   page.bands[1] = PeqBand{0, kPeak, 22, 468, 240};
   page.plot->RecomputeBand(1);
-  EXPECT_EQ(page.plot->CentreHandle(1).y(), kBaseline);
+  EXPECT_EQ(page.plot->BandCurve(1)[468], 0.0);
+  EXPECT_EQ(page.plot->CentreHandle(1).y(), kBaseline - 36);
 }
 
 TEST(PlotGeometry, OutOfRangeRecordsAreClampedOnlyForDrawing) {
@@ -234,17 +251,17 @@ TEST(PlotDrag, FrequencyFollowsThePointerWithinItsLimits) {
 TEST(PlotDrag, DraggingABypassedBandSwitchesItOn) {
   PlotPage page(PlotClass::Mic);
   page.bands[4].enable = 0;
-  page.bands[4].gain = 200;  // bypassed: curve flat, handle on the baseline
+  page.bands[4].gain = 200;  // bypassed: curve flat, the handle still at its +8 dB
   page.plot->RecomputeBand(4);
   const QPoint h = page.plot->CentreHandle(4);
-  ASSERT_EQ(h.y(), kBaseline);
+  ASSERT_EQ(h.y(), kBaseline - 24);
   page.Press(h);
   EXPECT_EQ(page.bands[4].enable, 0) << "a press alone changes nothing";
   EXPECT_EQ(page.bands[4].gain, 200);
   page.Move(h + QPoint(3, -10));
   EXPECT_EQ(page.bands[4].enable, 1);
-  EXPECT_EQ(page.bands[4].gain, 134);
-  EXPECT_LT(page.plot->CentreHandle(4).y(), kBaseline);  // now drawn with its gain
+  EXPECT_EQ(page.bands[4].gain, 167);  // from where the handle was drawn, not from 0 dB
+  EXPECT_GT(page.plot->BandCurve(4)[page.bands[4].freq], 4.0);
   page.Release(h);
 }
 
@@ -530,6 +547,25 @@ TEST_F(PlotPaint, FrameDrawsGridSelectedAreaTotalAndHandles) {
   // No Q handles on unselected bands.
   const QPoint q0 = page.plot->RightQHandle(0);
   EXPECT_NE(Rgb(img, q0.x() - 4, q0.y()), 0x6FD8EAu);
+}
+
+// A bypassed band's handle is grey and hollow, selected or not, and says so in its tip.
+TEST_F(PlotPaint, BypassedHandlesAreGreyAndHollow) {
+  PlotPage page(PlotClass::Dly);
+  page.bands[0] = PeqBand{0, kPeak, 22, 200, 200};
+  page.bands[1] = PeqBand{0, kPeak, 22, 400, 200};
+  page.plot->RecomputeAll();
+  page.plot->SetSelectedBand(1);
+  const QImage& img = page.plot->Frame();
+  for (int b : {0, 1}) {
+    SCOPED_TRACE(b);
+    const QPoint h = page.plot->CentreHandle(b);
+    EXPECT_EQ(Rgb(img, h.x() - 5, h.y()), 0x808080u);
+    EXPECT_NE(Rgb(img, h.x() - 2, h.y() + 2), 0x808080u);
+    EXPECT_NE(Rgb(img, h.x() - 2, h.y() + 2), QRgb(page.plot->Config().bandColours[b]));
+  }
+  EXPECT_TRUE(page.plot->HandleToolTip(page.plot->CentreHandle(0)).contains("bypassed"));
+  EXPECT_FALSE(page.plot->HandleToolTip(page.plot->CentreHandle(2)).contains("bypassed"));
 }
 
 TEST_F(PlotPaint, EverythingThatMovesIsCutAtThePlotRectangle) {

@@ -141,7 +141,11 @@ TEST_F(ResponseSetTest, HandlesFollowTheBandsOwnCurve) {
       {{1, kHish, 30, 468, 60}, 468, -18, 95},
       {{1, kNoch, 22, 468, 120}, 468, 0, 103},  // deep dip, handle stays on the 0 dB line
       {{1, kPass, 22, 468, 200}, 468, 0, 103},
-      {{0, kPeak, 22, 468, 240}, 468, 0, 103},  // bypassed: flat
+      // Bypassed: the curve is flat, but the handle shows the band's gain, so grabbing it
+      // does not throw the gain away.
+      {{0, kPeak, 22, 468, 240}, 468, 36, 103},
+      {{0, kHish, 30, 468, 60}, 468, -18, 95},
+      {{0, kNoch, 22, 468, 120}, 468, 0, 103},
       // Received out of range: clamped for drawing only, the record keeps it.
       {{7, 9, 500, 5000, -4000}, 820, 0, 16},
       {{1, kPeak, -3, -20, 120}, 0, 0, 125},
@@ -158,6 +162,10 @@ TEST_F(ResponseSetTest, HandlesFollowTheBandsOwnCurve) {
   EXPECT_EQ(set.Handle(2).freqIndex, 0);
   set.RecomputeBand(2);
   EXPECT_EQ(set.Handle(2).freqIndex, 300);
+  // A bypassed band's own curve stays flat: only its handle shows the gain.
+  bands[2] = PeqBand{0, kPeak, 22, 468, 240};
+  set.RecomputeBand(2);
+  for (int i = 0; i < kFreqCount; ++i) ASSERT_EQ(set.BandCurve(2)[i], 0.0) << "point " << i;
 }
 
 TEST(LimitPlotUnits, KeepsValuesConvertible) {

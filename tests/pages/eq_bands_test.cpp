@@ -77,3 +77,43 @@ TEST_F(MicBandsTest, ADragThatOnlySwitchesTheBandOnIsSent) {
 
 }  // namespace
 }  // namespace vemora
+
+namespace vemora {
+namespace {
+
+// The on/off control: the enable byte is stored and the band goes out with flag = enable; the
+// band's curve leaves the total, and its view says it is bypassed.
+TEST_F(MicBandsTest, TheOnOffControlStoresTheEnableAndSendsItAsTheFlag) {
+  records[5] = PeqBand{1, kPeak, 22, 400, 180};
+  bands.RecomputeAll();
+  const double boosted = bands.Responses().Total()[400];
+  ASSERT_GT(boosted, 5.0);
+
+  ASSERT_TRUE(bands.OnEnableChanged(5, false));
+  ASSERT_EQ(sink.frames.size(), 1u);
+  EXPECT_EQ(sink.frames[0].code, 337);
+  EXPECT_EQ(sink.frames[0].flag, 0);
+  EXPECT_EQ(sink.frames[0].word3, 180);  // the gain is kept for when it comes back
+  EXPECT_EQ(records[5].enable, 0);
+  EXPECT_TRUE(bands.View(5).bypassed);
+  EXPECT_NEAR(bands.Responses().Total()[400], 0.0, 1e-9);
+  EXPECT_EQ(bands.CurrentBand(), 5);
+  EXPECT_EQ(changed, std::vector<int>{5});
+
+  EXPECT_FALSE(bands.OnEnableChanged(5, false));  // already off: nothing
+  EXPECT_EQ(sink.frames.size(), 1u);
+
+  // Edits of a bypassed band keep it bypassed on the processor too.
+  ASSERT_TRUE(bands.OnGainEntered(5, 200));
+  EXPECT_EQ(sink.frames.back().flag, 0);
+  EXPECT_NEAR(bands.Responses().Total()[400], 0.0, 1e-9);
+
+  ASSERT_TRUE(bands.OnEnableChanged(5, true));
+  EXPECT_EQ(sink.frames.back().flag, 1);
+  EXPECT_EQ(sink.frames.back().word3, 200);
+  EXPECT_FALSE(bands.View(5).bypassed);
+  EXPECT_GT(bands.Responses().Total()[400], boosted);
+}
+
+}  // namespace
+}  // namespace vemora

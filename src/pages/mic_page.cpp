@@ -1,0 +1,66 @@
+#include "pages/mic_page.h"
+
+namespace vemora {
+
+namespace {
+
+EqBandsConfig MicBandsConfig() {
+  EqBandsConfig config;
+  config.bandParam = Param::MicBand;
+  config.bandCount = kMicBandCount;
+  config.resetQ = kMicResetQ;
+  config.resetFreq = MicBandResetFreq;
+  return config;
+}
+
+}  // namespace
+
+int MicBandResetFreq(int band) {
+  return 100 + 45 * band;
+}
+
+MicPage::MicPage(EditorState& state, CommandSink& sink)
+    : m_state(state), m_bands(MicBandsConfig(), state.mic.bands.data(), sink) {
+  m_bands.Responses().BindPassFilters(&m_state.mic.hpf, &m_state.mic.lpf);
+}
+
+void MicPage::SetCallbacks(EqBandsCallbacks callbacks) {
+  m_callbacks = callbacks;
+  m_bands.SetCallbacks(std::move(callbacks));
+}
+
+void MicPage::RecomputeCurves() {
+  m_bands.RecomputeAll();
+  CurvesChanged();
+}
+
+void MicPage::RecomputeItemCurve(int item) {
+  if (item == kItemHpf) {
+    Responses().RecomputeHighPass();
+  } else if (item == kItemLpf) {
+    Responses().RecomputeLowPass();
+  } else {
+    return;
+  }
+  CurvesChanged();
+}
+
+void MicPage::CurvesChanged() {
+  if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
+}
+
+PacedSequence MicPage::BuildSendAllSequence() const {
+  const MicRecord& r = m_state.mic;
+  PacedSequence seq;
+  m_bands.AppendSendAll(seq, SendMode::Queue);
+  seq.Long(kPacedStepMs, SendMode::Queue,
+           Long4(CommandCode(Param::MicPhase), m_state.mainPage.micPhase));
+  seq.Long(kPacedStepMs, SendMode::Queue, Long4(CommandCode(Param::Feedback), r.feedback));
+  seq.Long(kPacedStepMs, SendMode::Queue, Long4(CommandCode(Param::NoiseGate), r.noiseGate));
+  seq.Long(kPacedStepMs, SendMode::Queue,
+           Long4(CommandCode(Param::MicEffectLevel), r.effectVolume));
+  seq.Pause(kPacedStepMs);
+  return seq;
+}
+
+}  // namespace vemora
