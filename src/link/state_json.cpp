@@ -144,7 +144,7 @@ class Reader {
 
 }  // namespace
 
-QJsonObject StateToJson(const EditorState& s) {
+QJsonObject StateToJson(const EditorState& s, const PresetNameCodec& codec) {
   QJsonArray outputs;
   for (const OutChannelRecord& o : s.outputs) outputs.append(OutputToJson(o));
 
@@ -198,8 +198,7 @@ QJsonObject StateToJson(const EditorState& s) {
 
   QJsonArray names;
   for (const PresetName& n : s.presetNames) {
-    const std::string text = PresetNameText(n);
-    names.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    names.append(QString::fromStdString(PresetNameText(n, codec)));
   }
 
   return QJsonObject{
@@ -210,7 +209,8 @@ QJsonObject StateToJson(const EditorState& s) {
       {"presetNames", names}};
 }
 
-std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error) {
+std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error,
+                                         const PresetNameCodec& codec) {
   EditorState s;
   Reader rd;
 
@@ -311,19 +311,23 @@ std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error
       break;
     }
     const QString text = v.toString();
-    if (text.size() > kPresetNameChars) {
-      rd.Fail(where, QStringLiteral("at most %1 characters").arg(kPresetNameChars));
+    if (text.contains(QChar(0))) {
+      rd.Fail(where, QStringLiteral("a name cannot hold a zero character"));
       break;
     }
-    std::string bytes;
-    for (const QChar ch : text) {
-      if (ch.unicode() == 0 || ch.unicode() > 0xFF) {
-        rd.Fail(where, QStringLiteral("Latin-1 characters expected"));
-        break;
-      }
-      bytes.push_back(static_cast<char>(ch.unicode()));
+    const QString codePage = QString::fromStdString(codec.Name());
+    const EncodedName bytes = codec.Encode(text.toStdString(), kPresetNameChars);
+    if (bytes.replaced) {
+      rd.Fail(where, QStringLiteral("characters outside code page %1").arg(codePage));
+      break;
     }
-    SetPresetName(s.presetNames[n], bytes);
+    if (bytes.cut) {
+      rd.Fail(
+          where,
+          QStringLiteral("at most %1 bytes in code page %2").arg(kPresetNameChars).arg(codePage));
+      break;
+    }
+    SetPresetName(s.presetNames[n], bytes.bytes);
   }
 
   if (!rd.Ok()) {

@@ -12,11 +12,14 @@
 
 namespace vemora {
 
-QJsonObject StateToJson(const EditorState& state);
+// Preset names are text decoded with `codec`: the processor's code page where the user's
+// setting is known, otherwise Latin-1, which keeps every byte.
+QJsonObject StateToJson(const EditorState& state, const PresetNameCodec& codec = Latin1NameCodec());
 
 // Strict: every key present, arrays of the exact length, integral numbers within
-// 32 bits, names of at most 16 Latin-1 characters. On failure `error` names the
-// first offending key.
-std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error = nullptr);
+// 32 bits, names that fit 16 bytes of `codec`'s code page whole. On failure `error`
+// names the first offending key.
+std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error = nullptr,
+                                         const PresetNameCodec& codec = Latin1NameCodec());
 
 }  // namespace vemora

@@ -1,9 +1,12 @@
 #include "link/trace.h"
 
 #include <cinttypes>
+#include <cstring>
 #include <utility>
 
 #include "link/frame_parser.h"
+#include "link/frames.h"
+#include "model/param_map.h"
 
 namespace vemora {
 
@@ -18,6 +21,20 @@ int HexDigitValue(char c) {
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The password words of a login frame (1544, 1546), wherever one starts in `data`.
+std::vector<bool> SecretBytes(const uint8_t* data, std::size_t size) {
+  std::vector<bool> secret(size, false);
+  constexpr std::size_t kWordsAt = 8;
+  constexpr std::size_t kWordsEnd = 16;
+  for (std::size_t i = 0; i + kLongFrameSize <= size; ++i) {
+    if (data[i] != 0xFC || data[i + 1] != 0xFD || data[i + 2] != kLongFrameSize) continue;
+    const int code = data[i + 4] << 8 | data[i + 5];
+    if (code != kLoginUserCode && code != kLoginSupervisorCode) continue;
+    for (std::size_t b = kWordsAt; b < kWordsEnd; ++b) secret[i + b] = true;
+  }
+  return secret;
 }
 
 }  // namespace
@@ -40,6 +57,11 @@ std::string FormatTraceLine(int64_t ms, TraceDirection direction, const uint8_t*
   std::snprintf(head, sizeof head, "[%9" PRId64 " ms] %c ", ms,
                 direction == TraceDirection::kSent ? '>' : '<');
   std::string line = head + HexBytes(data, size);
+  // A password never reaches a trace: its bytes show as "**".
+  const std::vector<bool> secret = SecretBytes(data, size);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (secret[i]) line.replace(std::strlen(head) + 3 * i, 2, "**");
+  }
   // Pending means handed to the writer thread: that is a send, not a failure.
   if (direction == TraceDirection::kSent && result != kWriteOk && result != kWritePending) {
     line += "  (not sent: " + std::to_string(result) + ")";

@@ -27,7 +27,8 @@ using TraceHook = std::function<void(TraceDirection direction, const uint8_t* da
 std::string HexBytes(const uint8_t* data, std::size_t size);
 
 // "[     1234 ms] > FC FD ..." for a write, "<" for a received batch; a write the transport
-// refused ends with its result, e.g. "  (not sent: -1)".
+// refused ends with its result, e.g. "  (not sent: -1)". The password words of a login frame
+// show as "**".
 std::string FormatTraceLine(int64_t ms, TraceDirection direction, const uint8_t* data,
                             std::size_t size, int result = kWriteOk);
 

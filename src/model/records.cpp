@@ -93,9 +93,71 @@ void GangingTable::SetRowBits(int row, int bits) {
   for (int c = 0; c < kGangSize; ++c) cells[row][c] = (bits >> c) & 1;
 }
 
-std::string PresetNameText(const PresetName& name) {
+namespace {
+
+class Latin1Codec : public PresetNameCodec {
+ public:
+  std::string Name() const override { return "ISO-8859-1"; }
+  std::string Decode(std::string_view bytes) const override {
+    std::string text;
+    for (const char c : bytes) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x80) {
+        text += c;
+      } else {
+        text += static_cast<char>(0xC0 | (u >> 6));
+        text += static_cast<char>(0x80 | (u & 0x3F));
+      }
+    }
+    return text;
+  }
+  EncodedName Encode(std::string_view text, std::size_t limit) const override {
+    EncodedName out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      std::size_t length = 1;
+      if (lead >= 0xF0) {
+        length = 4;
+      } else if (lead >= 0xE0) {
+        length = 3;
+      } else if (lead >= 0xC0) {
+        length = 2;
+      }
+      length = std::min(length, text.size() - i);
+      if (out.bytes.size() >= limit) {
+        out.cut = true;
+        break;
+      }
+      char byte = '?';
+      if (length == 1 && lead < 0x80) {
+        byte = static_cast<char>(lead);
+      } else if (length == 2 && lead <= 0xC3) {
+        byte = static_cast<char>(((lead & 0x03) << 6) | (text[i + 1] & 0x3F));
+      } else {
+        out.replaced = true;
+      }
+      out.bytes += byte;
+      i += length;
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+const PresetNameCodec& Latin1NameCodec() {
+  static const Latin1Codec codec;
+  return codec;
+}
+
+std::string PresetNameBytes(const PresetName& name) {
   const auto end = std::find(name.begin(), name.begin() + kPresetNameChars, uint8_t{0});
   return std::string(name.begin(), end);
+}
+
+std::string PresetNameText(const PresetName& name, const PresetNameCodec& codec) {
+  return codec.Decode(PresetNameBytes(name));
 }
 
 void SetPresetName(PresetName& name, std::string_view bytes) {

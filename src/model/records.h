@@ -3,6 +3,7 @@
 // editor state that bundles them. Fields hold the processor's integer codes
 // exactly as stored, sent and received; nothing here converts or clamps.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -186,10 +187,35 @@ struct DeviceLock {
   bool operator!=(const DeviceLock& o) const { return !(*this == o); }
 };
 
-// Single-byte characters in the system's code page, zero-terminated.
+// Bytes in the code page of the system that named the memory, zero-terminated.
 using PresetName = std::array<uint8_t, kPresetNameBytes>;
+
+// A name's text in a code page, as far as it fits.
+struct EncodedName {
+  std::string bytes;
+  bool cut = false;       // characters at the end did not fit and were left out
+  bool replaced = false;  // characters the code page lacks became "?"
+};
+
+// Converts preset names between the processor's code page and UTF-8 text.
+class PresetNameCodec {
+ public:
+  virtual ~PresetNameCodec() = default;
+  // The code page's name as the user set it ("GBK", "windows-1252", ...).
+  virtual std::string Name() const = 0;
+  // UTF-8 text of code-page bytes; bytes that form no character become U+FFFD.
+  virtual std::string Decode(std::string_view bytes) const = 0;
+  // Code-page bytes of UTF-8 text, at most `limit` of them, never ending inside a character.
+  virtual EncodedName Encode(std::string_view text, std::size_t limit) const = 0;
+};
+// Byte n is character U+00nn and back: lossless for any bytes, the form of tools that do not
+// know the processor's code page.
+const PresetNameCodec& Latin1NameCodec();
+
 // The name's bytes up to the first zero, at most 16.
-std::string PresetNameText(const PresetName& name);
+std::string PresetNameBytes(const PresetName& name);
+// The name as UTF-8 text.
+std::string PresetNameText(const PresetName& name, const PresetNameCodec& codec);
 // Clears the entry and stores at most the first 16 bytes of `bytes`.
 void SetPresetName(PresetName& name, std::string_view bytes);
 

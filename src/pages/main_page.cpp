@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "model/values.h"
+#include "pages/preset_memory.h"
 
 namespace vemora {
 namespace {
@@ -159,9 +160,9 @@ void MainPage::OnSystemListSelected(int entry) {
       SwitchLanguage();
       return;
     case 1:
-      // Factory reset: recall of the factory memory, once the user has agreed.
+      // Factory reset: the recall dialog's row 8, once the user has agreed.
       if (m_callbacks.confirmFactoryReset && m_callbacks.confirmFactoryReset()) {
-        m_sink.SendLongCommand4(kRecallMemoryCode, kFactoryMemory, 0, 0, 0);
+        RecallMemory(m_sink, kFactoryMemory);
       }
       return;
     case 3:

@@ -308,7 +308,7 @@ TEST(Dispatcher, PresetNameHalvesAssembleAndSecondHalfTerminates) {
   ApplyDeviceMessage(s, Msg(1890, 0, 0x4142, 0x4344, 0x4546, 0x4748));
   EXPECT_EQ(s.presetNames[0][16], 0x55);  // the first half writes only its eight bytes
   ApplyDeviceMessage(s, Msg(1891, 0, 0x494A, 0x4B4C, 0x4D4E, 0x4F50));
-  EXPECT_EQ(PresetNameText(s.presetNames[0]), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(PresetNameBytes(s.presetNames[0]), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(s.presetNames[0][16], 0);
   EXPECT_EQ(s.presetNames[0][17], 0);
 
@@ -322,7 +322,7 @@ TEST(Dispatcher, PresetNameHalvesAssembleAndSecondHalfTerminates) {
     expected += static_cast<char>(n);
     expected += "BBCCDD0123456";
     expected += static_cast<char>('0' + n);
-    EXPECT_EQ(PresetNameText(s.presetNames[n]), expected) << n;
+    EXPECT_EQ(PresetNameBytes(s.presetNames[n]), expected) << n;
   }
 }
 

@@ -252,7 +252,7 @@ TEST_F(EndToEndTest, DemoRoomSyncsAndLockedProcessorAsksForLoginOnce) {
   Deliver();
   ExpectSyncedTo(vp.Store());
   EXPECT_EQ(state.lock.state, 1);
-  EXPECT_EQ(PresetNameText(state.presetNames[0]), "KTV Party");
+  EXPECT_EQ(PresetNameBytes(state.presetNames[0]), "KTV Party");
   EXPECT_EQ(events, (std::vector<std::string>{"synced", "login"}));
 }
 

@@ -83,6 +83,29 @@ TEST(TraceTest, LinesCarryTimeDirectionBytesAndRefusals) {
                    }));
 }
 
+// A login's password words never reach a trace, whichever role and wherever the frame sits
+// in a batch; every other frame is shown whole.
+TEST(TraceTest, LoginPasswordWordsAreMasked) {
+  const Bytes user = {0xFC, 0xFD, 0x12, 0x01, 0x06, 0x08, 0x01, 0x00, 0x00,
+                      0x0E, 0x00, 0x09, 0x00, 0x0F, 0x00, 0x06, 0xFE, 0xFF};
+  Bytes supervisor = user;
+  supervisor[5] = 0x0A;
+  Bytes other = user;
+  other[5] = 0x09;  // 1545 carries no password
+  const std::string masked = "01 00 ** ** ** ** ** ** ** ** FE FF";
+  EXPECT_EQ(FormatTraceLine(0, TraceDirection::kSent, user.data(), user.size()),
+            "[        0 ms] > FC FD 12 01 06 08 " + masked);
+  EXPECT_EQ(FormatTraceLine(0, TraceDirection::kSent, supervisor.data(), supervisor.size()),
+            "[        0 ms] > FC FD 12 01 06 0A " + masked);
+  EXPECT_EQ(FormatTraceLine(0, TraceDirection::kSent, other.data(), other.size()),
+            "[        0 ms] > " + HexBytes(other.data(), other.size()));
+  Bytes batch = {0x00, 0xFC, 0xFD, 0x0A, 0x01, 0x20, 0xF6, 0x00, 0x03, 0xFE, 0xFF};
+  batch.insert(batch.end(), supervisor.begin(), supervisor.end());
+  const std::string line =
+      FormatTraceLine(0, TraceDirection::kReceived, batch.data(), batch.size());
+  EXPECT_EQ(line, "[        0 ms] < 00 FC FD 0A 01 20 F6 00 03 FE FF FC FD 12 01 06 0A " + masked);
+}
+
 TEST(TraceTest, FileOutputGetsOneLinePerRecord) {
   VirtualClock clock;
   std::FILE* file = std::tmpfile();

@@ -261,19 +261,19 @@ TEST(GangingTable, RowBitsRoundTripAndIgnoreHighBits) {
 TEST(PresetName, TextStopsAtZeroAndSettingCutsToSixteen) {
   PresetName n{};
   SetPresetName(n, "ROOM A");
-  EXPECT_EQ(PresetNameText(n), "ROOM A");
+  EXPECT_EQ(PresetNameBytes(n), "ROOM A");
 
   SetPresetName(n, "ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(PresetNameText(n), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(PresetNameBytes(n), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(n[16], 0);
   EXPECT_EQ(n[17], 0);
 
   SetPresetName(n, "x");  // a shorter name leaves nothing of the longer one behind
-  EXPECT_EQ(PresetNameText(n), "x");
+  EXPECT_EQ(PresetNameBytes(n), "x");
   for (int i = 1; i < kPresetNameBytes; ++i) EXPECT_EQ(n[i], 0);
 
   n.fill(0xE9);  // no terminator at all: at most sixteen bytes
-  EXPECT_EQ(PresetNameText(n), std::string(16, '\xE9'));
+  EXPECT_EQ(PresetNameBytes(n), std::string(16, '\xE9'));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace vemora {
+class PresetNameCodec;
+}
 
 namespace vemora::cli {
 
@@ -9,6 +14,17 @@ int RunCurve(const std::vector<std::string>& args);
 int RunDevices(const std::vector<std::string>& args);
 int RunSync(const std::vector<std::string>& args);
 int RunDecode(const std::vector<std::string>& args);
+int RunShow(const std::vector<std::string>& args);
+int RunDiff(const std::vector<std::string>& args);
+int RunPresets(const std::vector<std::string>& args);
+int RunRecall(const std::vector<std::string>& args);
+int RunStore(const std::vector<std::string>& args);
+
+// The code page of preset names from the user's settings; what could not be used is told on
+// stderr and the default stands in.
+std::shared_ptr<const PresetNameCodec> UserNameCodec(const char* command);
+// Control characters of a name escaped ("\x07"), so a name cannot disturb the terminal.
+std::string PrintableName(const std::string& text);
 
 // Flushes stdout: 0, or 1 with a message when the output could not be written (a full disk,
 // a closed pipe), so a script never takes a cut-short result for a whole one.

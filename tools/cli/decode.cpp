@@ -117,8 +117,10 @@ int RunDecode(const std::vector<std::string>& args) {
   }
 
   if (json) {
-    std::fputs(QJsonDocument(StateToJson(state)).toJson(QJsonDocument::Indented).constData(),
-               stdout);
+    const std::shared_ptr<const PresetNameCodec> codec = UserNameCodec("decode");
+    std::fputs(
+        QJsonDocument(StateToJson(state, *codec)).toJson(QJsonDocument::Indented).constData(),
+        stdout);
   }
   return FinishOutput("decode");
 }

@@ -78,19 +78,9 @@ void PrintFilter(const char* name, const PassFilter& f) {
   std::printf("    %s  %-8s  %s\n", name, PassTypeText(f.type).c_str(), Hz(f.freq).c_str());
 }
 
-// Names are single-byte text in the processor's code page; control bytes are shown escaped.
-std::string NameText(const PresetName& name) {
-  const std::string raw = PresetNameText(name);
-  QString text;
-  for (const char c : raw) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      text += QString::asprintf("\\x%02X", u);
-    } else {
-      text += QChar(u);  // Latin-1, as the JSON form reads them
-    }
-  }
-  return text.toStdString();
+// Names in the code page of the user's setting; control characters are shown escaped.
+std::string NameText(const PresetName& name, const PresetNameCodec& codec) {
+  return PrintableName(PresetNameText(name, codec));
 }
 
 const char* const kSourceNames[kSourceCount] = {"digital", "analog", "bluetooth", "mic", "music"};
@@ -114,7 +104,7 @@ std::string SourceInputText(int source, int digital) {
   }
 }
 
-void PrintState(const EditorState& s) {
+void PrintState(const EditorState& s, const PresetNameCodec& codec) {
   std::printf("sources\n");
   // The main page's order: music, mic, digital, analog, bluetooth.
   for (const int src :
@@ -186,7 +176,7 @@ void PrintState(const EditorState& s) {
   std::printf("lock %s\n", s.lock.state != 0 ? "on" : "off");
   std::printf("presets\n");
   for (int n = 0; n < kPresetNameCount; ++n) {
-    std::printf("    %d  \"%s\"\n", n + 1, NameText(s.presetNames[n]).c_str());
+    std::printf("    %d  \"%s\"\n", n + 1, NameText(s.presetNames[n], codec).c_str());
   }
 }
 
@@ -216,6 +206,7 @@ int RunSync(const std::vector<std::string>& args) {
   static char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   Clock& clock = SystemClock();
+  const std::shared_ptr<const PresetNameCodec> codec = UserNameCodec("sync");
 
   std::unique_ptr<HidTransport> transport;
   if (simulate) {
@@ -277,10 +268,11 @@ int RunSync(const std::vector<std::string>& args) {
     return 1;
   }
   if (json) {
-    std::fputs(QJsonDocument(StateToJson(state)).toJson(QJsonDocument::Indented).constData(),
-               stdout);
+    std::fputs(
+        QJsonDocument(StateToJson(state, *codec)).toJson(QJsonDocument::Indented).constData(),
+        stdout);
   } else {
-    PrintState(state);
+    PrintState(state, *codec);
   }
   return FinishOutput("sync");
 }

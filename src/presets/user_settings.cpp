@@ -1,0 +1,65 @@
+#include "presets/user_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "presets/login_password.h"
+#include "presets/name_codec.h"
+
+namespace vemora {
+
+UserSettings DefaultUserSettings() {
+  UserSettings s;
+  s.nameCodePage = kDefaultNameCodePage;
+  s.nameCodec = CodePageNameCodec::Default();
+  return s;
+}
+
+QString UserSettingsPath() {
+  // The editor's configuration folder; the command line, named differently, shares it.
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return QDir(base).filePath(QStringLiteral("Vemora/") + QLatin1String(kUserSettingsFileName));
+}
+
+UserSettingsLoad LoadUserSettings(const QString& path) {
+  UserSettingsLoad load;
+  load.settings = DefaultUserSettings();
+  const QFileInfo info(path);
+  if (!info.exists()) return load;
+  const std::string file = QDir::toNativeSeparators(path).toStdString();
+  if (!info.isFile() || !info.isReadable()) {
+    load.problems.push_back(file + ": not a readable file; the defaults are used");
+    return load;
+  }
+  const QSettings settings(path, QSettings::IniFormat);
+  if (settings.status() != QSettings::NoError) {
+    load.problems.push_back(file + ": cannot be read as settings; the defaults are used");
+    return load;
+  }
+
+  const QString codePage = settings.value(QLatin1String(kCodePageKey)).toString().trimmed();
+  if (!codePage.isEmpty()) {
+    std::string reason;
+    if (auto codec = CodePageNameCodec::Open(codePage.toStdString(), &reason)) {
+      load.settings.nameCodePage = codePage.toStdString();
+      load.settings.nameCodec = std::move(codec);
+    } else {
+      load.problems.push_back(file + ": " + kCodePageKey + ": " + reason + "; " +
+                              kDefaultNameCodePage + " is used");
+    }
+  }
+
+  const std::string start =
+      settings.value(QLatin1String(kPasswordStartKey)).toString().toStdString();
+  if (IsPasswordEntryText(start)) {
+    load.settings.passwordStartText = start;
+  } else {
+    load.problems.push_back(file + ": " + kPasswordStartKey +
+                            ": only hexadecimal digits, at most 16; the field starts empty");
+  }
+  return load;
+}
+
+}  // namespace vemora

@@ -1,0 +1,41 @@
+#pragma once
+// The user's own settings beside the language: the code page of the processor's preset names
+// and the text the login's password field starts with. Kept in "vemora.ini" in the user's
+// configuration folder; the editor reads it and never writes it.
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace vemora {
+
+constexpr const char* kUserSettingsFileName = "vemora.ini";
+constexpr const char* kCodePageKey = "presetNames/codePage";
+constexpr const char* kPasswordStartKey = "login/passwordStartText";
+
+struct UserSettings {
+  std::string nameCodePage;  // as the user wrote it; the default code page when empty
+  std::shared_ptr<const PresetNameCodec> nameCodec;
+  // Empty unless the user chose one: a password that fills itself in would unlock any
+  // processor still holding its factory password for whoever sits at the PC.
+  std::string passwordStartText;
+};
+
+// Default settings: GBK names, an empty password field.
+UserSettings DefaultUserSettings();
+
+struct UserSettingsLoad {
+  UserSettings settings;
+  // One line per value that could not be used (the default stands in its place), naming the
+  // file, the key and the reason.
+  std::vector<std::string> problems;
+};
+
+// "vemora.ini" in the user's configuration folder.
+QString UserSettingsPath();
+// Reads `path`; a missing file gives the defaults without a problem.
+UserSettingsLoad LoadUserSettings(const QString& path);
+
+}  // namespace vemora

@@ -1,0 +1,308 @@
+// vemora-cli presets, recall and store: the processor's preset memories, as the editor's
+// recall and store dialogs work them.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli_commands.h"
+#include "link/clock.h"
+#include "link/device_link.h"
+#include "link/hidapi_transport.h"
+#include "link/trace.h"
+#include "link/virtual_processor.h"
+#include "pages/editor_session.h"
+#include "pages/preset_memory.h"
+#include "presets/name_codec.h"
+#include "presets/user_settings.h"
+
+namespace vemora::cli {
+
+namespace {
+
+constexpr int kSyncTimeoutMs = 5000;
+constexpr int kSendTimeoutMs = 2000;
+constexpr int kPollMs = 10;
+
+struct PresetArgs {
+  bool simulate = false;
+  std::string codePage;
+  int memory = 0;
+  bool hasName = false;
+  std::string name;
+};
+
+void PrintHelp(const char* command, FILE* out) {
+  const std::string c = command;
+  if (c == "presets") {
+    std::fprintf(out,
+                 "usage: vemora-cli presets [--simulate] [--code-page CP] [--trace]\n\n"
+                 "Lists the names of the processor's memories 1..7 (and its factory setup).\n");
+  } else if (c == "recall") {
+    std::fprintf(out,
+                 "usage: vemora-cli recall N [--simulate] [--code-page CP] [--trace]\n\n"
+                 "Makes the processor load memory N: 1..7, or 8 for its factory setup.\n");
+  } else {
+    std::fprintf(out,
+                 "usage: vemora-cli store N [--name NAME] [--simulate] [--code-page CP] "
+                 "[--trace]\n\n"
+                 "Saves the processor's running setup into memory N (1..7); --name also names\n"
+                 "the memory (16 bytes in the code page, cut between characters).\n");
+  }
+  std::fprintf(out,
+               "  --simulate      use the built-in simulated processor instead of the USB device\n"
+               "  --code-page CP  code page of the names (default: the user setting, else %s)\n"
+               "  --trace         print every report sent and received on stderr\n"
+               "Fails (exit 1) when the device cannot be opened, no processor answers within "
+               "%d s or the processor is locked.\n",
+               kDefaultNameCodePage, kSyncTimeoutMs / 1000);
+}
+
+// 0 when parsed; 2 after a message; -1 after --help.
+int Parse(const char* command, const std::vector<std::string>& args, bool wantsMemory,
+          bool takesName, PresetArgs& out) {
+  bool haveMemory = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    // An option after --name or --code-page means its value is missing.
+    const bool hasValue = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
+    if (a == "--help" || a == "-h") {
+      PrintHelp(command, stdout);
+      return -1;
+    }
+    if (a == "--simulate") {
+      out.simulate = true;
+    } else if (a == "--code-page" && hasValue) {
+      out.codePage = args[++i];
+    } else if (a == "--name" && takesName && hasValue) {
+      out.hasName = true;
+      out.name = args[++i];
+    } else if (wantsMemory && !haveMemory && !a.empty() && a[0] != '-') {
+      char* end = nullptr;
+      const long n = std::strtol(a.c_str(), &end, 10);
+      const int last = std::string(command) == "recall" ? kRecallMemoryCount : kStoreMemoryCount;
+      if (*end != '\0' || n < 1 || n > last) {
+        std::fprintf(stderr, "vemora-cli %s: memory '%s' is not 1..%d\n", command, a.c_str(), last);
+        return 2;
+      }
+      out.memory = static_cast<int>(n);
+      haveMemory = true;
+    } else {
+      std::fprintf(stderr, "vemora-cli %s: unexpected argument '%s'\n", command, a.c_str());
+      PrintHelp(command, stderr);
+      return 2;
+    }
+  }
+  if (wantsMemory && !haveMemory) {
+    std::fprintf(stderr, "vemora-cli %s: which memory?\n", command);
+    PrintHelp(command, stderr);
+    return 2;
+  }
+  return 0;
+}
+
+// The code page given on the command line, else the user's setting.
+std::shared_ptr<const PresetNameCodec> Codec(const char* command, const std::string& codePage) {
+  if (codePage.empty()) return UserNameCodec(command);
+  std::string reason;
+  std::shared_ptr<const PresetNameCodec> codec = CodePageNameCodec::Open(codePage, &reason);
+  if (!codec) std::fprintf(stderr, "vemora-cli %s: --code-page: %s\n", command, reason.c_str());
+  return codec;
+}
+
+// Control characters of a name shown escaped, so a name cannot disturb the terminal.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A session on the processor (or the simulated one), synced.
+class Connection {
+ public:
+  Connection(const char* command, bool simulate) : m_command(command) {
+    if (simulate) {
+      auto processor = std::make_unique<VirtualProcessor>();
+      processor->SetDelivery(VirtualProcessor::Delivery::kQueued);
+      processor->SetFramesPerReport(3);
+      m_transport = std::move(processor);
+    } else {
+      m_transport = std::make_unique<HidapiTransport>();
+    }
+    m_session = std::make_unique<EditorSession>(*m_transport, m_clock);
+    if (TraceEnabled()) {
+      m_tracer = std::make_unique<ReportTracer>(m_clock, stderr);
+      m_session->Link().SetTraceHook(m_tracer->Hook());
+    }
+  }
+  ~Connection() {
+    if (m_session) m_session->Link().Disconnect();
+  }
+
+  EditorSession& Session() { return *m_session; }
+
+  bool Sync() {
+    DeviceLink& link = m_session->Link();
+    QEventLoop loop;
+    bool synced = false;
+    bool failed = false;
+    QObject::connect(m_session.get(), &EditorSession::pagesRefreshed, &loop, [&] {
+      synced = true;
+      loop.quit();
+    });
+    QObject::connect(&link, &DeviceLink::connectionChanged, &loop, [&](ConnectionState s) {
+      failed = s == ConnectionState::Removed || s == ConnectionState::SyncStalled;
+      if (failed) loop.quit();
+    });
+    const int opened = link.Connect();
+    if (opened != kOpenOk) {
+      std::fprintf(stderr, "vemora-cli %s: %s\n", m_command,
+                   OpenFailureMessage(opened, false).c_str());
+      return false;
+    }
+    QTimer::singleShot(kSyncTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!synced) {
+      std::fprintf(stderr, "vemora-cli %s: %s\n", m_command,
+                   failed ? "the processor went away or stopped answering during the sync"
+                          : "no processor answered in time");
+    }
+    return synced;
+  }
+
+  // Waits until every queued frame has been written.
+  bool Flush() {
+    DeviceLink& link = m_session->Link();
+    QEventLoop loop;
+    QTimer poll;
+    auto drained = [&] {
+      return link.Queue().PendingLong() == 0 && link.Queue().PendingShort() == 0 &&
+             !link.Transport().WriteInFlight();
+    };
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (drained() || !link.UsbConnected()) loop.quit();
+    });
+    poll.start(kPollMs);
+    QTimer::singleShot(kSendTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!drained()) {
+      std::fprintf(stderr, "vemora-cli %s: the commands could not be sent\n", m_command);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  const char* m_command;
+  Clock& m_clock = SystemClock();
+  std::unique_ptr<HidTransport> m_transport;
+  std::unique_ptr<EditorSession> m_session;
+  std::unique_ptr<ReportTracer> m_tracer;
+};
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "vemora-cli";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+bool RefuseLocked(const char* command, const EditorState& state) {
+  if (state.lock.state == 0) return false;
+  std::fprintf(stderr,
+               "vemora-cli %s: the processor is locked; log in with the editor first (it takes "
+               "nothing else while locked)\n",
+               command);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const PresetNameCodec> UserNameCodec(const char* command) {
+  const UserSettingsLoad load = LoadUserSettings(UserSettingsPath());
+  for (const std::string& p : load.problems)
+    std::fprintf(stderr, "vemora-cli %s: %s\n", command, p.c_str());
+  return load.settings.nameCodec;
+}
+
+std::string PrintableName(const std::string& text) {
+  return Printable(text);
+}
+
+int RunPresets(const std::vector<std::string>& args) {
+  PresetArgs a;
+  const int parsed = Parse("presets", args, false, false, a);
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  App();
+  const auto codec = Codec("presets", a.codePage);
+  if (!codec) return 2;
+  Connection connection("presets", a.simulate);
+  if (!connection.Sync()) return 1;
+  for (const PresetRow& row : PresetRows(connection.Session().State(), true, *codec, true))
+    std::printf("%s  %s\n", row.id.c_str(), Printable(row.name).c_str());
+  if (connection.Session().State().lock.state != 0)
+    std::fprintf(stderr, "vemora-cli presets: the processor is locked\n");
+  return FinishOutput("presets");
+}
+
+int RunRecall(const std::vector<std::string>& args) {
+  PresetArgs a;
+  const int parsed = Parse("recall", args, true, false, a);
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  App();
+  const auto codec = Codec("recall", a.codePage);
+  if (!codec) return 2;
+  Connection connection("recall", a.simulate);
+  if (!connection.Sync()) return 1;
+  EditorSession& session = connection.Session();
+  if (RefuseLocked("recall", session.State())) return 1;
+  const std::vector<PresetRow> rows = PresetRows(session.State(), true, *codec, true);
+  RecallMemory(session.Link(), a.memory);
+  if (!connection.Flush()) return 1;
+  std::printf("recalled memory %d  %s\n", a.memory, Printable(rows[a.memory - 1].name).c_str());
+  return FinishOutput("recall");
+}
+
+int RunStore(const std::vector<std::string>& args) {
+  PresetArgs a;
+  const int parsed = Parse("store", args, true, true, a);
+  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  App();
+  const auto codec = Codec("store", a.codePage);
+  if (!codec) return 2;
+  Connection connection("store", a.simulate);
+  if (!connection.Sync()) return 1;
+  EditorSession& session = connection.Session();
+  if (RefuseLocked("store", session.State())) return 1;
+  StoreDialogModel dialog(session.State(), true, *codec);
+  if (a.hasName) {
+    // As the store dialog's "命名": the rename dialog's rules, then its OK.
+    RenameDialogModel rename(a.memory, a.name, *codec);
+    if (rename.Name() != a.name)
+      std::fprintf(stderr, "vemora-cli store: a name cannot hold \"@\"; it was left out\n");
+    if (rename.Encoded().cut || rename.Encoded().replaced)
+      std::fprintf(stderr, "vemora-cli store: %s\n", rename.StatusText(false).c_str());
+    dialog.FinishRename(rename, session.Link());
+  }
+  dialog.Save(a.memory - 1, session.Link());
+  if (!connection.Flush()) return 1;
+  std::printf("stored into memory %d  %s\n", a.memory,
+              Printable(dialog.Rows()[a.memory - 1].name).c_str());
+  return FinishOutput("store");
+}
+
+}  // namespace vemora::cli
