@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include "presets/login_password.h"
+
 namespace vemora {
 
 namespace {
@@ -11,6 +13,11 @@ struct Parser {
   QCommandLineOption simulate{QStringLiteral("simulate"),
                               QStringLiteral("Run against the built-in virtual processor and its "
                                              "demo room instead of a processor on USB.")};
+  QCommandLineOption simulateLocked{
+      QStringLiteral("simulate-locked"),
+      QStringLiteral("As --simulate, with the virtual processor locked until <password> (four "
+                     "hexadecimal digits) arrives with a login."),
+      QStringLiteral("password")};
   QCommandLineOption trace{
       QStringLiteral("trace"),
       QStringLiteral("Print every report sent (>) and received (<) on stderr, as hex with "
@@ -30,6 +37,7 @@ struct Parser {
         "\n"
         "The interface language is kept in Language.ini in the working directory."));
     parser.addOption(simulate);
+    parser.addOption(simulateLocked);
     parser.addOption(trace);
     parser.addOption(help);
   }
@@ -45,6 +53,16 @@ AppOptions ParseCommandLine(const QStringList& args) {
     return options;
   }
   options.simulate = p.parser.isSet(p.simulate);
+  if (p.parser.isSet(p.simulateLocked)) {
+    const QString password = p.parser.value(p.simulateLocked);
+    const std::string text = password.toStdString();
+    if (text.size() != kPasswordDigits || !IsPasswordEntryText(text)) {
+      options.error = QStringLiteral("--simulate-locked: the password is four hexadecimal digits");
+      return options;
+    }
+    options.simulate = true;
+    options.simulatedPassword = PasswordWords(text);
+  }
   options.trace = p.parser.isSet(p.trace);
   options.help = p.parser.isSet(p.help);
   if (!p.parser.positionalArguments().isEmpty())

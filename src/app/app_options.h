@@ -1,7 +1,9 @@
 #pragma once
-// The editor's command line: --simulate, --trace, --help.
+// The editor's command line: --simulate, --simulate-locked, --trace, --help.
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 namespace vemora {
 
@@ -10,6 +12,8 @@ struct AppOptions {
   bool trace = false;     // every report sent and received on stderr
   bool help = false;      // print HelpText and stop
   QString error;          // an unknown option or a stray argument; print it with the help
+  // --simulate-locked: the virtual processor starts locked with this password (both roles).
+  std::optional<std::array<int, 4>> simulatedPassword;
 };
 
 // args as QCoreApplication::arguments(), the program name first.

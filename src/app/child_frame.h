@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/status_bar.h"
 #include "link/clock.h"
@@ -16,6 +17,7 @@
 #include "model/records.h"
 #include "pages/editor_session.h"
 #include "pages/page_host.h"
+#include "presets/user_settings.h"
 
 namespace vemora {
 
@@ -45,6 +47,11 @@ class CVemoraChildFrame : public QWidget {
   PageHost& Host() { return m_session->Host(); }
   CVemoraFormView* View() const { return m_view; }
   VirtualProcessor* Simulator() const { return m_simulator; }
+
+  // The code page of preset names and the password field's start (the defaults until set).
+  void SetUserSettings(UserSettings settings) { m_settings = std::move(settings); }
+  const UserSettings& Settings() const { return m_settings; }
+  const PresetNameCodec& NameCodec() const { return *m_settings.nameCodec; }
 
   // The bar the connection's, the host's and the tasks' texts go to (may be null).
   void SetStatusBar(CStatusBar* bar);
@@ -82,6 +89,7 @@ class CVemoraChildFrame : public QWidget {
   std::unique_ptr<ReportTracer> m_tracer;
   CVemoraFormView* m_view;
   QPointer<CStatusBar> m_bar;
+  UserSettings m_settings = DefaultUserSettings();
 };
 
 }  // namespace vemora

@@ -8,8 +8,11 @@
 #include "app/app_options.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/message_service.h"
 #include "controls/look.h"
 #include "link/clock.h"
+#include "link/virtual_processor.h"
+#include "presets/user_settings.h"
 
 int main(int argc, char** argv) {
   // Before QApplication, so --help works without a display.
@@ -35,6 +38,13 @@ int main(int argc, char** argv) {
   auto* child =
       new vemora::CVemoraChildFrame(vemora::ChooseTransport(options.simulate, clock), clock);
   if (options.trace) child->EnableTrace(stderr);
+  if (options.simulatedPassword && child->Simulator() != nullptr) {
+    child->Simulator()->SetPassword(vemora::kLoginUser, *options.simulatedPassword);
+    child->Simulator()->SetPassword(vemora::kLoginSupervisor, *options.simulatedPassword);
+    child->Simulator()->SetLocked(true);
+  }
+  const vemora::UserSettingsLoad settings = vemora::LoadUserSettings(vemora::UserSettingsPath());
+  child->SetUserSettings(settings.settings);
   vemora::CMainFrame frame(child);
   if (!child->StartHidService())
     std::fputs(
@@ -42,5 +52,7 @@ int main(int argc, char** argv) {
         "button.\n",
         stderr);
   frame.show();
+  for (const std::string& problem : settings.problems)
+    vemora::Messages().ShowMessage(QString::fromStdString(problem));
   return QApplication::exec();
 }

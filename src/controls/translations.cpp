@@ -124,6 +124,7 @@ constexpr CaptionPair kButtonPairs[] = {
     {"reveb", "混响"},
     {"OK", "确定"},
     {"Quit", "退出"},
+    {"Cancel", "取消"},
     {"Recall", "调用"},
     {"Rename", "命名"},
     {"Save", "保存"},
@@ -139,6 +140,7 @@ constexpr CaptionPair kButtonPairs[] = {
 constexpr CaptionPair kCheckBoxPairs[] = {
     {"Link", "允许关联"},
     {"AutoSwiMode", "模式自动切换"},
+    {"Show", "显示"},
 };
 
 constexpr CaptionPair kGroupBoxPairs[] = {

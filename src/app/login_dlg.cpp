@@ -1,0 +1,110 @@
+#include "app/login_dlg.h"
+
+#include <QPainter>
+#include <QRadioButton>
+
+#include "app/dialog_runner.h"
+#include "controls/caption_controls.h"
+#include "controls/look.h"
+#include "controls/title_strip.h"
+#include "controls/tra_button.h"
+#include "controls/value_edit.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr int kMargin = 14;
+constexpr int kDialogWidth = 300;
+constexpr int kRowHeight = 24;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 26;
+constexpr int kLabelWidth = 76;
+
+}  // namespace
+
+CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_model(std::move(model)),
+      m_sink(sink),
+      m_strip(new CDialogTitleStrip(this)),
+      m_user(new QRadioButton(QStringLiteral("User"), this)),
+      m_supervisor(new QRadioButton(QStringLiteral("Supervisor"), this)),
+      m_password(new CHexEdit(this)),
+      m_show(new CCheckBox(QStringLiteral("Show"), this)),
+      m_ok(new CCVTraButton(this)),
+      m_cancel(new CCVTraButton(this)) {
+  const int top = kTitleStripHeight + kMargin;
+  const int passwordTop = top + kRowHeight + 12;
+  const int buttonTop = passwordTop + kRowHeight + 18;
+  const int height = buttonTop + kButtonHeight + kMargin;
+  setModal(true);
+  setPalette(look::DarkPalette());
+  setFixedSize(kDialogWidth, height);
+  m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
+  m_strip->SetTitle(QStringLiteral("Login dialog"));
+  connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
+
+  // Neither role is chosen when the dialog opens.
+  for (QRadioButton* radio : {m_user, m_supervisor}) {
+    radio->setFont(look::CaptionFont(10));
+    radio->setAutoExclusive(true);
+  }
+  m_user->setGeometry(kMargin, top, 110, kRowHeight);
+  m_supervisor->setGeometry(kMargin + 120, top, 130, kRowHeight);
+  connect(m_user, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) m_model.SetRole(LoginAs::User);
+  });
+  connect(m_supervisor, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) m_model.SetRole(LoginAs::Supervisor);
+  });
+
+  auto* label = new CLumoStatic(QStringLiteral("Password:"), 0, this);
+  label->setGeometry(kMargin, passwordTop, kLabelWidth, kRowHeight);
+  const int fieldLeft = kMargin + kLabelWidth;
+  m_password->setGeometry(fieldLeft, passwordTop, 110, kRowHeight);
+  m_password->setEchoMode(QLineEdit::Password);
+  m_password->SetEnterActsAsTab(false);
+  m_password->setText(QString::fromStdString(m_model.Password()));
+  connect(m_password, &QLineEdit::textChanged, this,
+          [this](const QString& text) { m_model.SetPassword(text.toStdString()); });
+  connect(m_password, &QLineEdit::returnPressed, this, &CLoginDlg::OnOk);
+
+  m_show->setGeometry(fieldLeft + 118, passwordTop, 80, kRowHeight);
+  connect(m_show, &QAbstractButton::toggled, this, [this](bool show) {
+    m_password->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
+  });
+
+  const int right = kDialogWidth - kMargin;
+  for (CCVTraButton* b : {m_ok, m_cancel}) {
+    b->SetStretch(true);
+    b->SetFace(ButtonFace::Plain);
+  }
+  m_ok->SetCaption(QStringLiteral("OK"));
+  m_cancel->SetCaption(QStringLiteral("Cancel"));
+  m_cancel->setGeometry(right - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
+  m_ok->setGeometry(right - 2 * kButtonWidth - 10, buttonTop, kButtonWidth, kButtonHeight);
+  connect(m_ok, &QAbstractButton::clicked, this, &CLoginDlg::OnOk);
+  connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  m_password->setFocus();
+}
+
+void CLoginDlg::OnOk() {
+  m_model.Accept(m_sink);
+  accept();
+}
+
+void CLoginDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), look::WindowBackground());
+  p.setPen(look::PanelBorder());
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void OpenLoginDialog(QWidget* parent, EditorSession& session, const std::string& startText) {
+  CLoginDlg dialog(LoginDialogModel(startText), session.Link(), parent);
+  Dialogs().Run(dialog);
+}
+
+}  // namespace vemora

@@ -1,0 +1,257 @@
+#include "app/preset_dlgs.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
+
+#include "app/dialog_runner.h"
+#include "app/message_service.h"
+#include "controls/caption_controls.h"
+#include "controls/language.h"
+#include "controls/look.h"
+#include "controls/title_strip.h"
+#include "controls/tra_button.h"
+#include "controls/value_edit.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kIdColumnWidth = 30;
+constexpr int kNameColumnWidth = 200;
+constexpr int kFormatColumnWidth = 48;
+constexpr int kRowHeight = 24;
+constexpr int kHeaderHeight = 24;
+constexpr int kListWidth = kIdColumnWidth + kNameColumnWidth + kFormatColumnWidth + 2;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 26;
+constexpr int kDialogWidth = kListWidth + 2 * kMargin;
+const QColor kListFill(39, 40, 39);
+
+int ListHeight(int rows) {
+  return kHeaderHeight + rows * kRowHeight + 2;
+}
+
+int SelectedRow(const QTableWidget* list) {
+  const QList<QTableWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? -1 : items.first()->row();
+}
+
+CCVTraButton* MakeButton(QWidget* parent, const char* caption, int x, int y) {
+  auto* button = new CCVTraButton(parent);
+  button->SetStretch(true);
+  button->SetFace(ButtonFace::Plain);
+  button->SetCaption(QString::fromUtf8(caption));
+  button->setGeometry(x, y, kButtonWidth, kButtonHeight);
+  return button;
+}
+
+void PaintDialogFrame(QWidget* dialog) {
+  QPainter p(dialog);
+  p.fillRect(dialog->rect(), look::WindowBackground());
+  p.setPen(look::PanelBorder());
+  p.drawRect(dialog->rect().adjusted(0, 0, -1, -1));
+}
+
+void SetUpDialog(QDialog* dialog, CDialogTitleStrip* strip, const QString& title, int height) {
+  dialog->setModal(true);
+  dialog->setPalette(look::DarkPalette());
+  dialog->setFixedSize(kDialogWidth, height);
+  strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
+  strip->SetTitle(title);
+  QObject::connect(strip, &CDialogTitleStrip::CloseRequested, dialog, &QDialog::reject);
+}
+
+}  // namespace
+
+QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows) {
+  auto* list = new QTableWidget(static_cast<int>(rows.size()), 3, parent);
+  list->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Model"), QString()});
+  list->verticalHeader()->hide();
+  list->horizontalHeader()->setFixedHeight(kHeaderHeight);
+  list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list->horizontalHeader()->setHighlightSections(false);
+  list->setColumnWidth(0, kIdColumnWidth);
+  list->setColumnWidth(1, kNameColumnWidth);
+  list->setColumnWidth(2, kFormatColumnWidth);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setShowGrid(true);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setFont(look::CaptionFont(10));
+  list->setStyleSheet(QStringLiteral("QTableWidget { background: %1; color: white; gridline-color: "
+                                     "%2; border: 1px solid %2; selection-background-color: %3; }"
+                                     "QHeaderView::section { background: %4; color: white; "
+                                     "border: 0px; border-right: 1px solid %2; }")
+                          .arg(kListFill.name(), look::PanelBorder().name(), look::StateOn().name(),
+                               look::TitleStripFill().name()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    list->setRowHeight(r, kRowHeight);
+    const PresetRow& row = rows[static_cast<std::size_t>(r)];
+    const QString cells[3] = {QString::fromStdString(row.id), QString::fromStdString(row.name),
+                              QString::fromStdString(row.format)};
+    for (int c = 0; c < 3; ++c) list->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+  list->setGeometry(kMargin, kTitleStripHeight + kMargin, kListWidth,
+                    ListHeight(static_cast<int>(rows.size())));
+  return list;
+}
+
+// ---- recall ----------------------------------------------------------------------------------
+
+CReCallDlg::CReCallDlg(RecallDialogModel model, CommandSink& sink, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_model(std::move(model)),
+      m_sink(sink),
+      m_strip(new CDialogTitleStrip(this)),
+      m_list(MakePresetList(this, m_model.Rows())) {
+  const int buttonTop = m_list->geometry().bottom() + 1 + kMargin;
+  SetUpDialog(this, m_strip, QStringLiteral("调用机内参数"), buttonTop + kButtonHeight + kMargin);
+  const int right = kDialogWidth - kMargin;
+  m_quit = MakeButton(this, "退出", right - kButtonWidth, buttonTop);
+  m_recall = MakeButton(this, "调用", right - 2 * kButtonWidth - 10, buttonTop);
+  connect(m_recall, &QAbstractButton::clicked, this, &CReCallDlg::OnRecall);
+  connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+  connect(m_list, &QTableWidget::cellDoubleClicked, this, &CReCallDlg::OnRecall);
+}
+
+void CReCallDlg::OnRecall() {
+  if (!m_model.Recall(SelectedRow(m_list), m_sink)) {
+    Messages().ShowMessage(QString::fromLatin1(kSelectItemText));
+    return;
+  }
+  accept();
+}
+
+void CReCallDlg::paintEvent(QPaintEvent*) {
+  PaintDialogFrame(this);
+}
+
+// ---- store -----------------------------------------------------------------------------------
+
+CStoreDlg::CStoreDlg(StoreDialogModel model, CommandSink& sink, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_model(std::move(model)),
+      m_sink(sink),
+      m_strip(new CDialogTitleStrip(this)),
+      m_list(MakePresetList(this, m_model.Rows())) {
+  const int buttonTop = m_list->geometry().bottom() + 1 + kMargin;
+  SetUpDialog(this, m_strip, QStringLiteral("保存参数到机器"), buttonTop + kButtonHeight + kMargin);
+  const int right = kDialogWidth - kMargin;
+  m_quit = MakeButton(this, "退出", right - kButtonWidth, buttonTop);
+  m_save = MakeButton(this, "保存", right - 2 * kButtonWidth - 10, buttonTop);
+  m_rename = MakeButton(this, "命名", kMargin, buttonTop);
+  connect(m_save, &QAbstractButton::clicked, this, &CStoreDlg::OnSave);
+  connect(m_rename, &QAbstractButton::clicked, this, &CStoreDlg::OnRename);
+  connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void CStoreDlg::OnSave() {
+  if (!m_model.Save(SelectedRow(m_list), m_sink)) {
+    Messages().ShowMessage(QString::fromLatin1(kSelectItemText));
+    return;
+  }
+  accept();
+}
+
+void CStoreDlg::OnRename() {
+  const int row = SelectedRow(m_list);
+  std::optional<RenameDialogModel> rename = m_model.BeginRename(row);
+  if (!rename) {
+    Messages().ShowMessage(QString::fromLatin1(kSelectItemText));
+    return;
+  }
+  CReNameDlg dialog(*rename, this);
+  if (Dialogs().Run(dialog) != QDialog::Accepted) return;
+  m_model.FinishRename(dialog.Model(), m_sink);
+  m_list->item(row, 1)->setText(QString::fromStdString(m_model.Rows()[row].name));
+}
+
+void CStoreDlg::paintEvent(QPaintEvent*) {
+  PaintDialogFrame(this);
+}
+
+// ---- rename ----------------------------------------------------------------------------------
+
+CReNameDlg::CReNameDlg(RenameDialogModel model, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_model(std::move(model)),
+      m_strip(new CDialogTitleStrip(this)),
+      m_id(new QLineEdit(this)),
+      m_name(new CNameEdit(this)),
+      m_left(new QLabel(this)) {
+  const bool chinese = IsChineseInterface();
+  constexpr int kLabelWidth = 60;
+  constexpr int kFieldHeight = 24;
+  constexpr int kRowStep = 34;
+  const int top = kTitleStripHeight + kMargin;
+  const int fieldLeft = kMargin + kLabelWidth;
+  const int fieldWidth = kDialogWidth - fieldLeft - kMargin;
+  const int buttonTop = top + 2 * kRowStep + 28;
+  SetUpDialog(this, m_strip,
+              chinese ? QString::fromUtf8("存档重命名") : QStringLiteral("Memory rename "),
+              buttonTop + kButtonHeight + kMargin);
+
+  auto* idLabel =
+      new CLumoStatic(chinese ? QString::fromUtf8("标号:") : QStringLiteral("ID:"), 0, this);
+  idLabel->setGeometry(kMargin, top, kLabelWidth, kFieldHeight);
+  auto* nameLabel =
+      new CLumoStatic(chinese ? QString::fromUtf8("名称:") : QStringLiteral("Name:"), 0, this);
+  nameLabel->setGeometry(kMargin, top + kRowStep, kLabelWidth, kFieldHeight);
+
+  m_id->setReadOnly(true);
+  m_id->setFocusPolicy(Qt::NoFocus);
+  m_id->setText(QString::number(m_model.Memory()));
+  m_id->setGeometry(fieldLeft, top, 60, kFieldHeight);
+  m_name->setText(QString::fromStdString(m_model.Name()));
+  m_name->setGeometry(fieldLeft, top + kRowStep, fieldWidth, kFieldHeight);
+  m_name->SetEnterActsAsTab(false);
+  m_left->setGeometry(fieldLeft, top + 2 * kRowStep - 6, fieldWidth, 20);
+  m_left->setFont(look::CaptionFont(9));
+  connect(m_name, &QLineEdit::textChanged, this, &CReNameDlg::OnTextEdited);
+
+  const int right = kDialogWidth - kMargin;
+  m_quit = MakeButton(this, "退出", right - kButtonWidth, buttonTop);
+  m_ok = MakeButton(this, "命名", right - 2 * kButtonWidth - 10, buttonTop);
+  connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
+  connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+  connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);
+  OnTextEdited(m_name->text());
+  m_name->setFocus();
+  m_name->selectAll();
+}
+
+void CReNameDlg::OnTextEdited(const QString& text) {
+  m_model.SetName(text.toStdString());
+  m_left->setText(QString::fromStdString(m_model.StatusText(IsChineseInterface())));
+  QPalette palette = m_left->palette();
+  const bool lossy = m_model.Encoded().cut || m_model.Encoded().replaced;
+  palette.setColor(QPalette::WindowText, lossy ? look::StateMuted() : look::TextDisabled());
+  m_left->setPalette(palette);
+}
+
+void CReNameDlg::paintEvent(QPaintEvent*) {
+  PaintDialogFrame(this);
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+void OpenRecallDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec) {
+  CReCallDlg dialog(RecallDialogModel(session.State(), session.Link().SyncStarted(), codec),
+                    session.Link(), parent);
+  Dialogs().Run(dialog);
+}
+
+void OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec) {
+  CStoreDlg dialog(StoreDialogModel(session.State(), session.Link().SyncStarted(), codec),
+                   session.Link(), parent);
+  Dialogs().Run(dialog);
+}
+
+}  // namespace vemora
