@@ -1,33 +1,24 @@
 #pragma once
-// Output EQ page `CEFOutDlg` of one output channel: twelve band columns (number, type list,
-// frequency, Q and gain entries, gain fader), the reset button and the response plot. It
-// holds no behaviour: every edit goes to the channel's OutEqPage, and the controls and plot
-// are redrawn from the record when the page logic says so.
+// Output EQ page `CEFOutDlg` of one output channel: twelve band columns (on/off box, number,
+// type list, frequency, Q and gain entries, gain fader), the reset button and the response
+// plot. It holds no behaviour: every edit goes to the channel's OutEqPage, and the controls
+// and plot are redrawn from the record when the page logic says so.
 #include <QWidget>
 #include <array>
 
+#include "app/eq_page_dlg.h"
 #include "model/peq.h"
 #include "model/records.h"
 #include "pages/out_eq_page.h"
 
 namespace vemora {
 
-class CBitmapSlider;
-class CBoostEdit;
-class CColorComboBox;
 class CCVTraButton;
 class CEFOutPlotWin;
-class CEntryEdit;
-class CFreqEdit;
-class CLumoStatic;
-class CQEdit;
 class CVemoraFormView;
 class PageHost;
 
-// Colour of the current band's number label.
-constexpr QRgb kCurrentBandLabelColour = 0xC8C878;  // RGB(200, 200, 120)
-
-class CEFOutDlg : public QWidget {
+class CEFOutDlg : public CEqPageDlg {
   Q_OBJECT
  public:
   // The page logic must outlive the widget; the widget installs itself as its listener.
@@ -41,12 +32,14 @@ class CEFOutDlg : public QWidget {
   static QString TitleFor(int channel);
 
   // Controls of band column b (0..11; out-of-range bands are clamped).
-  CColorComboBox* TypeList(int band) const;
-  CFreqEdit* FreqEntry(int band) const;
-  CQEdit* QEntry(int band) const;
-  CBoostEdit* GainEntry(int band) const;
-  CBitmapSlider* GainSlider(int band) const;
-  CLumoStatic* BandLabel(int band) const;
+  CEqBandColumns* Columns() const { return m_columns; }
+  CCheckBox* EnableBox(int band) const { return m_columns->EnableBox(band); }
+  CColorComboBox* TypeList(int band) const { return m_columns->TypeList(band); }
+  CFreqEdit* FreqEntry(int band) const { return m_columns->FreqEntry(band); }
+  CQEdit* QEntry(int band) const { return m_columns->QEntry(band); }
+  CBoostEdit* GainEntry(int band) const { return m_columns->GainEntry(band); }
+  CBitmapSlider* GainSlider(int band) const { return m_columns->GainSlider(band); }
+  CLumoStatic* BandLabel(int band) const { return m_columns->BandLabel(band); }
   CCVTraButton* ResetButton() const { return m_reset; }
   CEFOutPlotWin* Plot() const { return m_plot; }
   CLumoStatic* TitleText() const { return m_title; }
@@ -54,44 +47,20 @@ class CEFOutDlg : public QWidget {
   QSize sizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool StepFocused(bool up) override { return m_columns->StepFocused(up); }
 
  private:
-  struct Column {
-    CLumoStatic* label = nullptr;
-    CColorComboBox* type = nullptr;
-    CFreqEdit* freq = nullptr;
-    CQEdit* q = nullptr;
-    CBoostEdit* gain = nullptr;
-    CBitmapSlider* slider = nullptr;
-  };
-
-  void BuildColumn(int band);
-  void ConnectEntry(CEntryEdit* entry, int band, OutEqPage::Field field);
   void Layout();
   void Relabel();
-
-  // Listener side: redraw from the page logic's views and record.
-  void ShowBand(int band);
-  void ShowAllBands();
   void ShowSelectedBand(int band);
   void SyncPlot();
-
-  // Which band's entry has the keyboard focus, and which field it edits.
-  bool FocusedEntry(int* band, OutEqPage::Field* field) const;
-  int BandOfControl(const QObject* control) const;
-  void StepFocused(bool up);
 
   OutEqPage& m_page;
   CLumoStatic* m_title;
   CEFOutPlotWin* m_plot;
+  CEqBandColumns* m_columns;
   CCVTraButton* m_reset;
-  std::array<CLumoStatic*, 4> m_rowCaptions{};
-  std::array<Column, kOutputBandCount> m_columns{};
 };
 
 // The twelve output EQ pages of the host's channels, put into the view's sub-page area.
