@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/form_view.h"
+#include "app/login_dlg.h"
 #include "app/main_dlg.h"
 #include "app/message_service.h"
 #include "app/status_bar.h"
@@ -59,7 +60,14 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
   EditorSession& session = *m_session;
   connect(&session, &EditorSession::pagesRefreshed, this, &CVemoraChildFrame::pagesRefreshed);
   connect(&session, &EditorSession::loginRequested, this, &CVemoraChildFrame::loginRequested);
+  // Modal inside the link's handler, so no further reply is dispatched while it is open.
+  connect(&session, &EditorSession::loginRequested, this,
+          [this] { OpenLoginDialog(window(), *m_session, m_settings.passwordStartText); });
   connect(&session, &EditorSession::taskRunningChanged, this, &CVemoraChildFrame::OnTaskRunning);
+  connect(&session, &EditorSession::taskFinished, this, [this] {
+    if (m_bar && !m_session->TaskResult().empty())
+      m_bar->ShowNote(QString::fromStdString(m_session->TaskResult()));
+  });
   connect(&session, &EditorSession::taskProgress, this, [this](int done, int total) {
     if (m_bar) m_bar->ShowProgress(QString::fromStdString(m_session->TaskName()), done, total);
   });
@@ -134,7 +142,13 @@ void CVemoraChildFrame::OnTaskRunning(bool running) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != window() && w->isModal()) w->setEnabled(!running);
   }
-  if (!running && m_bar) m_bar->ShowProgress({}, 0, 0);
+  if (m_bar == nullptr) return;
+  if (running) {
+    m_bar->ShowProgress(QString::fromStdString(m_session->TaskName()), 0,
+                        m_session->Executor().StepCount());
+  } else {
+    m_bar->ShowProgress({}, 0, 0);
+  }
 }
 
 }  // namespace vemora

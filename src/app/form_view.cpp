@@ -7,7 +7,9 @@
 #include <QPainterPath>
 
 #include "app/child_frame.h"
+#include "app/effect_dlg.h"
 #include "app/message_service.h"
+#include "app/mic_dlg.h"
 #include "app/out_eq_dlg.h"
 #include "controls/language.h"
 #include "controls/look.h"
@@ -140,13 +142,20 @@ CVemoraFormView::CVemoraFormView(QWidget* parent)
 CVemoraFormView::~CVemoraFormView() = default;
 
 void CVemoraFormView::AttachFrame(CVemoraChildFrame* frame) {
-  if (m_frame != nullptr) m_frame->Link().disconnect(this);
+  if (m_frame != nullptr) {
+    m_frame->Link().disconnect(this);
+    m_frame->Session().disconnect(this);
+  }
   m_frame = frame;
   if (frame == nullptr) return;
   DeviceLink& link = frame->Link();
   connect(&link, &DeviceLink::connectionChanged, this, &CVemoraFormView::UpdateConnectButton);
+  connect(&frame->Session(), &EditorSession::taskRunningChanged, this,
+          &CVemoraFormView::UpdateConnectButton);
   UpdateConnectButton();
   AddOutEqPages(*this, frame->Host());
+  AddMicPage(*this, frame->Session());
+  AddEffectPages(*this, frame->Session());
   SyncVisibleSubPage();
 }
 
@@ -170,7 +179,11 @@ void CVemoraFormView::UpdateConnectButton() {
   const ConnectionState state =
       m_frame != nullptr ? m_frame->Link().Connection() : ConnectionState::NotConnected;
   const bool chinese = IsChineseInterface();
-  const ConnectButtonLook look = ConnectButtonFor(state, chinese);
+  ConnectButtonLook look = ConnectButtonFor(state, chinese);
+  if (m_frame != nullptr && m_frame->Session().TaskRunning() &&
+      !m_frame->Session().TaskCaption().empty()) {
+    look = {kConnectImageOn, m_frame->Session().TaskCaption()};
+  }
   CCVTraButton* button = m_title->ConnectButton();
   button->SetImage(look.image);
   button->SetCaption(QString::fromStdString(look.caption));

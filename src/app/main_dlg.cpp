@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,10 +16,12 @@
 #include <algorithm>
 
 #include "app/child_frame.h"
+#include "app/copy_dlg.h"
 #include "app/form_view.h"
 #include "app/gang_dlg.h"
 #include "app/matrix_dlg.h"
 #include "app/message_service.h"
+#include "app/preset_dlgs.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -35,10 +38,12 @@ namespace {
 
 // ---- geometry (each area's own coordinates) ------------------------------------------------
 
-// Top bar, 620 x 26: system list and "联调" at the left, the check box at the right; the
-// middle stays free for dragging the window.
+// Top bar, 620 x 26: system list, preset list and "联调" at the left, the check box at the
+// right; the middle stays free for dragging the window.
 constexpr QRect kSystemListRect{0, 1, 118, 24};
-constexpr QRect kLinkButtonRect{126, 1, 72, 24};
+constexpr QRect kPresetListRect{124, 1, 150, 24};
+constexpr QRect kLinkButtonRect{280, 1, 72, 24};
+constexpr QRect kCopyButtonRect{358, 1, 88, 24};
 constexpr QRect kAutoModeRect{470, 1, 150, 24};
 
 // Source area, 265 x 223: five source strips, then a column with the source input list and
@@ -68,6 +73,7 @@ constexpr int kMicFaderMirror = kMicEffectLevelMin + kMicEffectLevelMax;
 
 constexpr int kListItemHeight = 25;
 constexpr int kSystemListDroppedWidth = 100;
+constexpr int kPresetListDroppedWidth = 180;
 constexpr int kInputListDroppedWidth = 100;
 constexpr int kTypeListDroppedWidth = 100;
 constexpr int kTypeListItemHeight = 20;
@@ -217,8 +223,18 @@ void CMainDlg::BuildTopBar(QWidget* bar) {
   m_systemList->installEventFilter(this);
   connect(m_systemList, &QComboBox::activated, this, &CMainDlg::OnSystemListActivated);
 
+  m_presetList = new CBtnComboBox(bar);
+  m_presetList->setGeometry(kPresetListRect);
+  m_presetList->SetDroppedWidth(kPresetListDroppedWidth);
+  m_presetList->SetItemHeight(kListItemHeight);
+  m_presetList->installEventFilter(this);
+  connect(m_presetList, &QComboBox::activated, this, &CMainDlg::OnPresetListActivated);
+
   m_linkButton = MakeButton(bar, kLinkButtonRect, "联调");
   connect(m_linkButton, &QAbstractButton::clicked, this, [this] { m_page.OnLinkButton(); });
+
+  m_copyButton = MakeButton(bar, kCopyButtonRect, "参数复制");
+  connect(m_copyButton, &QAbstractButton::clicked, this, [this] { m_page.OnCopyButton(); });
 
   m_autoMode = new CCheckBox(QString::fromUtf8("模式自动切换"), bar);
   m_autoMode->setGeometry(kAutoModeRect);
@@ -383,6 +399,19 @@ void CMainDlg::BuildMicStrip(QWidget* panel) {
       MakeButton(panel, QRect(24, lower, w - 26, 22), kPhaseNormalText, ButtonFace::Phase);
   m_mic.phase->setFont(look::CaptionFont(kSmallCaptionPoints));
   connect(m_mic.phase, &QAbstractButton::clicked, this, [this] { m_page.OnMicPhaseClicked(); });
+
+  // The effect pages of the microphone, beside the fader below the phase button.
+  const int effectTop = lower + 22 + 8;
+  const int effectHeight = 24;
+  m_mic.echo = MakeButton(panel, QRect(24, effectTop, w - 26, effectHeight), "回声");
+  m_mic.echo->setFont(look::CaptionFont(kSmallCaptionPoints));
+  connect(m_mic.echo, &QAbstractButton::clicked, this,
+          [this] { m_view->ShowSubPage(SubPage::Echo); });
+  m_mic.reverb =
+      MakeButton(panel, QRect(24, effectTop + effectHeight + 6, w - 26, effectHeight), "混响");
+  m_mic.reverb->setFont(look::CaptionFont(kSmallCaptionPoints));
+  connect(m_mic.reverb, &QAbstractButton::clicked, this,
+          [this] { m_view->ShowSubPage(SubPage::Reverb); });
 }
 
 void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
@@ -491,9 +520,16 @@ void CMainDlg::ConnectCallbacks() {
   callbacks.showAbout = [this] { ShowAbout(); };
   callbacks.confirmFactoryReset = [this] { return ConfirmFactoryReset(); };
   callbacks.openGangDialog = [this] { OnLinkButton(); };
-  // Preset recall and store, effect files and channel copy have no dialogs yet, so the preset
-  // list and the copy button are not built. The connect button is the view's and drives the
-  // link itself.
+  callbacks.recallFromDevice = [this] {
+    OpenRecallDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec());
+  };
+  callbacks.storeToDevice = [this] {
+    OpenStoreDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec());
+  };
+  callbacks.importEffectFile = [this] { ImportEffectFile(); };
+  callbacks.exportEffectFile = [this] { ExportEffectFile(); };
+  callbacks.openCopyDialog = [this] { OpenCopyDialog(m_view->window(), m_frame.Session()); };
+  // The connect button is the view's and drives the link itself.
   m_page.SetCallbacks(std::move(callbacks));
 }
 
@@ -505,9 +541,57 @@ void CMainDlg::OnSystemListActivated(int entry) {
   PushTexts();  // the list shows what the page keeps selected
 }
 
+void CMainDlg::OnPresetListActivated(int entry) {
+  m_page.OnPresetListSelected(entry);
+  PushTexts();
+}
+
 void CMainDlg::OnLinkButton() {
   m_linkButton->SetOn(false);
   OpenGangDialog(m_view->window(), m_frame.Host(), m_frame.Link());
+}
+
+QString CMainDlg::ChooseEffectFile(bool save) {
+  if (m_fileChooser) return m_fileChooser(save);
+  const QString filter = QString::fromLatin1(kEffectFileFilter);
+  QFileDialog dialog(m_view->window(), QString(), QString(), filter);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QString::fromLatin1(kEffectFileSuffix));
+  // Saving over a file keeps its other lines, so the platform's question adds nothing.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void CMainDlg::ImportEffectFile() {
+  const QString path = ChooseEffectFile(false);
+  if (path.isEmpty()) return;
+  const EffectFileResult result = m_frame.Session().ImportEffectFile(path.toStdString());
+  if (!result.ok) {
+    const bool chinese = IsChineseInterface();
+    Messages().ShowMessage((chinese ? QString::fromUtf8("无法导入参数文件:\n")
+                                    : QStringLiteral("The effect file cannot be loaded:\n")) +
+                           QString::fromStdString(result.Message()));
+  }
+}
+
+void CMainDlg::ExportEffectFile() {
+  const QString path = ChooseEffectFile(true);
+  if (path.isEmpty()) return;
+  const EffectFileResult result = m_frame.Session().ExportEffectFile(path.toStdString());
+  const bool chinese = IsChineseInterface();
+  if (CStatusBar* bar = m_frame.StatusBar()) {
+    bar->ShowNote(result.ok
+                      ? (chinese ? QString::fromUtf8("参数已保存: ") : QStringLiteral("Saved: ")) +
+                            QString::fromStdString(result.path)
+                      : (chinese ? QString::fromUtf8("参数未保存") : QStringLiteral("Not saved")));
+  }
+  if (!result.ok) {
+    Messages().ShowMessage((chinese ? QString::fromUtf8("无法保存参数文件:\n")
+                                    : QStringLiteral("The effect file cannot be saved:\n")) +
+                           QString::fromStdString(result.Message()));
+  }
 }
 
 bool CMainDlg::ConfirmFactoryReset() {
@@ -584,6 +668,8 @@ void CMainDlg::OnSubPageChanged() {
     SetButtonState(m_outputs[c].matrix, visible == SubPageRef{SubPage::Matrix, c});
   }
   SetButtonState(m_mic.select, visible.kind == SubPage::Mic);
+  SetButtonState(m_mic.echo, visible.kind == SubPage::Echo);
+  SetButtonState(m_mic.reverb, visible.kind == SubPage::Reverb);
 }
 
 void CMainDlg::OnCrossoverChanged() {
@@ -607,6 +693,7 @@ void CMainDlg::FillList(QComboBox* list, const std::vector<std::string>& entries
 void CMainDlg::PushTexts() {
   const MainPageView& view = m_page.View();
   FillList(m_systemList, view.systemList, view.systemListSelection);
+  FillList(m_presetList, view.presetList, view.presetListSelection);
   if (m_autoMode->isChecked() != view.autoModeSwitching)
     m_autoMode->setChecked(view.autoModeSwitching);
 

@@ -67,6 +67,8 @@ class CMainDlg : public QObject {
     CLineVolEdit* noiseGate = nullptr;
     CColorComboBox* feedback = nullptr;
     CCVTraButton* phase = nullptr;
+    CCVTraButton* echo = nullptr;    // "回声": the echo page
+    CCVTraButton* reverb = nullptr;  // "混响": the reverb page
   };
   struct OutputStrip {
     CCVTraButton* select = nullptr;  // "CH1" .. "CH12"
@@ -93,7 +95,13 @@ class CMainDlg : public QObject {
   CMaxtrixGainDlg* MatrixDlg(int channel) const;  // clamped into 0..11
 
   CBtnComboBox* SystemList() const { return m_systemList; }
+  CBtnComboBox* PresetList() const { return m_presetList; }
   CCVTraButton* LinkButton() const { return m_linkButton; }
+  CCVTraButton* CopyButton() const { return m_copyButton; }
+  // Replaces the effect-file dialogs (save true: where to save); an empty path cancels.
+  void SetFileChooser(std::function<QString(bool save)> chooser) {
+    m_fileChooser = std::move(chooser);
+  }
   CCheckBox* AutoModeBox() const { return m_autoMode; }
   const SourceStrip& Source(int source) const;  // source index (record order), clamped
   CLumoComboBox* InputList() const { return m_inputList; }
@@ -128,10 +136,14 @@ class CMainDlg : public QObject {
   void ConnectValueEntry(CEntryEdit* entry, MainControl control, int index);
 
   void OnSystemListActivated(int entry);
+  void OnPresetListActivated(int entry);
   void OnLinkButton();
   void OnSubPageChanged();
   void OnCrossoverChanged();
   bool ConfirmFactoryReset();
+  QString ChooseEffectFile(bool save);
+  void ImportEffectFile();
+  void ExportEffectFile();
   void ShowAbout();
 
   // Every text, picture, position and selection from the logic's views.
@@ -146,7 +158,10 @@ class CMainDlg : public QObject {
   ConfirmFn m_confirm;
 
   CBtnComboBox* m_systemList = nullptr;
+  CBtnComboBox* m_presetList = nullptr;
   CCVTraButton* m_linkButton = nullptr;
+  CCVTraButton* m_copyButton = nullptr;
+  std::function<QString(bool save)> m_fileChooser;
   CCheckBox* m_autoMode = nullptr;
   std::array<SourceStrip, kSourceCount> m_sources{};
   CLumoComboBox* m_inputList = nullptr;

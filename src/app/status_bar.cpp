@@ -51,7 +51,13 @@ QLabel* CStatusBar::Label(int pane) const {
   return nullptr;
 }
 
+void CStatusBar::ShowNote(const QString& text) {
+  m_note = text;
+  Relabel();
+}
+
 void CStatusBar::ShowConnection(ConnectionState state) {
+  if (state != m_state) m_note.clear();
   m_state = state;
   Relabel();
 }
@@ -72,6 +78,7 @@ void CStatusBar::ShowProgress(const QString& task, int done, int total) {
     m_progress->hide();
   } else {
     m_task = task;
+    m_note.clear();
     m_progress->setRange(0, total);
     m_progress->setValue(std::min(done, total));
     m_progress->show();
@@ -95,8 +102,9 @@ QString CStatusBar::PaneText(int pane) const {
 void CStatusBar::Relabel() {
   const bool chinese = IsChineseInterface();
   Label(kStatusPaneActivity)
-      ->setText(!m_task.isEmpty() ? m_task
-                                  : QString::fromStdString(ActivityText(m_state, chinese)));
+      ->setText(!m_task.isEmpty()   ? m_task
+                : !m_note.isEmpty() ? m_note
+                                    : QString::fromStdString(ActivityText(m_state, chinese)));
   Label(kStatusPaneConnection)->setText(QString::fromStdString(ConnectionText(m_state, chinese)));
   Label(kStatusPaneGanging)->setText(m_ganging);
   Label(kStatusPaneLock)

@@ -33,6 +33,9 @@ class CStatusBar : public QStatusBar {
   // A task with its progress in place of the activity text; `total` 0 hides it again.
   void ShowProgress(const QString& task, int done, int total);
   bool ProgressVisible() const;
+  // A closing word of a task ("Inport finished!", a saved file) in the activity pane, until the
+  // connection changes or the next task starts.
+  void ShowNote(const QString& text);
   int ProgressValue() const;
 
   // What the pane shows now; empty for panes without a place.
@@ -58,6 +61,7 @@ class CStatusBar : public QStatusBar {
   int m_lock = -1;  // -1 not reported yet, else 0 or 1
   QString m_ganging;
   QString m_task;
+  QString m_note;
 };
 
 }  // namespace vemora

@@ -12,12 +12,16 @@
 #include "link/hid_transport.h"
 #include "link/hotplug.h"
 #include "model/records.h"
+#include "pages/channel_copy.h"
+#include "pages/effect_page.h"
 #include "pages/input_gain.h"
 #include "pages/main_page.h"
 #include "pages/matrix_page.h"
+#include "pages/mic_page.h"
 #include "pages/out_eq_page.h"
 #include "pages/paced_sequence.h"
 #include "pages/page_host.h"
+#include "presets/effect_file.h"
 
 namespace vemora {
 
@@ -41,11 +45,31 @@ class EditorSession : public QObject {
   InputGainPage& InputGain() { return m_inputGain; }
   MatrixPage& Matrix(int channel);  // clamped into 0..11
   OutEqPage& OutEq(int channel) { return m_host.OutEq(channel); }
+  MicPage& Mic() { return m_mic; }
+  EchoPage& Echo() { return m_echo; }
+  ReverbPage& Reverb() { return m_reverb; }
 
   // Runs a paced sequence as a named task; false (nothing runs) while another task runs.
   // Progress and the running state go out as signals; input stays blocked while it runs.
   bool RunTask(std::string name, PacedSequence sequence, PacedExecutor::DoneFn onDone = {});
   bool TaskRunning() const { return m_executor.IsRunning(); }
+
+  // The effect file. Export collects what the main page and the matrix pages edit into the
+  // records and writes every key. Import reads the file (nothing changes when it cannot be
+  // read or is no effect file), then pushes every page to the processor as one task with
+  // ganging switched off in the processor around it.
+  EffectFileResult ExportEffectFile(const std::string& path);
+  EffectFileResult ImportEffectFile(const std::string& path, PacedExecutor::DoneFn onDone = {});
+  // The import's push of the records as they stand.
+  PacedSequence BuildImportPush();
+  // What the connection button shows while the running task runs (empty: its usual look).
+  const std::string& TaskCaption() const { return m_taskCaption; }
+  // The last finished task's closing word for the status bar ("Inport finished!").
+  const std::string& TaskResult() const { return m_taskResult; }
+
+  // The channel copy after the user agreed: the destinations' records change at once and are
+  // sent whole, in ascending order, as one task. False while another task runs.
+  bool CopyChannels(const ChannelCopyModel& model, PacedExecutor::DoneFn onDone = {});
   const std::string& TaskName() const { return m_taskName; }
 
  signals:
@@ -58,6 +82,8 @@ class EditorSession : public QObject {
   // A task started (running true) or ended; progress after every step.
   void taskRunningChanged(bool running);
   void taskProgress(int done, int total);
+  // After a task's last step (completed) or its cancel; TaskResult() has the closing word.
+  void taskFinished(bool completed);
 
  private:
   void OnSyncFinished();
@@ -71,13 +97,21 @@ class EditorSession : public QObject {
   PageHost m_host;
   MainPage m_main;
   InputGainPage m_inputGain;
+  MicPage m_mic;
+  EchoPage m_echo;
+  ReverbPage m_reverb;
   std::array<std::unique_ptr<MatrixPage>, kOutputCount> m_matrix;
   std::string m_taskName;
+  std::string m_taskCaption;
+  std::string m_taskResult;
 
   // Pages holding records that replies outside a sync changed; refreshed together once the
   // batch of replies has been handled.
   bool m_refreshPending = false;
   bool m_mainDirty = false;
+  bool m_micDirty = false;
+  bool m_echoDirty = false;
+  bool m_reverbDirty = false;
   std::array<bool, kOutputCount> m_outputDirty{};
   std::shared_ptr<EditorSession*> m_self;
 };

@@ -90,8 +90,8 @@ class EffectPage : public PageLogic {
   const EffectParamView& ParamView(int index) const;
   const EffectLpfView& LpfView() const { return m_lpfView; }
 
-  // Bands at once with flag 1, then the parameters of the re-send order queued, 30 ms apart,
-  // and the final pause. The low-pass filter is not part of it.
+  // Bands at once with their own enable, then the parameters of the re-send order queued, 30 ms
+  // apart, and the final pause. The low-pass filter is not part of it.
   PacedSequence BuildSendAllSequence() const;
 
  private:

@@ -196,7 +196,8 @@ const Curve& EqBands::BandCurve(int band) const {
 
 void EqBands::AppendSendAll(PacedSequence& seq, SendMode mode) const {
   for (int b = 0; b < m_config.bandCount; ++b) {
-    seq.Long(kPacedStepMs, mode, EncodeBandFlag1(Code(b), m_bands[b]));
+    // As the record holds it: a bypassed band stays bypassed in the processor, as it shows.
+    seq.Long(kPacedStepMs, mode, EncodeBand(Code(b), m_bands[b]));
   }
 }
 

@@ -107,8 +107,8 @@ class EqBands {
   ResponseSet& Responses() { return m_responses; }
   const ResponseSet& Responses() const { return m_responses; }
 
-  // The whole-record re-send's band frames: flag 1 whatever the enable holds, kPacedStepMs
-  // apart, at once unless the page queues them.
+  // The whole-record re-send's band frames, each with its own enable, kPacedStepMs apart, at
+  // once unless the page queues them.
   void AppendSendAll(PacedSequence& seq, SendMode mode = SendMode::Now) const;
 
  private:

@@ -37,9 +37,9 @@ class MicPage : public PageLogic {
   // 113 / 114: the host changed the high- or low-pass filter.
   void RecomputeItemCurve(int item) override;
 
-  // Bands queued with flag 1, then the phase the main page shows (an import must not reset the
-  // processor's microphone phase behind the main page's back), feedback, noise gate and effect
-  // level, 30 ms apart. The filters are not part of it.
+  // Bands queued with their own enable, then the phase the main page shows (an import must not
+  // reset the processor's microphone phase behind the main page's back), feedback, noise gate and
+  // effect level, 30 ms apart. The filters are not part of it.
   PacedSequence BuildSendAllSequence() const;
 
  private:

@@ -91,7 +91,7 @@ class OutEqPage : public PageLogic {
   ResponseSet& Responses() { return m_bands.Responses(); }
   const ResponseSet& Responses() const { return m_bands.Responses(); }
 
-  // The whole record as a paced sequence: bands (flag 1 even when bypassed), volume, delay,
+  // The whole record as a paced sequence: bands (each with its own enable), volume, delay,
   // HPF, LPF, phase at once, the two mix-gain frames queued, 30 ms apart.
   PacedSequence BuildSendAllSequence() const;
   bool SendAllPaced(PacedExecutor& executor, PacedExecutor::DoneFn onDone = {});

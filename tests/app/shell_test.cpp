@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 
 #include "app/app_options.h"
 #include "app/child_frame.h"
+#include "app/dialog_runner.h"
 #include "app/form_view.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
@@ -77,6 +79,8 @@ class ShellTest : public ::testing::Test {
   VirtualClock clock;
   RecordingMessages messages;
   ScopedMessageService scopedMessages{messages};
+  // A locked processor's login dialog is cancelled.
+  ScopedDialogRunner dialogs{[](QDialog&) { return int(QDialog::Rejected); }};
   CVemoraChildFrame* child = nullptr;  // owned by the frame
   std::unique_ptr<CMainFrame> frame;
 
@@ -133,7 +137,7 @@ TEST_F(ShellTest, OnlyTheTopBandDragsTheWindow) {
     bool drags;
   } cases[] = {
       {"wordmark", {40, 12}, true},
-      {"empty top bar", {400, 15}, true},
+      {"empty top bar", {605, 15}, true},
       {"last row of the band", {760, kMainTitleHeight - 1}, true},
       {"first row below the band", {760, kMainTitleHeight}, false},
       {"sub-page area", {200, 200}, false},
@@ -453,9 +457,10 @@ TEST_F(ShellTest, OneSubPageAtATimeAsThePageHostDecides) {
   EXPECT_EQ(child->Host().SelectedChannel(), 4);
   view->ShowSubPage(SubPage::Echo);
   EXPECT_EQ(shownPages(), std::vector<QWidget*>{echo});
-  // The microphone page has no widget yet: nothing shows, the host still selects it.
+  // The microphone page is the view's own; the host selects the microphone.
   view->ShowSubPage(SubPage::Mic);
-  EXPECT_TRUE(shownPages().empty());
+  ASSERT_NE(view->SubPageWidget(SubPage::Mic), nullptr);
+  EXPECT_EQ(shownPages(), std::vector<QWidget*>{view->SubPageWidget(SubPage::Mic)});
   EXPECT_EQ(child->Host().SelectedChannel(), kMicSelected);
   view->ShowSubPage(SubPage::OutEq, kOutputCount);  // no such channel: nothing changes
   EXPECT_EQ(changed.count(), 4);
@@ -528,6 +533,10 @@ TEST(CommandLineTest, Options) {
       {{"--simulate=yes"}, false, false, false, true},
       {{"--bogus"}, false, false, false, true},
       {{"file.eff"}, false, false, false, true},
+      {{"--simulate-locked", "e9F6"}, true, false, false, false},
+      {{"--simulate-locked"}, false, false, false, true},
+      {{"--simulate-locked", "E9F"}, false, false, false, true},
+      {{"--simulate-locked", "E9G6"}, false, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -537,6 +546,8 @@ TEST(CommandLineTest, Options) {
     EXPECT_EQ(o.help, c.help);
     EXPECT_EQ(!o.error.isEmpty(), c.error);
   }
+  const AppOptions locked = ParseCommandLine({"vemora", "--simulate-locked", "e9F6"});
+  EXPECT_EQ(locked.simulatedPassword, (std::array<int, 4>{14, 9, 15, 6}));
   const QString help = HelpText();
   for (const char* text : {"--simulate", "--trace", "USB", "0405", "A0C0", "70-vemora.rules"})
     EXPECT_TRUE(help.contains(QLatin1String(text))) << text;

@@ -59,6 +59,50 @@ check "sync JSON has twelve outputs" "$(echo "$json" | python3 -c 'import json,s
 check "trace shows the sync request" "$(grep -qi 'fc fd 0a 01 20 f6 00 03 fe ff' /tmp/vemora-cli-trace.$$; echo $?)"
 rm -f /tmp/vemora-cli-trace.$$
 
+# Preset memories of the virtual processor: names, a store with a Chinese name, a recall.
+out=$("$cli" presets --simulate)
+check "presets exits 0" $?
+check "presets lists eight memories" "$([ "$(echo "$out" | wc -l)" -eq 8 ]; echo $?)"
+check "presets shows the factory setup" "$(echo "$out" | grep -qx '8  Factory setup'; echo $?)"
+out=$("$cli" store 3 --name "包房三号包房三号包" --simulate --trace 2>/tmp/vemora-cli-store.$$)
+check "store exits 0" $?
+check "store reports the name as kept" "$(echo "$out" | grep -qx 'stored into memory 3  包房三号包房三号'; echo $?)"
+check "store says the name was cut" "$(grep -q 'Longer than 16 bytes' /tmp/vemora-cli-store.$$; echo $?)"
+check "store sends the rename and the save of memory 3" "$(grep -q '> FC FD 12 01 07 81 01 00 00 03' /tmp/vemora-cli-store.$$ && grep -q '> FC FD 12 01 20 F1 01 00 00 03' /tmp/vemora-cli-store.$$; echo $?)"
+rm -f /tmp/vemora-cli-store.$$
+out=$("$cli" recall 8 --simulate)
+check "recall 8 is the factory setup" "$(echo "$out" | grep -qx 'recalled memory 8  Factory setup'; echo $?)"
+for args in "recall" "recall 9" "store 8" "store 0" "store 2 --name" "presets --code-page Klingon"; do
+  "$cli" $args --simulate >/dev/null 2>&1
+  check "'$args' exits 2" "$([ $? -eq 2 ]; echo $?)"
+done
+
+# Effect files: export the demo room, read it, compare, push it back.
+work=$(mktemp -d)
+"$cli" export "$work/room.eff" --simulate >/dev/null
+check "export exits 0" $?
+check "export writes CRLF keys in section VEMORA" "$(head -c 10 "$work/room.eff" | od -c | grep -q '\[   V   E   M   O   R   A   ]  \\r  \\n'; echo $?)"
+out=$("$cli" show "$work/room.eff")
+check "show reads the file by page" "$(echo "$out" | grep -q '^Output 12$' && echo "$out" | grep -Eq '^  CH03_VOLUME +1030  3.0 dB$'; echo $?)"
+sed 's/CH03_VOLUME=1030/CH03_VOLUME=900/' "$work/room.eff" >"$work/quiet.eff"
+printf 'NOTE=kept\r\n' >>"$work/quiet.eff"
+"$cli" diff "$work/room.eff" "$work/room.eff" >/dev/null
+check "diff of equal files exits 0" $?
+out=$("$cli" diff "$work/room.eff" "$work/quiet.eff")
+check "diff of different files exits 1" "$([ $? -eq 1 ]; echo $?)"
+check "diff names the setting in readable units" "$(echo "$out" | grep -Eq '^  CH03_VOLUME +3.0 dB -> -10.0 dB$'; echo $?)"
+check "show lists keys the editor does not know" "$("$cli" show "$work/quiet.eff" | grep -qx '  NOTE=kept'; echo $?)"
+"$cli" export "$work/quiet.eff" --simulate >/dev/null
+check "export over a file keeps its foreign keys" "$(grep -q '^NOTE=kept' "$work/quiet.eff" && grep -q '^CH03_VOLUME=1030' "$work/quiet.eff"; echo $?)"
+out=$("$cli" push "$work/room.eff" --simulate 2>/dev/null)
+check "push runs to its end" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ]; echo $?)"
+printf '[OTHER]\nA=1\n' >"$work/other.ini"
+"$cli" push "$work/other.ini" --simulate >/dev/null 2>"$work/err"
+check "push of a file that is no effect file exits 1" "$([ $? -eq 1 ] && grep -q 'not an effect file' "$work/err"; echo $?)"
+"$cli" show "$work/missing.eff" >/dev/null 2>&1
+check "show of a missing file exits 1" "$([ $? -eq 1 ]; echo $?)"
+rm -rf "$work"
+
 # Output that cannot be written is a failure, not a cut-short success.
 if [ -w /dev/full ]; then
   "$cli" curve peq --type Peak --freq 100 >/dev/full 2>/dev/null

@@ -46,6 +46,8 @@ TEST_F(EditorSessionTest, RepliesOutsideASyncRefreshThePagesHoldingThem) {
   changed.outputs[5].volume = 640;
   changed.outputs[5].bands[1].gain = 200;
   changed.mic.noiseGate = 60;
+  changed.echo.params[kEchoLeftGain] = 33;
+  changed.reverb.bands[1].enable = 0;
   processor.MutableStore().current = changed;
   // The processor reports the parameters by itself, as after a recall.
   std::vector<ProcessorReply> replies;
@@ -60,6 +62,49 @@ TEST_F(EditorSessionTest, RepliesOutsideASyncRefreshThePagesHoldingThem) {
   EXPECT_EQ(session.Main().Strips().Strip(5).volumeText, FormatVolume(640));
   EXPECT_EQ(session.OutEq(5).BandView(1).gainText, FormatGain(200));
   EXPECT_EQ(session.State().mainPage.noiseGate, 60);
+  EXPECT_EQ(session.Echo().ParamView(kEchoLeftGain).text, "33");
+  EXPECT_TRUE(session.Reverb().Bands().View(1).bypassed);
+}
+
+// Edits on the microphone, echo and reverb pages reach the processor, and a second editor
+// reads them back with its sync.
+TEST_F(EditorSessionTest, MicEchoAndReverbEditsComeBackInTheNextSync) {
+  Sync();
+  session.Mic().Bands().OnEnableChanged(2, false);
+  session.Mic().Bands().OnGainSlider(10, 0);
+  session.Echo().OnParamEntered(kEchoLeftPreTime, 700);
+  session.Echo().OnParamSlider(kEchoRightRepeat, 17);
+  session.Echo().Bands().OnTypeChanged(1, kHish);
+  session.Echo().OnLpfFreqEntered(500);
+  session.Reverb().OnParamEntered(kReverbEarlyDiffuser, 10);
+  session.Reverb().Bands().OnEnableChanged(0, false);
+  session.Reverb().OnLpfTypeChanged(3);
+  clock.Advance(40 * 20);
+  processor.PumpPending();
+  const EditorState& edited = session.State();
+  ASSERT_EQ(edited.echo.leftPredelayTime, 600);
+
+  VirtualClock secondClock;
+  EditorSession second{processor, secondClock};
+  ASSERT_EQ(second.Link().Connect(), kOpenOk);
+  processor.PumpPending();
+  ASSERT_TRUE(second.Link().MainConnected());
+  const EditorState& read = second.State();
+  EXPECT_EQ(read.mic.bands, edited.mic.bands);
+  EXPECT_EQ(read.mic.bands[2].enable, 0);
+  EXPECT_EQ(read.mic.bands[10].gain, 240);
+  EXPECT_EQ(read.echo.bands, edited.echo.bands);
+  EXPECT_EQ(read.echo.lpf, edited.echo.lpf);
+  EXPECT_EQ(read.echo.leftPredelayTime, 600);
+  EXPECT_EQ(read.echo.rightEchoRepeat, 17);
+  EXPECT_EQ(read.reverb.bands, edited.reverb.bands);
+  EXPECT_EQ(read.reverb.lpf.type, 3);
+  EXPECT_EQ(read.reverb.earlyDiffuser, 10);
+  // The pages show what arrived.
+  EXPECT_TRUE(second.Mic().Bands().View(2).bypassed);
+  EXPECT_EQ(second.Echo().ParamView(kEchoLeftPreTime).text, "600");
+  EXPECT_EQ(second.Reverb().ParamView(kReverbEarlyDiffuser).sliderPos, 20);
+  EXPECT_TRUE(second.Reverb().Bands().View(0).bypassed);
 }
 
 TEST_F(EditorSessionTest, TasksComposeRunOneAtATimeAndReportProgress) {

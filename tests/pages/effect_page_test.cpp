@@ -136,7 +136,7 @@ TEST_F(EchoPageTest, ResetMovesOnlyTheBands) {
   EXPECT_EQ(record.lpf, (PassFilter{3, 500}));
 }
 
-// The import re-send: bands at once (flag 1 even when bypassed), the ten parameters queued in
+// The import re-send: bands at once (each with its own enable), the ten parameters queued in
 // their order, each with its own side's value.
 TEST_F(EchoPageTest, SendAllSendsEachSideWithItsOwnValues) {
   record.bands[0].enable = 0;
@@ -148,7 +148,8 @@ TEST_F(EchoPageTest, SendAllSendsEachSideWithItsOwnValues) {
   ASSERT_EQ(frames.size(), 13u);
   for (int b = 0; b < 3; ++b) {
     EXPECT_TRUE(frames[static_cast<std::size_t>(b)].now);
-    EXPECT_EQ(frames[static_cast<std::size_t>(b)].flag, 1);
+    EXPECT_EQ(frames[static_cast<std::size_t>(b)].flag,
+              record.bands[static_cast<std::size_t>(b)].enable);
   }
   std::vector<int> codes;
   for (std::size_t i = 3; i < frames.size(); ++i) {

@@ -50,7 +50,7 @@ TEST_F(MicBandsTest, EditsSendTheBandFrameOfTheConfiguredFamily) {
   records[3].enable = 0;
   bands.AppendSendAll(seq);
   ASSERT_EQ(seq.Size(), kMicBandCount);
-  EXPECT_EQ(seq.Steps()[3].frame, (LongCommand{305, 1, kPeak, 22, kFlatGain, 80 + 195, 0}));
+  EXPECT_EQ(seq.Steps()[3].frame, (LongCommand{305, 0, kPeak, 22, kFlatGain, 80 + 195, 0}));
 }
 
 // A drag compares the whole frame with the last one sent: switching a bypassed band on is a

@@ -69,7 +69,7 @@ TEST_F(MicPageTest, TheTotalHoldsBothFiltersAndFollowsTheHostsFilterChanges) {
   EXPECT_EQ(curveNotices, 1);
 }
 
-// The re-send after an import: bands queued with flag 1 even when bypassed, then the phase the
+// The re-send after an import: bands queued with their own enable, then the phase the
 // main page shows, feedback, noise gate and effect level.
 TEST_F(MicPageTest, SendAllQueuesBandsThenTheChainWithTheMainPagesPhase) {
   state.mic.bands[4].enable = 0;
@@ -88,7 +88,7 @@ TEST_F(MicPageTest, SendAllQueuesBandsThenTheChainWithTheMainPagesPhase) {
   for (int b = 0; b < kMicBandCount; ++b) {
     const SentFrame& f = sink.frames[static_cast<std::size_t>(b)];
     EXPECT_FALSE(f.now);
-    EXPECT_EQ(f.flag, 1) << b;
+    EXPECT_EQ(f.flag, state.mic.bands[static_cast<std::size_t>(b)].enable) << b;
     EXPECT_EQ(f.atMs, 30 * (b + 1));
   }
   struct Expected {

@@ -425,7 +425,8 @@ TEST_F(OutEqChannel5Test, SendAllPacedSendsTheWholeRecordThirtyMsApart) {
     SCOPED_TRACE(b);
     EXPECT_EQ(f[b].code, 549 + 16 * b);
     EXPECT_TRUE(f[b].now);
-    EXPECT_EQ(f[b].flag, 1) << "bypassed bands go out switched on";
+    // A bypassed band stays bypassed in the processor, as the page shows it.
+    EXPECT_EQ(f[b].flag, record.bands[b].enable);
     EXPECT_EQ(f[b].word1, record.bands[b].type);
     EXPECT_EQ(f[b].word2, record.bands[b].q);
     EXPECT_EQ(f[b].word3, record.bands[b].gain);

@@ -15,6 +15,8 @@ int RunDevices(const std::vector<std::string>& args);
 int RunSync(const std::vector<std::string>& args);
 int RunDecode(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
+int RunPush(const std::vector<std::string>& args);
 int RunDiff(const std::vector<std::string>& args);
 int RunPresets(const std::vector<std::string>& args);
 int RunRecall(const std::vector<std::string>& args);

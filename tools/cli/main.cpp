@@ -20,6 +20,13 @@ const Command kCommands[] = {
     {"devices", vemora::cli::RunDevices, "list matching USB processors"},
     {"sync", vemora::cli::RunSync, "read every setting of a processor (or --simulate)"},
     {"decode", vemora::cli::RunDecode, "hex reply bytes on stdin to decoded replies"},
+    {"export", vemora::cli::RunExport, "save the processor's settings as an effect file"},
+    {"push", vemora::cli::RunPush, "load an effect file into the processor"},
+    {"show", vemora::cli::RunShow, "the settings of an effect file, readable"},
+    {"diff", vemora::cli::RunDiff, "the settings two effect files differ in"},
+    {"presets", vemora::cli::RunPresets, "names of the processor's preset memories"},
+    {"recall", vemora::cli::RunRecall, "make the processor load memory N (8: factory setup)"},
+    {"store", vemora::cli::RunStore, "save the processor's setup into memory N [--name NAME]"},
 };
 
 void PrintUsage(FILE* out) {

@@ -1,0 +1,163 @@
+#include "app/copy_dlg.h"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <algorithm>
+
+#include "controls/caption_controls.h"
+#include "controls/combo_boxes.h"
+#include "controls/language.h"
+#include "controls/look.h"
+#include "controls/title_strip.h"
+#include "controls/tra_button.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr int kMargin = 14;
+constexpr int kDialogWidth = 430;
+constexpr int kRowHeight = 24;
+constexpr int kLabelWidth = 90;
+constexpr int kBoxWidth = 76;
+constexpr int kBoxColumns = 4;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 26;
+constexpr int kSourceTop = kTitleStripHeight + kMargin;
+constexpr int kDestTop = kSourceTop + kRowHeight + 14;
+constexpr int kDestRows = kOutputCount / kBoxColumns;
+constexpr int kItemTop = kDestTop + kDestRows * kRowHeight + 14;
+constexpr int kButtonTop = kItemTop + kRowHeight + 18;
+constexpr int kDialogHeight = kButtonTop + kButtonHeight + kMargin;
+
+}  // namespace
+
+CQN12ChCopyDlg::CQN12ChCopyDlg(EditorSession& session, int source, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_session(session),
+      m_model(source),
+      m_strip(new CDialogTitleStrip(this)),
+      m_source(new CLumoComboBox(this)),
+      m_peq(new CCheckBox(QStringLiteral("PEQ"), this)),
+      m_delay(new CCheckBox(QStringLiteral("Delay"), this)),
+      m_filters(new CCheckBox(QStringLiteral("HPF/LPF"), this)),
+      m_copy(new CCVTraButton(this)),
+      m_quit(new CCVTraButton(this)) {
+  setModal(true);
+  setPalette(look::DarkPalette());
+  setFixedSize(kDialogWidth, kDialogHeight);
+  m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
+  m_strip->SetTitle(QStringLiteral("Copy Parm"));
+  connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
+  const bool chinese = IsChineseInterface();
+
+  auto label = [this](const QString& text, int top) {
+    auto* l = new CLumoStatic(text, 0, this);
+    l->setGeometry(kMargin, top, kLabelWidth, kRowHeight);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  };
+  label(QStringLiteral("Source"), kSourceTop);
+  label(QStringLiteral("Destination"), kDestTop);
+  label(QStringLiteral("Item"), kItemTop);
+
+  for (int c = 0; c < kOutputCount; ++c) m_source->addItem(QStringLiteral("CH%1").arg(c + 1));
+  m_source->setGeometry(kMargin + kLabelWidth, kSourceTop, 100, kRowHeight);
+  m_source->setToolTip(chinese ? QString::fromUtf8("被复制的输出通道")
+                               : QStringLiteral("The output channel whose settings are copied"));
+  connect(m_source, QOverload<int>::of(&QComboBox::activated), this,
+          &CQN12ChCopyDlg::OnSourceChanged);
+
+  const int left = kMargin + kLabelWidth;
+  for (int c = 0; c < kOutputCount; ++c) {
+    auto* box = new CCheckBox(QStringLiteral("CH %1").arg(c + 1), this);
+    box->setGeometry(left + (c % kBoxColumns) * kBoxWidth,
+                     kDestTop + (c / kBoxColumns) * kRowHeight, kBoxWidth - 4, kRowHeight - 2);
+    box->setToolTip(chinese ? QString::fromUtf8("复制到输出 %1").arg(c + 1)
+                            : QStringLiteral("Copy to output %1").arg(c + 1));
+    connect(box, &QAbstractButton::clicked, this, [this, c, box] {
+      m_model.SetDestination(c, box->isChecked());
+      Redraw();
+    });
+    m_destinations[c] = box;
+  }
+  const std::array<std::pair<CCheckBox*, bool ChannelCopyItems::*>, 3> items = {
+      {{m_peq, &ChannelCopyItems::peq},
+       {m_delay, &ChannelCopyItems::delay},
+       {m_filters, &ChannelCopyItems::filters}}};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    CCheckBox* box = items[i].first;
+    box->setGeometry(left + static_cast<int>(i) * (kBoxWidth + 20), kItemTop, kBoxWidth + 16,
+                     kRowHeight - 2);
+    const auto member = items[i].second;
+    connect(box, &QAbstractButton::clicked, this,
+            [this, box, member] { m_model.Items().*member = box->isChecked(); });
+  }
+  m_peq->setToolTip(chinese ? QString::fromUtf8("十二段均衡")
+                            : QStringLiteral("All twelve EQ bands"));
+  m_delay->setToolTip(chinese ? QString::fromUtf8("延时") : QStringLiteral("The delay"));
+  m_filters->setToolTip(chinese ? QString::fromUtf8("高通和低通分频器")
+                                : QStringLiteral("High-pass and low-pass crossover filters"));
+
+  m_copy->SetCaption(QStringLiteral("CopyTo"));
+  m_quit->SetCaption(QStringLiteral("Quit"));
+  m_copy->setToolTip(chinese ? QString::fromUtf8("把所选项目复制到勾选的通道并发送到处理器")
+                             : QStringLiteral("Copy the ticked items to the ticked channels and "
+                                              "send them to the processor"));
+  const int right = kDialogWidth - kMargin;
+  m_quit->setGeometry(right - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);
+  m_copy->setGeometry(right - 2 * kButtonWidth - 10, kButtonTop, kButtonWidth, kButtonHeight);
+  connect(m_copy, &QAbstractButton::clicked, this, &CQN12ChCopyDlg::OnCopy);
+  connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+
+  m_source->setCurrentIndex(m_model.Source());
+  Redraw();
+}
+
+CCheckBox* CQN12ChCopyDlg::Destination(int channel) const {
+  return m_destinations[static_cast<std::size_t>(std::clamp(channel, 0, kOutputCount - 1))];
+}
+
+void CQN12ChCopyDlg::OnSourceChanged(int source) {
+  m_model.SetSource(source);
+  Redraw();
+}
+
+void CQN12ChCopyDlg::OnCopy() {
+  EditorState& state = m_session.State();
+  TakeSourceDelay(state, m_model.Source());
+  if (!Confirm()) return;
+  // Input of this dialog stays blocked while the frames leave; it stays open afterwards.
+  m_session.CopyChannels(m_model);
+}
+
+bool CQN12ChCopyDlg::Confirm() {
+  const QString text = QString::fromUtf8(kCopyQuestion);
+  if (m_confirm) return m_confirm(text);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Copy Parm"), text,
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setPalette(look::DarkPalette());
+  box.setFont(look::CaptionFont(10));
+  return box.exec() == QMessageBox::Yes;
+}
+
+void CQN12ChCopyDlg::Redraw() {
+  for (int c = 0; c < kOutputCount; ++c) {
+    m_destinations[c]->setEnabled(m_model.DestinationEnabled(c));
+    m_destinations[c]->setChecked(m_model.Destination(c));
+  }
+}
+
+void CQN12ChCopyDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), look::WindowBackground());
+  p.setPen(look::PanelBorder());
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void OpenCopyDialog(QWidget* parent, EditorSession& session) {
+  CQN12ChCopyDlg dialog(session, session.Host().CopySourceChannel(), parent);
+  dialog.exec();
+}
+
+}  // namespace vemora

@@ -1,0 +1,370 @@
+#include "app/effect_dlg.h"
+
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "app/form_view.h"
+#include "controls/bitmap_slider.h"
+#include "controls/caption_controls.h"
+#include "controls/combo_boxes.h"
+#include "controls/language.h"
+#include "controls/plot_win.h"
+#include "controls/title_strip.h"
+#include "controls/tra_button.h"
+#include "controls/value_edit.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+
+namespace {
+
+// Page geometry in the main page's sub-page area (984 x 412): the plot on top, below it the
+// band block at the left and the parameters at the right.
+constexpr int kPlotTop = kTitleStripHeight;
+constexpr int kPlotHeight = 176;
+constexpr int kLowerTop = kPlotTop + kPlotHeight + 4;
+constexpr int kBandBlockWidth = 300;
+constexpr int kLpfRowTop = kLowerTop + CEqBandColumns::kRowsHeight + 2;
+constexpr int kRowHeight = 22;
+constexpr int kResetWidth = 72;
+constexpr int kResetHeight = 24;
+constexpr int kParamsLeft = kBandBlockWidth + 12;
+constexpr int kParamsTop = kLowerTop + 6;
+constexpr int kLabelWidth = 118;
+constexpr int kEntryWidth = 50;
+constexpr int kSliderHeight = 20;
+constexpr int kBesideMinWidth = 300;  // narrower columns put the label above its slider
+constexpr int kBesidePitch = 36;
+constexpr int kAbovePitch = 46;
+constexpr int kDesignWidth = 984;
+constexpr int kDesignHeight = 412;
+constexpr int kLpfListDroppedWidth = 100;
+constexpr int kListItemHeight = 20;
+constexpr QRgb kPlotGridColour = 0x156415;
+
+}  // namespace
+
+CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout layout,
+                       QWidget* parent)
+    : CEqPageDlg(parent),
+      m_page(page),
+      m_layout(std::move(layout)),
+      m_title(new CLumoStatic(m_layout.title(), kTitleTextId, this)),
+      m_plot(plot),
+      m_columns(nullptr),
+      m_reset(new CCVTraButton(this)) {
+  m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  m_plot->setParent(this);
+  m_plot->SetRange(-24, 24, 20000, 1);
+  m_plot->SetAxisTitles(QString(), QString());
+  m_plot->SetBackgroundColor(Qt::black);
+  m_plot->SetGridColor(QColor::fromRgb(kPlotGridColour));
+  m_plot->SetChinese(IsChineseInterface());
+  m_plot->SetResponseSet(&m_page.Responses());
+  EqBands& bands = m_page.Bands();
+  PlotCallbacks plotCallbacks;
+  plotCallbacks.selectBand = [&bands](int band) { bands.SelectBand(band); };
+  plotCallbacks.bandMoved = [&bands](int band) { bands.OnPlotBandMoved(band); };
+  plotCallbacks.bandQChanged = [&bands](int band) { bands.OnPlotBandQChanged(band); };
+  plotCallbacks.bandRefresh = [&bands](int band) { bands.RefreshBand(band); };
+  m_plot->SetCallbacks(std::move(plotCallbacks));
+  SetPlotFrame(m_plot);
+
+  CEqBandColumns::Options options = m_layout.bandOptions;
+  options.gainSliders = false;
+  m_columns = new CEqBandColumns(bands, options, this);
+  for (int b = 0; b < m_columns->Count(); ++b) GuardListWheel(m_columns->TypeList(b));
+
+  BuildLpfRow();
+  m_reset->SetCaption(QStringLiteral("重置"));
+  connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
+
+  for (std::size_t c = 0; c < m_layout.columns.size(); ++c) {
+    for (std::size_t r = 0; r < m_layout.columns[c].size(); ++r) {
+      BuildParam(m_layout.columns[c][r], static_cast<int>(c), static_cast<int>(r));
+    }
+  }
+
+  EffectPageCallbacks callbacks;
+  callbacks.bands.textsChanged = [this](int band) {
+    if (band < 0) {
+      m_columns->ShowAllBands();
+    } else {
+      m_columns->ShowBand(band);
+    }
+  };
+  callbacks.bands.bandSelected = [this](int band) { ShowSelectedBand(band); };
+  callbacks.bands.curvesChanged = [this] { m_plot->RecomputeAll(); };
+  callbacks.paramChanged = [this](int index) {
+    if (index >= 0) {
+      ShowParam(index);
+    } else {
+      for (const ParamControls& p : m_params) ShowParam(p.index);
+    }
+  };
+  callbacks.lpfChanged = [this] { ShowLpf(); };
+  m_page.SetCallbacks(std::move(callbacks));
+  BindPageWidget(&m_page, this);
+
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
+          &CEffectDlg::Relabel);
+
+  m_columns->ShowAllBands();
+  for (const ParamControls& p : m_params) ShowParam(p.index);
+  ShowLpf();
+  m_plot->RecomputeAll();
+  ShowSelectedBand(bands.CurrentBand());
+  Relabel();
+  resize(sizeHint());
+  Layout();
+}
+
+CEffectDlg::~CEffectDlg() {
+  DetachChildren();
+  m_plot->SetCallbacks({});
+  if (UnbindPageWidget(&m_page, this)) m_page.SetCallbacks({});
+}
+
+QSize CEffectDlg::sizeHint() const {
+  return QSize(kDesignWidth, kDesignHeight);
+}
+
+void CEffectDlg::BuildLpfRow() {
+  m_lpfCaption = new CLumoStatic(QStringLiteral("低通"), 0, this);
+  m_lpfCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  m_lpfType = new CLumoComboBox(this);
+  for (const PassTypeInfo& type : PassTypes()) m_lpfType->addItem(QString::fromLatin1(type.label));
+  m_lpfType->SetDroppedWidth(kLpfListDroppedWidth);
+  m_lpfType->SetItemHeight(kListItemHeight);
+  GuardListWheel(m_lpfType);
+  connect(m_lpfType, &QComboBox::activated, this, [this](int type) {
+    m_page.OnLpfTypeChanged(type);
+    ShowLpf();  // an unchanged type shows the record's again
+  });
+
+  m_lpfFreq = new CFreqEdit(this);
+  m_lpfFreq->SetLimits(kEffectLpfFreqMin, kEffectLpfFreqMax);
+  m_lpfFreq->setAlignment(Qt::AlignCenter);
+  connect(m_lpfFreq, &CEntryEdit::ValueCommitted, this,
+          [this](int index) { m_page.OnLpfFreqEntered(index); });
+  connect(m_lpfFreq, &CEntryEdit::Left, this, [this] { ShowLpf(); });
+  connect(m_lpfFreq, &CEntryEdit::StepRequested, this,
+          [this](int, bool up) { m_page.StepLpfFreq(up); });
+}
+
+void CEffectDlg::BuildParam(const EffectParamRow& row, int column, int position) {
+  ParamControls p;
+  p.index = row.index;
+  p.column = column;
+  p.row = position;
+  p.texts = &row;
+  p.label = new CLumoStatic(QString::fromUtf8(row.chinese), 0, this);
+  p.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  const EffectParamRange range = m_page.Range(row.index);
+  p.slider = new CBitmapSlider(this);
+  p.slider->SetVertical(false);
+  p.slider->SetRange(range.sliderMin, range.max);
+  p.slider->SetActiveChannel(true);
+  const int index = row.index;
+  // Moving, released and stepped all set the parameter alike.
+  connect(p.slider, &CBitmapSlider::Notified, this,
+          [this, index](int, int, int pos) { m_page.OnParamSlider(index, pos); });
+
+  p.entry = new CLumoEdit(this);
+  p.entry->SetLimits(0, range.max);
+  p.entry->setAlignment(Qt::AlignCenter);
+  connect(p.entry, &CEntryEdit::ValueCommitted, this,
+          [this, index](int value) { m_page.OnParamEntered(index, value); });
+  connect(p.entry, &CEntryEdit::StepRequested, this,
+          [this, index](int, bool up) { m_page.StepParam(index, up); });
+  m_params.push_back(p);
+}
+
+const CEffectDlg::ParamControls* CEffectDlg::Controls(int index) const {
+  for (const ParamControls& p : m_params) {
+    if (p.index == index) return &p;
+  }
+  return nullptr;
+}
+
+CBitmapSlider* CEffectDlg::ParamSlider(int index) const {
+  const ParamControls* p = Controls(index);
+  return p != nullptr ? p->slider : nullptr;
+}
+
+CLumoEdit* CEffectDlg::ParamEntry(int index) const {
+  const ParamControls* p = Controls(index);
+  return p != nullptr ? p->entry : nullptr;
+}
+
+CLumoStatic* CEffectDlg::ParamLabel(int index) const {
+  const ParamControls* p = Controls(index);
+  return p != nullptr ? p->label : nullptr;
+}
+
+// ---- layout ----------------------------------------------------------------------------------
+
+void CEffectDlg::resizeEvent(QResizeEvent*) {
+  Layout();
+}
+
+void CEffectDlg::Layout() {
+  const int w = width();
+  const int h = height();
+  m_title->setGeometry(10, 0, std::max(0, w / 2), kTitleStripHeight);
+  const int plotWidth = m_plot->sizeHint().width();
+  m_plot->setGeometry(std::max(0, (w - plotWidth) / 2), kPlotTop, plotWidth, kPlotHeight);
+
+  m_columns->setGeometry(0, kLowerTop, kBandBlockWidth, CEqBandColumns::kRowsHeight);
+  const int listLeft = CEqBandColumns::kCaptionWidth + 3;
+  m_lpfCaption->setGeometry(2, kLpfRowTop, CEqBandColumns::kCaptionWidth - 6, kRowHeight);
+  m_lpfType->setGeometry(listLeft, kLpfRowTop, 150, kRowHeight);
+  m_lpfFreq->setGeometry(listLeft + 156, kLpfRowTop + 1, kBandBlockWidth - listLeft - 162, 20);
+  m_reset->setGeometry(listLeft, kLpfRowTop + kRowHeight + 8, kResetWidth, kResetHeight);
+
+  const int columns = std::max<int>(1, static_cast<int>(m_layout.columns.size()));
+  const int areaWidth = w - kParamsLeft - 6;
+  const int columnWidth = areaWidth / columns;
+  const bool beside = columnWidth >= kBesideMinWidth;
+  for (const ParamControls& p : m_params) {
+    const int x = kParamsLeft + p.column * columnWidth + 4;
+    const int inner = columnWidth - 12;
+    if (beside) {
+      const int y = kParamsTop + p.row * kBesidePitch;
+      p.label->setGeometry(x, y, kLabelWidth, kRowHeight);
+      const int sliderLeft = x + kLabelWidth + 4;
+      p.slider->setGeometry(sliderLeft, y + 1, inner - kLabelWidth - kEntryWidth - 10,
+                            kSliderHeight);
+      p.entry->setGeometry(x + inner - kEntryWidth, y, kEntryWidth, kRowHeight);
+    } else {
+      const int y = kParamsTop + p.row * kAbovePitch;
+      p.label->setGeometry(x, y, inner, 18);
+      p.slider->setGeometry(x, y + 20, inner - kEntryWidth - 6, kSliderHeight);
+      p.entry->setGeometry(x + inner - kEntryWidth, y + 19, kEntryWidth, kRowHeight);
+    }
+  }
+  SetPanels({QRect(2, kLowerTop - 2, kBandBlockWidth, h - kLowerTop),
+             QRect(kParamsLeft - 4, kLowerTop - 2, w - kParamsLeft + 2, h - kLowerTop)});
+  update();
+}
+
+void CEffectDlg::Relabel() {
+  const bool chinese = IsChineseInterface();
+  m_title->SetText(m_layout.title());
+  m_plot->SetChinese(chinese);
+  m_lpfCaption->SetText(chinese ? QStringLiteral("低通") : QStringLiteral("LPF"));
+  for (const ParamControls& p : m_params) {
+    p.label->SetText(QString::fromUtf8(chinese ? p.texts->chinese : p.texts->english));
+  }
+}
+
+// ---- redraw and stepping ---------------------------------------------------------------------
+
+void CEffectDlg::ShowParam(int index) {
+  const ParamControls* p = Controls(index);
+  if (p == nullptr) return;
+  const EffectParamView& view = m_page.ParamView(index);
+  p->entry->setText(QString::fromStdString(view.text));
+  p->slider->SetPos(view.sliderPos);
+}
+
+void CEffectDlg::ShowLpf() {
+  const EffectLpfView& view = m_page.LpfView();
+  {
+    const QSignalBlocker block(m_lpfType);
+    m_lpfType->setCurrentIndex(view.typeIndex);
+  }
+  m_lpfFreq->setText(QString::fromStdString(view.freqText));
+}
+
+void CEffectDlg::ShowSelectedBand(int band) {
+  m_columns->ShowSelectedBand(band);
+  if (band >= 0) m_plot->SetSelectedBand(band);
+}
+
+bool CEffectDlg::StepFocused(bool up) {
+  if (m_columns->StepFocused(up)) return true;
+  if (m_lpfFreq->HasEntryFocus()) {
+    m_page.StepLpfFreq(up);
+    return true;
+  }
+  for (const ParamControls& p : m_params) {
+    if (p.entry->HasEntryFocus()) {
+      m_page.StepParam(p.index, up);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- the two pages ---------------------------------------------------------------------------
+
+namespace {
+
+EffectDlgLayout EchoLayout() {
+  EffectDlgLayout layout;
+  layout.title = &CDlyDlg::TitleFor;
+  layout.columns = {
+      {{kEchoLeftPreGain, "左预延时音量:", "L Predelay gain:"},
+       {kEchoLeftPreTime, "左预延时时间:", "L Predelay time:"},
+       {kEchoLeftGain, "左回声音量:", "L Echo gain:"},
+       {kEchoLeftTime, "左回声时间:", "L Echo times:"},
+       {kEchoLeftRepeat, "左回声重复数:", "L Echo repeat:"}},
+      {{kEchoRightPreGain, "右预延时音量:", "R Predelay gain:"},
+       {kEchoRightPreTime, "右预延时时音:", "R Predelay time:"},
+       {kEchoRightGain, "右回声音量:", "R Echo gain:"},
+       {kEchoRightTime, "右回声时间:", "R Echo times:"},
+       {kEchoRightRepeat, "右回声重复数:", "R Echo repeat:"}},
+  };
+  // The second band's list names code 4 "Notch".
+  layout.bandOptions.typeLabels = {{}, {"Peak", "Losh", "Hish", "Pass", "Notch"}};
+  return layout;
+}
+
+EffectDlgLayout ReverbLayout() {
+  EffectDlgLayout layout;
+  layout.title = &CRevDlg::TitleFor;
+  layout.columns = {
+      {{kReverbLeftPreTime, "左通道预延时时间:", "L Predelay time:"},
+       {kReverbLeftPreGain, "左通道预延时音量:", "L Predelay gain:"},
+       {kReverbDecay, "衰减系数:", "Decay:"},
+       {kReverbDirect, "直达声音量:", "DIR:"}},
+      {{kReverbRightPreTime, "右通道预延时时间:", "R Predelay time:"},
+       {kReverbRightPreGain, "右通道预延时音量:", "R Predelay gain:"},
+       {kReverbColour, "音色:", "Color:"}},
+      {{kReverbEarlyDiffuser, "早期扩散量:", "Early diffuser:"},
+       {kReverbDecayDiffuser, "后期扩散量:", "Decay diffuser:"},
+       {kReverbDamping, "阻尼系数:", "Damping:"},
+       {kReverbWet, "湿声音量:", "WET:"}},
+  };
+  return layout;
+}
+
+}  // namespace
+
+CDlyDlg::CDlyDlg(EchoPage& page, QWidget* parent)
+    : CEffectDlg(page, new CDlyPlotWin, EchoLayout(), parent) {}
+
+QString CDlyDlg::TitleFor() {
+  return IsChineseInterface() ? QStringLiteral("话筒回声") : QStringLiteral("MIC ECHO");
+}
+
+CRevDlg::CRevDlg(ReverbPage& page, QWidget* parent)
+    : CEffectDlg(page, new CRevPlotWin, ReverbLayout(), parent) {}
+
+QString CRevDlg::TitleFor() {
+  return IsChineseInterface() ? QStringLiteral("话筒混响") : QStringLiteral("MIC reverb");
+}
+
+void AddEffectPages(CVemoraFormView& view, EditorSession& session) {
+  delete qobject_cast<CDlyDlg*>(view.SubPageWidget(SubPage::Echo));
+  view.AddSubPage(new CDlyDlg(session.Echo()), SubPage::Echo);
+  delete qobject_cast<CRevDlg*>(view.SubPageWidget(SubPage::Reverb));
+  view.AddSubPage(new CRevDlg(session.Reverb()), SubPage::Reverb);
+}
+
+}  // namespace vemora

@@ -1,0 +1,163 @@
+// The preset list's effect-file entries and the copy button as a user reaches them, against the
+// virtual processor: export, change, import and the processor is back; a bad file is reported
+// and pushes nothing; "Copy Parm" copies and the copies read back after another sync.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <memory>
+
+#include "app/child_frame.h"
+#include "app/copy_dlg.h"
+#include "app/form_view.h"
+#include "app/main_dlg.h"
+#include "app/main_frame.h"
+#include "app/message_service.h"
+#include "app/status_bar.h"
+#include "controls/caption_controls.h"
+#include "controls/combo_boxes.h"
+#include "controls/language.h"
+#include "controls/tra_button.h"
+#include "link/virtual_processor.h"
+
+namespace vemora {
+namespace {
+
+class RecordingMessages : public MessageService {
+ public:
+  void ShowMessage(const QString& text) override { shown.push_back(text); }
+  std::vector<QString> shown;
+};
+
+class EffectFileDlgTest : public ::testing::Test {
+ protected:
+  EffectFileDlgTest() : m_savedDir(QDir::currentPath()) {
+    SetInterfaceLanguage(kLcidEnglishUs);
+    QDir::setCurrent(m_dir.path());
+    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+    frame = std::make_unique<CMainFrame>(child);
+    frame->show();
+    dlg = MainDlgOf(child->View());
+    processor = child->Simulator();
+    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
+  }
+  ~EffectFileDlgTest() override {
+    frame.reset();
+    QDir::setCurrent(m_savedDir);
+  }
+
+  void Sync() {
+    ASSERT_EQ(child->Link().Connect(), kOpenOk);
+    processor->PumpPending();
+    ASSERT_TRUE(child->Link().MainConnected());
+  }
+  // Runs a transfer to its end, the queue's last frames included.
+  void RunTransfer() {
+    while (child->Session().TaskRunning()) {
+      clock.Advance(30);
+      processor->PumpPending();
+    }
+    clock.Advance(2000);
+    processor->PumpPending();
+  }
+  std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+
+  QTemporaryDir m_dir;
+  QString m_savedDir;
+  VirtualClock clock;
+  RecordingMessages messages;
+  ScopedMessageService scoped{messages};
+  CVemoraChildFrame* child = nullptr;
+  std::unique_ptr<CMainFrame> frame;
+  CMainDlg* dlg = nullptr;
+  VirtualProcessor* processor = nullptr;
+};
+
+TEST_F(EffectFileDlgTest, ExportChangeImportPutsTheProcessorBack) {
+  Sync();
+  const QString file = QString::fromStdString(Path("room.eff"));
+  dlg->SetFileChooser([file](bool) { return file; });
+  const ProcessorParameters saved = processor->Store().current;
+
+  dlg->PresetList()->activated(3);  // "Save As PC Presets File"
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(frame->Bar()->PaneText(kStatusPaneActivity).startsWith(QStringLiteral("Saved")));
+
+  // Change things on the processor and in the editor, then load the file.
+  child->Session().OutEq(2).OnGainEntered(0, 200);
+  child->State().mainPage.outputVolume[7] = 700;
+  clock.Advance(2000);
+  processor->PumpPending();
+  ASSERT_NE(processor->Store().current.outputs[2].bands[0].gain, saved.outputs[2].bands[0].gain);
+
+  dlg->PresetList()->activated(2);  // "Load PC Presets File"
+  EXPECT_TRUE(child->Session().TaskRunning());
+  EXPECT_FALSE(child->View()->isEnabled());
+  EXPECT_TRUE(frame->Bar()->ProgressVisible());
+  RunTransfer();
+  EXPECT_TRUE(child->View()->isEnabled());
+  EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity), QStringLiteral("Inport finished!"));
+  EXPECT_EQ(processor->Store().current.outputs[2].bands, saved.outputs[2].bands);
+  EXPECT_EQ(processor->Store().current.outputs[7].volume, saved.outputs[7].volume);
+  EXPECT_EQ(child->State().outputs[2].bands[0].gain, saved.outputs[2].bands[0].gain);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(EffectFileDlgTest, AFileThatIsNoEffectFileIsReportedAndPushesNothing) {
+  Sync();
+  const std::string path = Path("notes.txt");
+  { std::ofstream(path) << "[OTHER]\nA=1\n"; }
+  dlg->SetFileChooser([path](bool) { return QString::fromStdString(path); });
+  const int before = processor->CommandCount();
+  dlg->PresetList()->activated(2);
+  EXPECT_FALSE(child->Session().TaskRunning());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].contains(QString::fromStdString(path)));
+  clock.Advance(2000);
+  processor->PumpPending();
+  EXPECT_EQ(processor->CommandCount(), before);
+
+  // Saving where a folder stands says so, with the path.
+  messages.shown.clear();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("folder.eff"))));
+  const std::string folder = Path("folder.eff");
+  dlg->SetFileChooser([folder](bool) { return QString::fromStdString(folder); });
+  dlg->PresetList()->activated(3);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].contains(QString::fromStdString(folder)));
+  EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity), QStringLiteral("Not saved"));
+}
+
+TEST_F(EffectFileDlgTest, CopyParmCopiesAndTheCopiesReadBack) {
+  Sync();
+  const ProcessorParameters demo = processor->Store().current;
+  CQN12ChCopyDlg copy(child->Session(), 0, child->View());
+  copy.SetConfirmFunction([](const QString& text) {
+    EXPECT_EQ(text, QString::fromUtf8("Copy/是否复制 ?"));
+    return true;
+  });
+  EXPECT_FALSE(copy.Destination(0)->isEnabled());
+  copy.SourceList()->activated(3);  // CH4
+  EXPECT_TRUE(copy.Destination(0)->isEnabled());
+  EXPECT_FALSE(copy.Destination(3)->isEnabled());
+  copy.Destination(6)->click();
+  copy.PeqBox()->click();
+  copy.CopyButton()->click();
+  RunTransfer();
+  EXPECT_EQ(processor->Store().current.outputs[6].bands, demo.outputs[3].bands);
+  EXPECT_EQ(processor->Store().current.outputs[6].hpf, demo.outputs[6].hpf);
+
+  // Another editor syncing now reads the copy.
+  EditorState fresh;
+  DeviceLink second(fresh, *processor, clock);
+  ASSERT_EQ(second.Connect(), kOpenOk);
+  processor->PumpPending();
+  EXPECT_EQ(fresh.outputs[6].bands, child->State().outputs[3].bands);
+}
+
+}  // namespace
+}  // namespace vemora

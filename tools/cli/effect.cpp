@@ -1,0 +1,206 @@
+// vemora-cli export, push, show and diff: effect files written, pushed and read as the editor
+// does it.
+#include <QEventLoop>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_commands.h"
+#include "cli_connection.h"
+#include "model/effect_keys.h"
+#include "presets/effect_file.h"
+#include "presets/profile_file.h"
+
+namespace vemora::cli {
+
+namespace {
+
+// Loads an effect file; false, with the reason on stderr, when it is none.
+bool LoadEffect(const char* command, const std::string& path, ProfileFile& profile) {
+  const ProfileIoResult io = profile.Load(path);
+  if (!io.Ok()) {
+    std::fprintf(stderr, "vemora-cli %s: %s\n", command, io.Message().c_str());
+    return false;
+  }
+  if (!profile.HasSection(kEffectFileSection)) {
+    std::fprintf(stderr, "vemora-cli %s: %s: no [%s] section: not an effect file\n", command,
+                 io.path.c_str(), kEffectFileSection);
+    return false;
+  }
+  return true;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+// FILE and --simulate; false (and usage on stderr) otherwise.
+bool ParseFileArgs(const char* command, const std::vector<std::string>& args, std::string& file,
+                   bool& simulate) {
+  simulate = false;
+  file.clear();
+  for (const std::string& a : args) {
+    if (a == "--simulate") {
+      simulate = true;
+    } else if (file.empty() && !a.empty() && a[0] != '-') {
+      file = a;
+    } else {
+      file.clear();
+      break;
+    }
+  }
+  if (file.empty()) {
+    std::fprintf(stderr, "usage: vemora-cli %s FILE [--simulate] [--trace]\n", command);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& args) {
+  if (WantsHelp(args)) {
+    std::printf(
+        "usage: vemora-cli export FILE [--simulate] [--trace]\n\n"
+        "Reads every setting of the processor and writes the effect file as the editor's\n"
+        "\"Save As PC Presets File\" does: keys of an existing file that the editor does not\n"
+        "write are kept, and the file is replaced in one step.\n");
+    return 0;
+  }
+  std::string file;
+  bool simulate = false;
+  if (!ParseFileArgs("export", args, file, simulate)) return 2;
+  App();
+  Connection connection("export", simulate);
+  if (!connection.Sync()) return 1;
+  const EffectFileResult result = connection.Session().ExportEffectFile(file);
+  if (!result.ok) {
+    std::fprintf(stderr, "vemora-cli export: %s\n", result.Message().c_str());
+    return 1;
+  }
+  std::printf("saved %s\n", result.path.c_str());
+  return FinishOutput("export");
+}
+
+int RunPush(const std::vector<std::string>& args) {
+  if (WantsHelp(args)) {
+    std::printf(
+        "usage: vemora-cli push FILE [--simulate] [--trace]\n\n"
+        "Reads the processor's settings, then loads the effect file into it as the editor's\n"
+        "\"Load PC Presets File\" does, with the same frames and pacing (about 9 s); a line\n"
+        "of progress on stderr. Exit status 1 when the file cannot be read.\n");
+    return 0;
+  }
+  std::string file;
+  bool simulate = false;
+  if (!ParseFileArgs("push", args, file, simulate)) return 2;
+  App();
+  Connection connection("push", simulate);
+  if (!connection.Sync()) return 1;
+  EditorSession& session = connection.Session();
+  if (RefuseLocked("push", session.State())) return 1;
+  QEventLoop loop;
+  bool completed = false;
+  int shown = -1;
+  QObject::connect(&session, &EditorSession::taskProgress, &loop, [&shown](int done, int total) {
+    const int percent = total > 0 ? done * 100 / total : 100;
+    if (percent == shown) return;
+    shown = percent;
+    std::fprintf(stderr, "\rpush: %3d%%", percent);
+  });
+  const EffectFileResult result = session.ImportEffectFile(file, [&](bool ok) {
+    completed = ok;
+    loop.quit();
+  });
+  if (!result.ok) {
+    std::fprintf(stderr, "vemora-cli push: %s\n", result.Message().c_str());
+    return 1;
+  }
+  loop.exec();
+  std::fprintf(stderr, "\n");
+  if (!completed || !connection.Flush()) return 1;
+  std::printf("%s\n", session.TaskResult().c_str());
+  return FinishOutput("push");
+}
+
+int RunShow(const std::vector<std::string>& args) {
+  if (WantsHelp(args)) {
+    std::printf(
+        "usage: vemora-cli show FILE\n\n"
+        "Every setting of an effect file by page, as the editor reads it: values in Hz, dB,\n"
+        "Q and ms, \"(default)\" where the file lacks the key, then the keys of the file's\n"
+        "[VEMORA] section that the editor does not know.\n");
+    return 0;
+  }
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: vemora-cli show FILE\n");
+    return 2;
+  }
+  ProfileFile profile;
+  if (!LoadEffect("show", args[0], profile)) return 1;
+  std::string page;
+  for (const EffectFileKey& key : EffectFileKeys()) {
+    const std::string heading = EffectPageName(key);
+    if (heading != page) {
+      std::printf("%s%s\n", page.empty() ? "" : "\n", heading.c_str());
+      page = heading;
+    }
+    const bool present = profile.HasKey(kEffectFileSection, key.key);
+    int value = profile.GetInt(kEffectFileSection, key.key, key.defaultValue);
+    if (key.nonZeroIsOne) value = value != 0 ? 1 : 0;
+    std::printf("  %-20s %6d  %s%s\n", key.key.c_str(), value,
+                ReadableEffectValue(key, value).c_str(), present ? "" : "  (default)");
+  }
+  const std::vector<std::string> unknown = UnknownEffectKeys(profile);
+  if (!unknown.empty()) {
+    std::printf("\nKeys the editor does not know\n");
+    for (const std::string& key : unknown) {
+      std::printf("  %s=%s\n", key.c_str(), profile.GetString(kEffectFileSection, key).c_str());
+    }
+  }
+  return FinishOutput("show");
+}
+
+int RunDiff(const std::vector<std::string>& args) {
+  if (WantsHelp(args)) {
+    std::printf(
+        "usage: vemora-cli diff A B\n\n"
+        "The settings that differ between two effect files, by page, in readable units, as\n"
+        "the editor would read them (a missing key counts as its default).\n"
+        "Exit status: 0 equal, 1 different, 2 a file could not be read.\n");
+    return 0;
+  }
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: vemora-cli diff A B\n");
+    return 2;
+  }
+  ProfileFile a;
+  ProfileFile b;
+  if (!LoadEffect("diff", args[0], a) || !LoadEffect("diff", args[1], b)) return 2;
+  int differences = 0;
+  std::string page;
+  for (const EffectFileKey& key : EffectFileKeys()) {
+    int va = a.GetInt(kEffectFileSection, key.key, key.defaultValue);
+    int vb = b.GetInt(kEffectFileSection, key.key, key.defaultValue);
+    if (key.nonZeroIsOne) {
+      va = va != 0 ? 1 : 0;
+      vb = vb != 0 ? 1 : 0;
+    }
+    if (va == vb) continue;
+    const std::string heading = EffectPageName(key);
+    if (heading != page) {
+      std::printf("%s\n", heading.c_str());
+      page = heading;
+    }
+    std::printf("  %-20s %s -> %s\n", key.key.c_str(), ReadableEffectValue(key, va).c_str(),
+                ReadableEffectValue(key, vb).c_str());
+    ++differences;
+  }
+  if (FinishOutput("diff") != 0) return 2;
+  return differences == 0 ? 0 : 1;
+}
+
+}  // namespace vemora::cli
