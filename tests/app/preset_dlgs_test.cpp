@@ -1,0 +1,229 @@
+// The preset list, the recall, store and rename dialogs and the login dialog: what the user
+// sees in them and what leaves for the processor when the buttons are pressed.
+#include "app/preset_dlgs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/child_frame.h"
+#include "app/dialog_runner.h"
+#include "app/login_dlg.h"
+#include "app/main_dlg.h"
+#include "app/main_frame.h"
+#include "app/message_service.h"
+#include "controls/caption_controls.h"
+#include "controls/combo_boxes.h"
+#include "controls/language.h"
+#include "controls/tra_button.h"
+#include "controls/value_edit.h"
+#include "link/virtual_processor.h"
+#include "pages/recording_sink.h"
+#include "presets/name_codec.h"
+
+namespace vemora {
+namespace {
+
+using test::RecordingSink;
+
+class RecordingMessages : public MessageService {
+ public:
+  void ShowMessage(const QString& text) override { shown.push_back(text); }
+  std::vector<QString> shown;
+};
+
+std::vector<std::array<int, 5>> Frames(const RecordingSink& sink) {
+  std::vector<std::array<int, 5>> out;
+  for (const auto& f : sink.frames) out.push_back({f.code, f.word1, f.word2, f.word3, f.word4});
+  return out;
+}
+
+void Click(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void SelectRow(QTableWidget* list, int row) {
+  list->selectRow(row);
+}
+
+const PresetNameCodec& Gbk() {
+  static const std::unique_ptr<CodePageNameCodec> codec = CodePageNameCodec::Open("GBK");
+  return *codec;
+}
+
+class PresetDialogsTest : public ::testing::Test {
+ protected:
+  PresetDialogsTest() : m_savedLanguage(InterfaceLanguage()) {
+    SetInterfaceLanguage(kLcidEnglishUs);
+  }
+  ~PresetDialogsTest() override {
+    frame.reset();
+    SetInterfaceLanguage(m_savedLanguage);
+  }
+
+  // `vemora --simulate`, synced.
+  void MakeSimulatedAndSync(bool locked = false) {
+    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+    frame = std::make_unique<CMainFrame>(child);
+    child->Simulator()->SetLocked(locked);
+    QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+    ASSERT_EQ(child->Link().Connect(), kOpenOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+  }
+  // Every queued frame written, and the processor's answers handled.
+  void Exchange() {
+    clock.Advance(40 * 20);
+    QTest::qWait(50);
+  }
+
+  VirtualClock clock;
+  RecordingMessages messages;
+  ScopedMessageService scopedMessages{messages};
+  CVemoraChildFrame* child = nullptr;
+  std::unique_ptr<CMainFrame> frame;
+
+ private:
+  int m_savedLanguage;
+};
+
+TEST_F(PresetDialogsTest, PresetListOpensRecallAndStoreWithTheProcessorsNames) {
+  std::vector<std::string> opened;
+  std::vector<QString> recallNames;
+  ScopedDialogRunner runner([&](QDialog& d) {
+    if (auto* recall = qobject_cast<CReCallDlg*>(&d)) {
+      opened.push_back("recall");
+      for (int r = 0; r < recall->List()->rowCount(); ++r)
+        recallNames.push_back(recall->List()->item(r, 1)->text());
+    } else if (auto* store = qobject_cast<CStoreDlg*>(&d)) {
+      opened.push_back("store");
+      EXPECT_EQ(store->List()->rowCount(), 7);
+    }
+    return int(QDialog::Rejected);
+  });
+  MakeSimulatedAndSync();
+  CMainDlg* dlg = MainDlgOf(child->View());
+  ASSERT_NE(dlg, nullptr);
+  CBtnComboBox* list = dlg->PresetList();
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->itemText(0), QStringLiteral("Load Machine Preset"));
+  EXPECT_EQ(list->itemText(3), QStringLiteral("Save As PC Presets File"));
+  for (int entry = 0; entry < 2; ++entry) emit list->activated(entry);
+  EXPECT_EQ(opened, (std::vector<std::string>{"recall", "store"}));
+  ASSERT_EQ(recallNames.size(), 8u);
+  EXPECT_EQ(recallNames[1], QStringLiteral("Ballad"));  // the processor's own names
+  EXPECT_EQ(recallNames[7], QStringLiteral("Factory setup"));
+}
+
+TEST_F(PresetDialogsTest, RecallAsksForARowAndSendsTheOneChosen) {
+  RecordingSink sink;
+  EditorState state;
+  CReCallDlg dialog(RecallDialogModel(state, false, Gbk()), sink);
+  Click(dialog.RecallButton());
+  EXPECT_EQ(messages.shown, std::vector<QString>{QStringLiteral("Please select item!")});
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(sink.frames.empty());
+
+  SelectRow(dialog.List(), 7);
+  Click(dialog.RecallButton());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{8434, 8, 0, 0, 0}}));
+}
+
+TEST_F(PresetDialogsTest, StoreRenamesARowWithAChineseNameThenSaves) {
+  RecordingSink sink;
+  EditorState state;
+  CStoreDlg dialog(StoreDialogModel(state, true, Gbk()), sink);
+  Click(dialog.RenameButton());
+  EXPECT_EQ(messages.shown, std::vector<QString>{QStringLiteral("Please select item!")});
+
+  QString idShown;
+  QString leftShown;
+  ScopedDialogRunner runner([&](QDialog& d) {
+    auto* rename = qobject_cast<CReNameDlg*>(&d);
+    if (rename == nullptr) return int(QDialog::Rejected);
+    idShown = rename->IdField()->text();
+    rename->NameField()->setText(QString::fromUtf8("包房三号"));
+    leftShown = rename->BytesLeftLabel()->text();
+    Click(rename->RenameButton());
+    return rename->result();
+  });
+  SelectRow(dialog.List(), 2);
+  Click(dialog.RenameButton());
+  EXPECT_EQ(idShown, QStringLiteral("3"));
+  EXPECT_EQ(leftShown, QStringLiteral("8 of 16 bytes left (GBK)"));
+  EXPECT_EQ(dialog.List()->item(2, 1)->text(), QString::fromUtf8("包房三号"));
+  EXPECT_EQ(PresetNameBytes(state.presetNames[2]), "\xB0\xFC\xB7\xBF\xC8\xFD\xBA\xC5");
+
+  Click(dialog.SaveButton());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1888, 0xFCB0, 0xBFB7, 0xFDC8, 0xC5BA},
+                                                           {1889, 0, 0, 0, 0},
+                                                           {1921, 3, 0, 0, 0},
+                                                           {8433, 3, 0, 0, 0}}));
+}
+
+TEST_F(PresetDialogsTest, LoginMasksThePasswordAndSendsOnlyOnOk) {
+  RecordingSink sink;
+  {
+    CLoginDlg dialog(LoginDialogModel("E9F6"), sink);
+    EXPECT_FALSE(dialog.UserButton()->isChecked());
+    EXPECT_FALSE(dialog.SupervisorButton()->isChecked());
+    EXPECT_EQ(dialog.PasswordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.PasswordField()->text(), QStringLiteral("E9F6"));
+    Click(dialog.ShowToggle());
+    EXPECT_EQ(dialog.PasswordField()->echoMode(), QLineEdit::Normal);
+    Click(dialog.ShowToggle());
+    EXPECT_EQ(dialog.PasswordField()->echoMode(), QLineEdit::Password);
+    Click(dialog.CancelButton());
+    EXPECT_TRUE(sink.frames.empty());
+  }
+  CLoginDlg dialog(LoginDialogModel(), sink);
+  EXPECT_EQ(dialog.PasswordField()->text(), QString());  // nothing filled in by default
+  dialog.UserButton()->click();
+  dialog.PasswordField()->setFocus();
+  QTest::keyClicks(dialog.PasswordField(), QStringLiteral("a1z"));  // "z" is no hex digit
+  Click(dialog.OkButton());
+  EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1544, 10, 1, 0, 0}}));
+}
+
+// `vemora --simulate-locked E9F6`: the dialog after the sync, a wrong password leaves the
+// processor locked, the right one unlocks it and the next sync asks nothing.
+TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
+  QString password = QStringLiteral("E9F7");
+  int asked = 0;
+  ScopedDialogRunner runner([&](QDialog& d) {
+    auto* login = qobject_cast<CLoginDlg*>(&d);
+    if (login == nullptr) return int(QDialog::Rejected);
+    ++asked;
+    login->SupervisorButton()->click();
+    login->PasswordField()->setText(password);
+    Click(login->OkButton());
+    return login->result();
+  });
+  MakeSimulatedAndSync(true);
+  EXPECT_EQ(asked, 1);
+  Exchange();
+  EXPECT_TRUE(child->Link().Locked());
+
+  password = QStringLiteral("e9f6");
+  child->Link().Disconnect();
+  {
+    QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+    ASSERT_EQ(child->Link().Connect(), kOpenOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+  }
+  EXPECT_EQ(asked, 2);
+  Exchange();
+  EXPECT_FALSE(child->Link().Locked());
+  EXPECT_EQ(child->Simulator()->Store().loggedIn, kLoginSupervisor);
+}
+
+}  // namespace
+}  // namespace vemora
