@@ -11,6 +11,7 @@
 #include "controls/language.h"
 #include "link/hidapi_transport.h"
 #include "link/virtual_processor.h"
+#include "pages/connection_texts.h"
 
 namespace vemora {
 

@@ -63,25 +63,6 @@ bool IsProcessorIdentity(uint16_t vendorId, uint16_t productId, uint16_t release
   return vendorId == kVendorId && productId == kProductId && release == kReleaseNumber;
 }
 
-std::string OpenFailureMessage(int openResult, bool chinese) {
-  if (openResult == kOpenOk) return {};
-  std::string text = "error on open";
-  if (openResult == kOpenNoAccess) {
-#if defined(__linux__)
-    text += chinese
-                ? "\n已找到设备,但当前用户无权访问。请把 packaging/linux/70-vemora.rules 复制到 "
-                  "/etc/udev/rules.d/,然后重新插拔设备。"
-                : "\nThe processor is present but this user may not open it. Copy "
-                  "packaging/linux/70-vemora.rules to /etc/udev/rules.d/ and plug the "
-                  "processor in again.";
-#else
-    text += chinese ? "\n已找到设备,但当前用户无权访问。"
-                    : "\nThe processor is present but this user may not open it.";
-#endif
-  }
-  return text;
-}
-
 std::vector<HidDeviceListing> ListHidDevices(const HidApi& api) {
   std::vector<HidDeviceListing> list;
   api.init();

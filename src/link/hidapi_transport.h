@@ -22,10 +22,6 @@ const HidApi& RealHidApi();
 // Vendor, product and release must all match.
 bool IsProcessorIdentity(uint16_t vendorId, uint16_t productId, uint16_t release);
 
-// What the user is told when Open fails: "error on open", plus a line saying how to
-// grant access when the processor is present but may not be opened. Empty for kOpenOk.
-std::string OpenFailureMessage(int openResult, bool chinese);
-
 // One interface with the processor's vendor and product, as `vemora-cli devices` lists it.
 struct HidDeviceListing {
   std::string path;

@@ -79,4 +79,23 @@ std::string LockText(bool locked) {
   return locked ? "Lock:On" : "Lock:Off";
 }
 
+std::string OpenFailureMessage(int openResult, bool chinese) {
+  if (openResult == kOpenOk) return {};
+  std::string text = "error on open";
+  if (openResult == kOpenNoAccess) {
+#if defined(__linux__)
+    text += chinese
+                ? "\n已找到设备,但当前用户无权访问。请把 packaging/linux/70-vemora.rules 复制到 "
+                  "/etc/udev/rules.d/,然后重新插拔设备。"
+                : "\nThe processor is present but this user may not open it. Copy "
+                  "packaging/linux/70-vemora.rules to /etc/udev/rules.d/ and plug the "
+                  "processor in again.";
+#else
+    text += chinese ? "\n已找到设备,但当前用户无权访问。"
+                    : "\nThe processor is present but this user may not open it.";
+#endif
+  }
+  return text;
+}
+
 }  // namespace vemora

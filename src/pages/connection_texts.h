@@ -4,6 +4,7 @@
 #include <string>
 
 #include "link/device_link.h"
+#include "link/hid_transport.h"
 
 namespace vemora {
 
@@ -30,5 +31,9 @@ std::string ActivityText(ConnectionState state, bool chinese);
 std::string ConnectionText(ConnectionState state, bool chinese);
 // The lock pane, once the processor has reported its lock.
 std::string LockText(bool locked);
+
+// What the user is told when Open fails: "error on open", plus a line saying how to
+// grant access when the processor is present but may not be opened. Empty for kOpenOk.
+std::string OpenFailureMessage(int openResult, bool chinese);
 
 }  // namespace vemora

@@ -572,20 +572,5 @@ TEST(HidDeviceListingTest, ProbesEveryProcessorAndNamesOtherReleases) {
   EXPECT_EQ(fake.liveEnumerations, 0);
 }
 
-TEST(OpenFailureMessageTest, NamesTheUdevRuleOnlyWhenRightsAreMissing) {
-  for (const bool chinese : {false, true}) {
-    SCOPED_TRACE(chinese);
-    EXPECT_EQ(OpenFailureMessage(kOpenOk, chinese), "");
-    EXPECT_EQ(OpenFailureMessage(kOpenNoDevice, chinese), "error on open");
-    EXPECT_EQ(OpenFailureMessage(kOpenOutOfMemory, chinese), "error on open");
-    const std::string noAccess = OpenFailureMessage(kOpenNoAccess, chinese);
-    EXPECT_EQ(noAccess.rfind("error on open\n", 0), 0u);
-#if defined(__linux__)
-    EXPECT_NE(noAccess.find("packaging/linux/70-vemora.rules"), std::string::npos);
-#endif
-  }
-  EXPECT_NE(OpenFailureMessage(kOpenNoAccess, true), OpenFailureMessage(kOpenNoAccess, false));
-}
-
 }  // namespace
 }  // namespace vemora

@@ -8,6 +8,7 @@
 #include "link/device_link.h"
 #include "link/hidapi_transport.h"
 #include "link/virtual_processor.h"
+#include "pages/connection_texts.h"
 
 namespace vemora::cli {
 

@@ -5,6 +5,7 @@
 
 #include "cli_commands.h"
 #include "link/hidapi_transport.h"
+#include "pages/connection_texts.h"
 
 namespace vemora::cli {
 

@@ -19,6 +19,7 @@
 #include "model/peq.h"
 #include "model/records.h"
 #include "model/values.h"
+#include "pages/connection_texts.h"
 #include "pages/editor_session.h"
 
 namespace vemora::cli {
