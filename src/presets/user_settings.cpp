@@ -51,13 +51,16 @@ UserSettingsLoad LoadUserSettings(const QString& path) {
     }
   }
 
-  const std::string start =
-      settings.value(QLatin1String(kPasswordStartKey)).toString().toStdString();
-  if (IsPasswordEntryText(start)) {
-    load.settings.passwordStartText = start;
-  } else {
-    load.problems.push_back(file + ": " + kPasswordStartKey +
-                            ": only hexadecimal digits, at most 16; the field starts empty");
+  // Only a key that is there replaces the default; an empty value is the user's choice.
+  if (settings.contains(QLatin1String(kPasswordStartKey))) {
+    const std::string start =
+        settings.value(QLatin1String(kPasswordStartKey)).toString().toStdString();
+    if (IsPasswordEntryText(start)) {
+      load.settings.passwordStartText = start;
+    } else {
+      load.problems.push_back(file + ": " + kPasswordStartKey +
+                              ": only hexadecimal digits, at most 16; the default is used");
+    }
   }
   return load;
 }

@@ -14,16 +14,17 @@ namespace vemora {
 constexpr const char* kUserSettingsFileName = "vemora.ini";
 constexpr const char* kCodePageKey = "presetNames/codePage";
 constexpr const char* kPasswordStartKey = "login/passwordStartText";
+constexpr const char* kDefaultPasswordStartText = "E9F6";
 
 struct UserSettings {
   std::string nameCodePage;  // as the user wrote it; the default code page when empty
   std::shared_ptr<const PresetNameCodec> nameCodec;
-  // Empty unless the user chose one: a password that fills itself in would unlock any
-  // processor still holding its factory password for whoever sits at the PC.
-  std::string passwordStartText;
+  // What the login's password field starts with: the processor's factory password unless the
+  // user set another (or an empty one) here.
+  std::string passwordStartText = kDefaultPasswordStartText;
 };
 
-// Default settings: GBK names, an empty password field.
+// Default settings: GBK names, the factory password in the login field.
 UserSettings DefaultUserSettings();
 
 struct UserSettingsLoad {

@@ -108,12 +108,12 @@ class UserSettingsTest : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-TEST_F(UserSettingsTest, MissingFileGivesGbkAndAnEmptyPasswordField) {
+TEST_F(UserSettingsTest, MissingFileGivesGbkAndTheFactoryPassword) {
   const UserSettingsLoad load = LoadUserSettings(dir.filePath(QStringLiteral("none.ini")));
   EXPECT_TRUE(load.problems.empty());
   EXPECT_EQ(load.settings.nameCodePage, "GBK");
   EXPECT_EQ(load.settings.nameCodec->Name(), "GBK");
-  EXPECT_EQ(load.settings.passwordStartText, "");
+  EXPECT_EQ(load.settings.passwordStartText, "E9F6");
 }
 
 TEST_F(UserSettingsTest, ValuesAreUsedAndBadOnesReportedWithTheDefaultInTheirPlace) {
@@ -122,6 +122,9 @@ TEST_F(UserSettingsTest, ValuesAreUsedAndBadOnesReportedWithTheDefaultInTheirPla
   EXPECT_TRUE(load.problems.empty());
   EXPECT_EQ(load.settings.nameCodec->Name(), "Big5");
   EXPECT_EQ(load.settings.passwordStartText, "e9F6");
+  // An empty value is the user's choice to type the password every time.
+  EXPECT_EQ(LoadUserSettings(Write("[login]\npasswordStartText=\n")).settings.passwordStartText,
+            "");
 
   load = LoadUserSettings(
       Write("[presetNames]\ncodePage=Klingon\n[login]\npasswordStartText=secret!\n"));
@@ -131,7 +134,7 @@ TEST_F(UserSettingsTest, ValuesAreUsedAndBadOnesReportedWithTheDefaultInTheirPla
   EXPECT_NE(load.problems[1].find("passwordStartText"), std::string::npos);
   EXPECT_EQ(load.problems[1].find("secret"), std::string::npos);  // never echoed
   EXPECT_EQ(load.settings.nameCodec->Name(), "GBK");
-  EXPECT_EQ(load.settings.passwordStartText, "");
+  EXPECT_EQ(load.settings.passwordStartText, "E9F6");
 }
 
 TEST(LoginPassword, FourWordsOfHexValues) {
