@@ -68,7 +68,7 @@ void LookUpEverything(const EditorState& s) {
     const auto gang = s.ganging.GangOf(c);
     Require(!gang || (*gang >= 0 && *gang < kGangSize));
   }
-  for (const PresetName& name : s.presetNames) Require(PresetNameText(name).size() <= 16);
+  for (const PresetName& name : s.presetNames) Require(PresetNameBytes(name).size() <= 16);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     back->distributionMode = state.distributionMode;  // not part of the export
     // A name is exported as its text up to the first zero; bytes behind it are not part of it.
     EditorState expected = state;
-    for (PresetName& name : expected.presetNames) SetPresetName(name, PresetNameText(name));
+    for (PresetName& name : expected.presetNames) SetPresetName(name, PresetNameBytes(name));
     Require(*back == expected);
   }
   return 0;
