@@ -20,9 +20,9 @@ namespace {
 
 // Page geometry in the main page's sub-page area (984 x 412): the plot on top, below it the
 // band block at the left and the parameters at the right.
-constexpr int kPlotTop = kTitleStripHeight;
-constexpr int kPlotHeight = 176;
-constexpr int kLowerTop = kPlotTop + kPlotHeight + 4;
+constexpr int kPlotTop = kEqPlotTop;
+constexpr int kPlotHeight = kEqPlotHeight;
+constexpr int kLowerTop = kEqLowerTop;
 constexpr int kBandBlockWidth = 300;
 constexpr int kLpfRowTop = kLowerTop + CEqBandColumns::kRowsHeight + 2;
 constexpr int kRowHeight = 22;
@@ -36,11 +36,8 @@ constexpr int kSliderHeight = 20;
 constexpr int kBesideMinWidth = 300;  // narrower columns put the label above its slider
 constexpr int kBesidePitch = 36;
 constexpr int kAbovePitch = 46;
-constexpr int kDesignWidth = 984;
-constexpr int kDesignHeight = 412;
 constexpr int kLpfListDroppedWidth = 100;
 constexpr int kListItemHeight = 20;
-constexpr QRgb kPlotGridColour = 0x156415;
 
 }  // namespace
 
@@ -57,20 +54,8 @@ CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout
   m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   m_plot->setParent(this);
-  m_plot->SetRange(-24, 24, 20000, 1);
-  m_plot->SetAxisTitles(QString(), QString());
-  m_plot->SetBackgroundColor(Qt::black);
-  m_plot->SetGridColor(QColor::fromRgb(kPlotGridColour));
-  m_plot->SetChinese(IsChineseInterface());
-  m_plot->SetResponseSet(&m_page.Responses());
   EqBands& bands = m_page.Bands();
-  PlotCallbacks plotCallbacks;
-  plotCallbacks.selectBand = [&bands](int band) { bands.SelectBand(band); };
-  plotCallbacks.bandMoved = [&bands](int band) { bands.OnPlotBandMoved(band); };
-  plotCallbacks.bandQChanged = [&bands](int band) { bands.OnPlotBandQChanged(band); };
-  plotCallbacks.bandRefresh = [&bands](int band) { bands.RefreshBand(band); };
-  m_plot->SetCallbacks(std::move(plotCallbacks));
-  SetPlotFrame(m_plot);
+  SetUpPlot(m_plot, m_page.Responses(), bands);
 
   CEqBandColumns::Options options = m_layout.bandOptions;
   options.gainSliders = false;
@@ -88,13 +73,7 @@ CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout
   }
 
   EffectPageCallbacks callbacks;
-  callbacks.bands.textsChanged = [this](int band) {
-    if (band < 0) {
-      m_columns->ShowAllBands();
-    } else {
-      m_columns->ShowBand(band);
-    }
-  };
+  callbacks.bands.textsChanged = [this](int band) { ShowBandTexts(m_columns, band); };
   callbacks.bands.bandSelected = [this](int band) { ShowSelectedBand(band); };
   callbacks.bands.curvesChanged = [this] { m_plot->RecomputeAll(); };
   callbacks.paramChanged = [this](int index) {
@@ -128,7 +107,7 @@ CEffectDlg::~CEffectDlg() {
 }
 
 QSize CEffectDlg::sizeHint() const {
-  return QSize(kDesignWidth, kDesignHeight);
+  return QSize(kEqPageWidth, kEqPageHeight);
 }
 
 void CEffectDlg::BuildLpfRow() {

@@ -15,6 +15,7 @@
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
 #include "controls/look.h"
+#include "controls/plot_win.h"
 #include "controls/value_edit.h"
 
 namespace vemora {
@@ -413,6 +414,55 @@ void CEqPageDlg::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(m_plotFrame->geometry().adjusted(-1, -1, 0, 0));
   }
+}
+
+// ---- shared page parts -----------------------------------------------------------------------
+
+void CEqPageDlg::SetUpPlot(CResponsePlotWin* plot, ResponseSet& responses, EqBands& bands) {
+  constexpr QRgb kPlotGridColour = 0x156415;
+  plot->SetRange(-24, 24, 20000, 1);
+  plot->SetAxisTitles(QString(), QString());
+  plot->SetBackgroundColor(Qt::black);
+  plot->SetGridColor(QColor::fromRgb(kPlotGridColour));
+  plot->SetChinese(IsChineseInterface());
+  plot->SetResponseSet(&responses);
+  PlotCallbacks callbacks;
+  callbacks.selectBand = [&bands](int band) { bands.SelectBand(band); };
+  callbacks.bandMoved = [&bands](int band) { bands.OnPlotBandMoved(band); };
+  callbacks.bandQChanged = [&bands](int band) { bands.OnPlotBandQChanged(band); };
+  callbacks.bandRefresh = [&bands](int band) { bands.RefreshBand(band); };
+  plot->SetCallbacks(std::move(callbacks));
+  SetPlotFrame(plot);
+}
+
+void CEqPageDlg::ShowBandTexts(CEqBandColumns* columns, int band) {
+  if (band < 0) {
+    columns->ShowAllBands();
+  } else {
+    columns->ShowBand(band);
+  }
+}
+
+void CEqPageDlg::LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumns* columns,
+                                    QWidget* reset) {
+  constexpr int kBottomMargin = 4;
+  constexpr int kResetHeight = 24;
+  const int w = width();
+  const int h = height();
+  title->setGeometry(10, 0, std::max(0, w / 2), kTitleStripHeight);
+  // Never narrower than it asks for: that would cut the top of the frequency range.
+  const int plotWidth = plot->sizeHint().width();
+  plot->setGeometry(std::max(0, (w - plotWidth) / 2), kEqPlotTop, plotWidth, kEqPlotHeight);
+  const int columnsHeight =
+      std::max(CEqBandColumns::kRowsHeight + 60, h - kEqLowerTop - kBottomMargin);
+  columns->setGeometry(0, kEqLowerTop, w, columnsHeight);
+  const int sliderTop = kEqLowerTop + CEqBandColumns::kRowsHeight;
+  const int sliderHeight = columnsHeight - CEqBandColumns::kRowsHeight;
+  reset->setGeometry(4, sliderTop + (sliderHeight - kResetHeight) / 2,
+                     CEqBandColumns::kCaptionWidth - 6, kResetHeight);
+  // The band area sits on a panel of its own below the plot.
+  SetPanels({QRect(2, kEqLowerTop - 2, w - 4, h - kEqLowerTop)});
+  update();
 }
 
 }  // namespace vemora

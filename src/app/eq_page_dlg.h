@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "controls/title_strip.h"
 #include "pages/eq_bands.h"
 
 class QComboBox;
@@ -19,6 +20,7 @@ class CEntryEdit;
 class CFreqEdit;
 class CLumoStatic;
 class CQEdit;
+class CResponsePlotWin;
 
 // Colour of the current band's number label.
 constexpr QRgb kCurrentBandLabelColour = 0xC8C878;  // RGB(200, 200, 120)
@@ -99,6 +101,14 @@ class CEqBandColumns : public QWidget {
 void BindPageWidget(const void* logic, const QWidget* widget);
 bool UnbindPageWidget(const void* logic, const QWidget* widget);
 
+// Geometry every equaliser page shares, made for the main page's sub-page area (984 x 412).
+// The plot draws one pixel per frequency step and keeps its own width.
+constexpr int kEqPlotTop = kTitleStripHeight;
+constexpr int kEqPlotHeight = 176;  // down to the frequency labels below the grid
+constexpr int kEqLowerTop = kEqPlotTop + kEqPlotHeight + 4;
+constexpr int kEqPageWidth = 984;
+constexpr int kEqPageHeight = 412;
+
 // Base of the equaliser page widgets: Enter acts as Tab, the wheel and the arrow keys step the
 // focused entry, and a wheel with no entry of the page focused goes on to the main page.
 class CEqPageDlg : public QWidget {
@@ -119,6 +129,15 @@ class CEqPageDlg : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+  // The page's plot in the pages' dark look, drawing the page's own curves (what either of them
+  // designs is designed once) and handing drags to the band logic; framed by the page.
+  void SetUpPlot(CResponsePlotWin* plot, ResponseSet& responses, EqBands& bands);
+  // What the band logic's textsChanged shows: one band's column, or all of them for -1.
+  static void ShowBandTexts(CEqBandColumns* columns, int band);
+  // The layout of a page whose bands have faders: title, plot at its own width, the band
+  // columns below it taking the height left, the reset button beside the faders.
+  void LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumns* columns, QWidget* reset);
 
   // Panels drawn under the controls, and the plot's sunken edge.
   void SetPanels(std::vector<QRect> panels) { m_panels = std::move(panels); }

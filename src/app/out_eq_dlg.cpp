@@ -12,23 +12,6 @@
 
 namespace vemora {
 
-namespace {
-
-// Page geometry, made for the main page's sub-page area (984 x 412). The plot draws one
-// pixel per frequency step and keeps its own width; the band columns share the page's width
-// and the faders take the height that is left.
-constexpr int kPlotTop = kTitleStripHeight;
-constexpr int kPlotHeight = 176;  // down to the frequency labels below the grid
-constexpr int kBandsTop = kPlotTop + kPlotHeight + 4;
-constexpr int kBottomMargin = 4;
-constexpr int kResetHeight = 24;
-constexpr int kDesignWidth = 984;
-constexpr int kDesignHeight = 412;
-
-constexpr QRgb kPlotGridColour = 0x156415;
-
-}  // namespace
-
 CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
     : CEqPageDlg(parent),
       m_page(page),
@@ -39,20 +22,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
   m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-  m_plot->SetRange(-24, 24, 20000, 1);
-  m_plot->SetAxisTitles(QString(), QString());
-  m_plot->SetBackgroundColor(Qt::black);
-  m_plot->SetGridColor(QColor::fromRgb(kPlotGridColour));
-  m_plot->SetChinese(IsChineseInterface());
-  // The plot draws the page's own curves: what either of them designs is designed once.
-  m_plot->SetResponseSet(&m_page.Responses());
-  PlotCallbacks plotCallbacks;
-  plotCallbacks.selectBand = [this](int band) { m_page.SelectBand(band); };
-  plotCallbacks.bandMoved = [this](int band) { m_page.OnPlotBandMoved(band); };
-  plotCallbacks.bandQChanged = [this](int band) { m_page.OnPlotBandQChanged(band); };
-  plotCallbacks.bandRefresh = [this](int band) { m_page.RefreshBand(band); };
-  m_plot->SetCallbacks(std::move(plotCallbacks));
-  SetPlotFrame(m_plot);
+  SetUpPlot(m_plot, m_page.Responses(), m_page.Bands());
 
   for (int b = 0; b < kOutputBandCount; ++b) GuardListWheel(m_columns->TypeList(b));
 
@@ -100,28 +70,11 @@ QString CEFOutDlg::TitleFor(int channel) {
 }
 
 QSize CEFOutDlg::sizeHint() const {
-  return QSize(kDesignWidth, kDesignHeight);
+  return QSize(kEqPageWidth, kEqPageHeight);
 }
 
 void CEFOutDlg::Layout() {
-  const int w = width();
-  const int h = height();
-  m_title->setGeometry(10, 0, std::max(0, w / 2), kTitleStripHeight);
-
-  // Never narrower than it asks for: that would cut the top of the frequency range.
-  const int plotWidth = m_plot->sizeHint().width();
-  m_plot->setGeometry(std::max(0, (w - plotWidth) / 2), kPlotTop, plotWidth, kPlotHeight);
-
-  const int columnsHeight =
-      std::max(CEqBandColumns::kRowsHeight + 60, h - kBandsTop - kBottomMargin);
-  m_columns->setGeometry(0, kBandsTop, w, columnsHeight);
-  const int sliderTop = kBandsTop + CEqBandColumns::kRowsHeight;
-  const int sliderHeight = columnsHeight - CEqBandColumns::kRowsHeight;
-  m_reset->setGeometry(4, sliderTop + (sliderHeight - kResetHeight) / 2,
-                       CEqBandColumns::kCaptionWidth - 6, kResetHeight);
-  // The band area sits on a panel of its own below the plot.
-  SetPanels({QRect(2, kBandsTop - 2, w - 4, h - kBandsTop)});
-  update();
+  LayoutPlotAndBands(m_title, m_plot, m_columns, m_reset);
 }
 
 void CEFOutDlg::resizeEvent(QResizeEvent*) {

@@ -152,6 +152,7 @@ PacedSequence EditorSession::BuildImportPush() {
 }
 
 bool EditorSession::CopyChannels(const ChannelCopyModel& model, PacedExecutor::DoneFn onDone) {
+  // Nothing may change while another transfer is still sending records.
   if (m_executor.IsRunning()) return false;
   const bool chinese = IsChineseLcid(m_main.Language());
   return RunTask(chinese ? "参数复制中" : "Copying channel settings",

@@ -21,7 +21,7 @@ class GangDialogModel {
   // "重置": identity; the enabled state stays.
   void Reset() { m_copy.ResetToIdentity(); }
   // "确定": writes all cells and the enabled state into target, then queues the twelve gang
-  // rows, 1285 with the enabled state, and 1806.
+  // rows, the ganging switch with the enabled state, and the closing command.
   void Accept(GangingTable& target, CommandSink& sink) const;
 
   int Cell(int gang, int channel) const;

@@ -89,7 +89,7 @@ class StoreDialogModel {
  public:
   StoreDialogModel(EditorState& state, bool syncStarted, const PresetNameCodec& codec);
   const std::vector<PresetRow>& Rows() const { return m_rows; }
-  // "保存": as RecallDialogModel::Recall, with 8433.
+  // "保存": as RecallDialogModel::Recall, with the store command.
   bool Save(int row, CommandSink& sink) const;
   // "命名": nothing without a selected row; otherwise the rename dialog, starting with the
   // row's memory and at most 19 characters of its name.
