@@ -292,12 +292,6 @@ LongCommand EncodeBand(int code, const PeqBand& band) {
   return LongCommand{code, band.enable, band.type, band.q, band.gain, band.freq, 0};
 }
 
-LongCommand EncodeBandFlag1(int code, const PeqBand& band) {
-  LongCommand frame = EncodeBand(code, band);
-  frame.flag = 1;
-  return frame;
-}
-
 void DecodeBand(const LongCommand& frame, PeqBand& band) {
   band.enable = frame.flag;
   band.type = frame.word1;

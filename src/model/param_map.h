@@ -247,8 +247,6 @@ inline int GangRowCode(int row) {
 
 // ---- Codecs of the composite frames ---------------------------------------------------------
 LongCommand EncodeBand(int code, const PeqBand& band);  // flag = enable
-// Flag 1 whatever the enable holds: the whole-record re-sends switch every band on.
-LongCommand EncodeBandFlag1(int code, const PeqBand& band);
 void DecodeBand(const LongCommand& frame, PeqBand& band);
 LongCommand EncodeFilter(int code, const PassFilter& filter);
 void DecodeFilter(const LongCommand& frame, PassFilter& filter);

@@ -209,7 +209,6 @@ TEST(ParamMap, MixFramesPackGainPairsAndRoundTrip) {
 TEST(ParamMap, BandAndFilterFrames) {
   const PeqBand band{0, kHish, 30, 700, 150};
   EXPECT_EQ(EncodeBand(581, band), (LongCommand{581, 0, kHish, 30, 150, 700, 0}));
-  EXPECT_EQ(EncodeBandFlag1(581, band), (LongCommand{581, 1, kHish, 30, 150, 700, 0}));
   PeqBand back;
   DecodeBand(EncodeBand(581, band), back);
   EXPECT_EQ(back, band);
