@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <cmath>
 
 namespace vemora::look {
 
@@ -81,6 +83,44 @@ QColor FaderThumbActive() {
   return QColor(0xF6, 0xBE, 0x38);
 }
 
+namespace {
+
+double Linear(double channel) {
+  return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& c) {
+  return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
+}
+
+// The two ends of DrawPanel's gradient.
+QColor PanelTop(const QColor& fill) {
+  return fill.lighter(118);
+}
+QColor PanelBottom(const QColor& fill) {
+  return fill.darker(112);
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double ContrastOnPanel(const QColor& ink, const QColor& fill) {
+  return std::min({ContrastRatio(ink, PanelTop(fill)), ContrastRatio(ink, fill),
+                   ContrastRatio(ink, PanelBottom(fill))});
+}
+
+QColor ReadableInk(const QColor& preferred, const QColor& fill, double minRatio) {
+  if (ContrastOnPanel(preferred, fill) >= minRatio) return preferred;
+  const QColor light = TextNormal();
+  const QColor dark(0x14, 0x16, 0x1A);
+  return ContrastOnPanel(light, fill) >= ContrastOnPanel(dark, fill) ? light : dark;
+}
+
 QStringList CjkFamilies() {
   return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
           QStringLiteral("Source Han Sans SC"), QStringLiteral("sans-serif")};
@@ -146,8 +186,8 @@ void DrawPanel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& b
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   QLinearGradient g(r.topLeft(), r.bottomLeft());
-  g.setColorAt(0.0, fill.lighter(118));
-  g.setColorAt(1.0, fill.darker(112));
+  g.setColorAt(0.0, PanelTop(fill));
+  g.setColorAt(1.0, PanelBottom(fill));
   p.setBrush(g);
   p.setPen(QPen(border, 1.0));
   p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

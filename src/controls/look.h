@@ -47,6 +47,18 @@ QColor FaderTrackActive();  // part of the track on the value side of the thumb
 QColor FaderThumb();
 QColor FaderThumbActive();  // thumb while dragged
 
+// Contrast ratio of two colours by relative luminance, 1 (same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+// Least contrast of text on a face filled by DrawPanel with `fill` (its gradient runs from
+// lighter to darker).
+double ContrastOnPanel(const QColor& ink, const QColor& fill);
+// The preferred ink when it reaches minRatio on a DrawPanel face of `fill`; otherwise white or
+// near-black, whichever reads better there.
+QColor ReadableInk(const QColor& preferred, const QColor& fill, double minRatio);
+// Least contrast of captions: enabled text, and disabled text (dimmed on purpose).
+constexpr double kMinTextContrast = 4.5;
+constexpr double kMinDisabledTextContrast = 3.0;
+
 // Families tried in order for Chinese and mixed captions.
 QStringList CjkFamilies();
 // Caption font: a CJK face at the given point size.

@@ -134,6 +134,58 @@ std::optional<bool> ImageShowsOn(int imageId) {
   }
 }
 
+ButtonColours ButtonColoursFor(ButtonFace face, bool on, bool hovered, bool pressed, bool enabled) {
+  QColor fill;
+  switch (face) {
+    case ButtonFace::Mute:
+      fill = on ? look::StateMuted() : look::StateSounding().darker(150);
+      break;
+    case ButtonFace::Phase:
+      fill = on ? look::StatePhaseInverted() : look::StatePhaseNormal();
+      break;
+    case ButtonFace::Connect:
+      fill = on ? look::StateConnected().darker(170) : look::StateDisconnected();
+      break;
+    case ButtonFace::Close:
+      fill = hovered ? look::StateMuted() : look::TitleStripFill();
+      break;
+    case ButtonFace::Separator:
+      fill = look::PanelFill().darker(130);
+      break;
+    case ButtonFace::Toggle:
+    case ButtonFace::Plain:
+    case ButtonFace::Minimise:
+    case ButtonFace::Auto:
+      fill = on ? look::StateOn() : look::PanelFill();
+      break;
+  }
+  if (!enabled) {
+    return {look::PanelFill().darker(120), look::TextDisabled(), look::PanelBorder()};
+  }
+  if (pressed) {
+    fill = fill.darker(125);
+  } else if (hovered && face != ButtonFace::Close) {
+    fill = fill.lighter(125);
+  }
+  QColor preferred = look::TextNormal();
+  if (pressed || (on && hovered)) {
+    preferred = look::TextFocused();
+  } else if (hovered) {
+    preferred = look::TextHover();
+  }
+  // Lit faces (amber, light blue) would swallow the orange and pale hover inks; a face on which
+  // no ink reads is deepened until white does.
+  QColor ink = look::ReadableInk(preferred, fill, look::kMinTextContrast);
+  for (int i = 0; i < 12 && look::ContrastOnPanel(ink, fill) < look::kMinTextContrast; ++i) {
+    fill = fill.darker(110);
+    ink = look::ReadableInk(preferred, fill, look::kMinTextContrast);
+  }
+  const QColor border = face == ButtonFace::Separator ? fill
+                        : hovered                     ? look::TextHover()
+                                                      : look::PanelBorder();
+  return {fill, ink, border};
+}
+
 CCVTraButton::CCVTraButton(QWidget* parent) : QAbstractButton(parent) {
   setFont(look::CaptionFont(10));
   setFocusPolicy(Qt::NoFocus);
@@ -250,48 +302,9 @@ void CCVTraButton::paintEvent(QPaintEvent*) {
   const bool enabled = isEnabled();
   const bool pressed = isDown();
 
-  QColor fill;
-  switch (kind) {
-    case ButtonFace::Mute:
-      fill = on ? look::StateMuted() : look::StateSounding().darker(150);
-      break;
-    case ButtonFace::Phase:
-      fill = on ? look::StatePhaseInverted() : look::StatePhaseNormal();
-      break;
-    case ButtonFace::Connect:
-      fill = on ? look::StateConnected().darker(170) : look::StateDisconnected();
-      break;
-    case ButtonFace::Close:
-      fill = m_hovered ? look::StateMuted() : look::TitleStripFill();
-      break;
-    case ButtonFace::Separator:
-      fill = look::PanelFill().darker(130);
-      break;
-    case ButtonFace::Toggle:
-    case ButtonFace::Plain:
-    case ButtonFace::Minimise:
-    case ButtonFace::Auto:
-      fill = on ? look::StateOn() : look::PanelFill();
-      break;
-  }
-  if (!enabled) {
-    fill = look::PanelFill().darker(120);
-  } else if (pressed) {
-    fill = fill.darker(125);
-  } else if (m_hovered && kind != ButtonFace::Close) {
-    fill = fill.lighter(125);
-  }
-  const QColor border = m_hovered && enabled ? look::TextHover() : look::PanelBorder();
-  look::DrawPanel(p, face, fill, kind == ButtonFace::Separator ? fill : border);
-
-  QColor ink = look::TextNormal();
-  if (!enabled) {
-    ink = look::TextDisabled();
-  } else if (pressed || (on && m_hovered)) {
-    ink = look::TextFocused();
-  } else if (m_hovered) {
-    ink = look::TextHover();
-  }
+  const ButtonColours colours = ButtonColoursFor(kind, on, m_hovered, pressed, enabled);
+  look::DrawPanel(p, face, colours.fill, colours.border);
+  const QColor ink = colours.ink;
 
   const QString caption = TranslateCaption(CaptionTable::Button, text());
   const bool hasCaption = !caption.trimmed().isEmpty();

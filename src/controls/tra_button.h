@@ -2,6 +2,7 @@
 // The painted push button of every page: a caption translated by the button table,
 // an on state for toggles, and a picture chosen by control id, size, on state and hover.
 #include <QAbstractButton>
+#include <QColor>
 #include <optional>
 
 namespace vemora {
@@ -59,6 +60,15 @@ enum class ButtonFace {
   Minimise,   // main page minimise button
   Separator,  // inert bar between caption groups
 };
+
+// Face, caption and outline colours of a button in one state. The caption colour marks hover
+// and press where it reads well on the face, and is plain white or near-black where it does not.
+struct ButtonColours {
+  QColor fill;
+  QColor ink;
+  QColor border;
+};
+ButtonColours ButtonColoursFor(ButtonFace face, bool on, bool hovered, bool pressed, bool enabled);
 
 class CCVTraButton : public QAbstractButton {
   Q_OBJECT

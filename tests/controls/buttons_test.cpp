@@ -193,6 +193,41 @@ TEST(Button, HoverAndPressChangeTheLook) {
   EXPECT_NE(b.grab().toImage(), hovered);
 }
 
+TEST(Button, CaptionReadsOnItsFaceInEveryState) {
+  const ButtonFace faces[] = {ButtonFace::Plain,    ButtonFace::Toggle,   ButtonFace::Mute,
+                              ButtonFace::Phase,    ButtonFace::Connect,  ButtonFace::Close,
+                              ButtonFace::Minimise, ButtonFace::Separator};
+  for (ButtonFace face : faces) {
+    for (int state = 0; state < 16; ++state) {
+      const bool on = state & 1, hovered = state & 2, pressed = state & 4, enabled = state & 8;
+      const ButtonColours c = ButtonColoursFor(face, on, hovered, pressed, enabled);
+      const double least = enabled ? look::kMinTextContrast : look::kMinDisabledTextContrast;
+      EXPECT_GE(look::ContrastOnPanel(c.ink, c.fill), least)
+          << "face " << static_cast<int>(face) << " on " << on << " hovered " << hovered
+          << " pressed " << pressed << " enabled " << enabled << " ink "
+          << c.ink.name().toStdString() << " fill " << c.fill.name().toStdString();
+    }
+  }
+  // The two states that used to vanish: an inverted phase button and a lit channel button,
+  // each under the pointer.
+  for (ButtonFace face : {ButtonFace::Phase, ButtonFace::Plain}) {
+    const ButtonColours hovered = ButtonColoursFor(face, true, true, false, true);
+    EXPECT_NE(hovered.ink, look::TextFocused()) << static_cast<int>(face);
+  }
+  // Where the marking ink does read, hover still shows it.
+  EXPECT_EQ(ButtonColoursFor(ButtonFace::Plain, false, true, false, true).ink, look::TextHover());
+}
+
+TEST(Look, ContrastRatioEnds) {
+  EXPECT_NEAR(look::ContrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+  EXPECT_NEAR(look::ContrastRatio(QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77)), 1.0, 1e-9);
+  EXPECT_NEAR(look::ContrastRatio(Qt::white, QColor(0x76, 0x76, 0x76)), 4.54, 0.02);
+  // A light face gets dark ink, a dark face keeps the preferred light one.
+  EXPECT_EQ(look::ReadableInk(look::TextFocused(), QColor(0xF0, 0xA0, 0x40), 4.5).lightness() < 64,
+            true);
+  EXPECT_EQ(look::ReadableInk(look::TextHover(), look::PanelFill(), 4.5), look::TextHover());
+}
+
 TEST(Button, BlankCaptionIsNotDrawn) {
   CCVTraButton blank, empty;
   for (CCVTraButton* b : {&blank, &empty}) b->resize(81, 26);
