@@ -234,12 +234,14 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
   constexpr int kGroove = 6;
 
   // Channel: a slot along the axis with a scale of ticks beside it.
+  // The lit part runs from the low-value end to the thumb, so a low level looks low: every
+  // upright fader has its highest value at the top (the lowest position).
   QRectF groove;
   QRectF lit;
   if (m_vertical) {
     const qreal x = area.center().x() - kGroove / 2.0 + 0.5;
     groove = QRectF(x, lo, kGroove, std::max(0, hi - lo));
-    lit = QRectF(x, lo, kGroove, std::max(0, centre - lo));
+    lit = QRectF(x, centre, kGroove, std::max(0, hi - centre));
   } else {
     const qreal y = area.center().y() - kGroove / 2.0 + 0.5;
     groove = QRectF(lo, y, std::max(0, hi - lo), kGroove);

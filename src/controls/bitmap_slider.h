@@ -40,7 +40,8 @@ class CBitmapSlider : public QWidget {
   void SetChannelSize(const QSize& size);
   void SetThumbSize(const QSize& size);
   QSize ThumbSize() const;
-  // Light the part of the channel before the thumb (top or left).
+  // Light the channel from its low-value end to the thumb: from the bottom of an upright
+  // fader (top is the highest value), from the left of a horizontal one.
   void SetActiveChannel(bool on);
 
   // A disabled fader ignores mouse and keys and shows the plain channel.

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "controls/look.h"
+
 namespace vemora {
 namespace {
 
@@ -237,6 +239,56 @@ TEST(SliderPaint, FocusRectangleOnlyWhileFocusedAndWanted) {
   EXPECT_NE(idle, focused);
   slider->SetDrawFocusRect(false);
   EXPECT_EQ(slider->grab().toImage(), idle);
+}
+
+// Pixels of the lit channel along the slider's axis through its middle.
+std::vector<int> LitAlongAxis(CBitmapSlider& s) {
+  const QImage img = s.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor lit = look::FaderTrackActive();
+  std::vector<int> at;
+  const int n = s.IsVertical() ? img.height() : img.width();
+  for (int i = 0; i < n; ++i) {
+    const QColor c =
+        s.IsVertical() ? img.pixelColor(img.width() / 2, i) : img.pixelColor(i, img.height() / 2);
+    if (std::abs(c.red() - lit.red()) + std::abs(c.green() - lit.green()) +
+            std::abs(c.blue() - lit.blue()) <
+        12) {
+      at.push_back(i);
+    }
+  }
+  return at;
+}
+
+TEST(SliderPaint, LitChannelRunsFromTheLowValueEndToTheThumb) {
+  struct Case {
+    bool vertical;
+    int pos;
+  };
+  // Upright faders have their highest value at the top (position 0).
+  const Case cases[] = {{true, 5}, {true, 50}, {true, 95}, {false, 5}, {false, 50}, {false, 95}};
+  for (const Case& c : cases) {
+    CBitmapSlider s;
+    s.SetVertical(c.vertical);
+    s.SetChannelSize(c.vertical ? QSize(30, 200) : QSize(200, 30));
+    s.SetRange(0, 100);
+    s.SetActiveChannel(true);
+    s.SetPos(c.pos);
+    const std::vector<int> lit = LitAlongAxis(s);
+    ASSERT_FALSE(lit.empty()) << c.vertical << " " << c.pos;
+    const int thumb = s.ThumbCentre(c.pos);
+    const int extent = 200;
+    const int half = (c.vertical ? s.ThumbSize().height() : s.ThumbSize().width()) / 2;
+    if (c.vertical) {
+      EXPECT_GE(lit.front(), thumb - half) << c.pos;  // nothing lit above the thumb
+      EXPECT_GE(lit.back(), extent - 8) << c.pos;     // lit down to the bottom
+    } else {
+      EXPECT_LE(lit.front(), 8) << c.pos;            // lit from the left end
+      EXPECT_LE(lit.back(), thumb + half) << c.pos;  // nothing lit right of the thumb
+    }
+    // The lit length follows the value the fader shows.
+    const double value = c.vertical ? 100 - c.pos : c.pos;
+    EXPECT_NEAR(static_cast<double>(lit.size()) / extent, value / 100.0, 0.12) << c.pos;
+  }
 }
 
 }  // namespace
