@@ -19,6 +19,8 @@ enum OpenResult : int {
   kOpenOutOfMemory = -1,
   kOpenNoDevice = -2,
   kOpenNoAccess = -6,  // present, but the node cannot be opened (missing udev rule)
+  kOpenBusy = -7,      // present, but another program holds it
+  kOpenFailed = -8,    // present, but the system refused it for another reason
 };
 
 // Results of WriteReport.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -31,16 +32,31 @@ std::string ErrorText(const HidApi& api, hid_device* device) {
   return text ? QString::fromWCharArray(text).toStdString() : std::string();
 }
 
-// Why hid_open_path failed for a device that was just listed.
-int ClassifyOpenFailure(const std::string& path, int err) {
+bool ContainsAny(const std::string& text, std::initializer_list<const char*> words) {
+  const QString t = QString::fromStdString(text);
+  for (const char* w : words) {
+    if (t.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+// Why hid_open_path failed for a device that was just listed. errno first; backends that
+// do not set it (libusb, macOS, Windows) still say why in their error text.
+int ClassifyOpenFailure(const std::string& path, int err, const std::string& error) {
   if (err == EACCES || err == EPERM) return kOpenNoAccess;
+  if (err == EBUSY) return kOpenBusy;
+  if (ContainsAny(error, {"busy", "exclusive access", "used by another"})) return kOpenBusy;
+  if (ContainsAny(error, {"permission denied", "access denied", "access is denied"}))
+    return kOpenNoAccess;
 #if defined(__unix__) || defined(__APPLE__)
   // errno may not survive the library's own bookkeeping; the node tells the same story.
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0) {
     return kOpenNoAccess;
   }
 #endif
-  return kOpenNoDevice;
+  // Gone between listing and opening.
+  if (err == ENOENT || err == ENODEV || err == ENXIO) return kOpenNoDevice;
+  return kOpenFailed;
 }
 
 // A write error that means the device went away rather than a lost report.
@@ -86,8 +102,8 @@ std::vector<HidDeviceListing> ListHidDevices(const HidApi& api) {
       api.close(device);
       entry.openResult = kOpenOk;
     } else {
-      entry.openResult = ClassifyOpenFailure(entry.path, err);
       entry.error = ErrorText(api, nullptr);
+      entry.openResult = ClassifyOpenFailure(entry.path, err, entry.error);
     }
   }
   return list;
@@ -148,7 +164,7 @@ int HidapiTransport::Open() {
   const int err = errno;
   if (device == nullptr) {
     m_lastError = ErrorText(api, nullptr);
-    return ClassifyOpenFailure(m_path, err);
+    return ClassifyOpenFailure(m_path, err, m_lastError);
   }
 
   {

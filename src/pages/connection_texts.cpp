@@ -79,23 +79,44 @@ std::string LockText(bool locked) {
   return locked ? "Lock:On" : "Lock:Off";
 }
 
+std::string OpenFailureReason(int openResult, bool chinese) {
+  switch (openResult) {
+    case kOpenOk:
+      return {};
+    case kOpenNoDevice:
+      return Pick(chinese, "未找到处理器: 请确认处理器已通电, USB 线已连接。",
+                  "No processor was found: check that it is switched on and its USB cable is "
+                  "plugged in.");
+    case kOpenNoAccess:
+#if defined(__linux__)
+      return Pick(chinese,
+                  "已找到处理器, 但当前用户无权访问。请把 packaging/linux/70-vemora.rules 复制到 "
+                  "/etc/udev/rules.d/ (安装 Debian 软件包时已自动安装), 然后重新插拔处理器。",
+                  "The processor is present but this user may not open it. Copy "
+                  "packaging/linux/70-vemora.rules to /etc/udev/rules.d/ (the Debian package "
+                  "installs it already) and plug the processor in again.");
+#else
+      return Pick(chinese, "已找到处理器, 但当前用户无权访问。",
+                  "The processor is present but this user may not open it.");
+#endif
+    case kOpenBusy:
+      return Pick(
+          chinese,
+          "处理器正被其他程序占用 (例如另一个编辑器或 vemora-cli)。请关闭该程序后重新连接。",
+          "The processor is busy: another program (another editor or vemora-cli) is "
+          "using it. Close that program and connect again.");
+    default:
+      break;
+  }
+  return Pick(chinese, "已找到处理器, 但无法打开。请重新插拔处理器后再试。",
+              "The processor is present but could not be opened. Plug it in again and retry.");
+}
+
 std::string OpenFailureMessage(int openResult, bool chinese) {
   if (openResult == kOpenOk) return {};
-  std::string text = "error on open";
-  if (openResult == kOpenNoAccess) {
-#if defined(__linux__)
-    text += chinese
-                ? "\n已找到设备,但当前用户无权访问。请把 packaging/linux/70-vemora.rules 复制到 "
-                  "/etc/udev/rules.d/,然后重新插拔设备。"
-                : "\nThe processor is present but this user may not open it. Copy "
-                  "packaging/linux/70-vemora.rules to /etc/udev/rules.d/ and plug the "
-                  "processor in again.";
-#else
-    text += chinese ? "\n已找到设备,但当前用户无权访问。"
-                    : "\nThe processor is present but this user may not open it.";
-#endif
-  }
-  return text;
+  return "error on open\n" + OpenFailureReason(openResult, chinese) + "\n" +
+         Pick(chinese, "不连接处理器也可以试用编辑器: vemora --simulate",
+              "Without a processor the editor runs as: vemora --simulate");
 }
 
 }  // namespace vemora

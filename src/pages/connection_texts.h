@@ -32,8 +32,10 @@ std::string ConnectionText(ConnectionState state, bool chinese);
 // The lock pane, once the processor has reported its lock.
 std::string LockText(bool locked);
 
-// What the user is told when Open fails: "error on open", plus a line saying how to
-// grant access when the processor is present but may not be opened. Empty for kOpenOk.
+// Why Open failed and what to do about it, one or two lines; empty for kOpenOk.
+std::string OpenFailureReason(int openResult, bool chinese);
+// What the user is told when Open fails: "error on open", the reason, and that the editor
+// runs without a processor as `vemora --simulate`. Empty for kOpenOk.
 std::string OpenFailureMessage(int openResult, bool chinese);
 
 }  // namespace vemora

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QString>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
@@ -29,7 +30,9 @@ struct FakeDevice {
   uint16_t vendor = kVendorId;
   uint16_t product = kProductId;
   uint16_t release = kReleaseNumber;
-  bool denied = false;  // present, but this user may not open the node
+  bool denied = false;   // present, but this user may not open the node
+  int openErrno = 0;     // present, but opening fails with this errno
+  std::wstring error{};  // what the library says then (empty: "fake failure")
 };
 
 struct FakeHandle {
@@ -133,8 +136,9 @@ class FakeHid {
   static hid_device* OpenPath(const char* path) {
     for (const FakeDevice& d : s_current->devices) {
       if (d.path != path) continue;
-      if (d.denied) {
-        errno = EACCES;
+      if (d.denied || d.openErrno != 0) {
+        s_current->m_error = d.error.empty() ? L"fake failure" : d.error;
+        errno = d.denied ? EACCES : d.openErrno;
         return nullptr;
       }
       s_current->Locked([&](FakeHid& f) {
@@ -207,9 +211,10 @@ class FakeHid {
     return result;
   }
 
-  static const wchar_t* Error(hid_device*) { return L"fake failure"; }
+  static const wchar_t* Error(hid_device*) { return s_current->m_error.c_str(); }
 
   static FakeHid* s_current;
+  std::wstring m_error = L"fake failure";
   std::mutex m_mutex;
   std::condition_variable m_changed;
 };
@@ -315,6 +320,41 @@ TEST_F(HidapiTransportTest, OpensOnlyTheFirstInterfaceMatchingVendorProductAndRe
       EXPECT_EQ(transport.WriteReport(kShortFrame.data(), kShortFrame.size()), kWriteNotOpen);
     }
     transport.Close();
+  }
+}
+
+// A processor that is there but cannot be opened says why, from errno or, for backends that
+// leave errno alone, from the library's text.
+TEST_F(HidapiTransportTest, FailedOpenOfAListedProcessorNamesTheReason) {
+  struct Case {
+    const char* name;
+    int openErrno;
+    std::wstring error;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"no rights", EACCES, L"", kOpenNoAccess},
+      {"not permitted", EPERM, L"", kOpenNoAccess},
+      {"busy", EBUSY, L"", kOpenBusy},
+      {"claimed by another program", EIO, L"libusb_claim_interface: LIBUSB_ERROR_BUSY", kOpenBusy},
+      {"held exclusively", EIO, L"IOHIDDeviceOpen: exclusive access", kOpenBusy},
+      {"access denied text", EIO, L"Access is denied.", kOpenNoAccess},
+      {"gone before the open", ENOENT, L"", kOpenNoDevice},
+      {"other failure", EIO, L"Input/output error", kOpenFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDevice device{"/dev/vemora-test-hidraw"};
+    device.openErrno = c.openErrno;
+    device.error = c.error;
+    fake.devices = {device};
+    EXPECT_EQ(transport.Open(), c.result);
+    EXPECT_FALSE(transport.IsOpen());
+    EXPECT_EQ(transport.LastError(),
+              QString::fromStdWString(c.error.empty() ? L"fake failure" : c.error).toStdString());
+    const std::vector<HidDeviceListing> list = ListHidDevices(api);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].openResult, c.result);
   }
 }
 

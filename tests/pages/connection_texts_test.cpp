@@ -5,19 +5,51 @@
 namespace vemora {
 namespace {
 
-TEST(OpenFailureMessageTest, NamesTheUdevRuleOnlyWhenRightsAreMissing) {
-  for (const bool chinese : {false, true}) {
-    SCOPED_TRACE(chinese);
-    EXPECT_EQ(OpenFailureMessage(kOpenOk, chinese), "");
-    EXPECT_EQ(OpenFailureMessage(kOpenNoDevice, chinese), "error on open");
-    EXPECT_EQ(OpenFailureMessage(kOpenOutOfMemory, chinese), "error on open");
-    const std::string noAccess = OpenFailureMessage(kOpenNoAccess, chinese);
-    EXPECT_EQ(noAccess.rfind("error on open\n", 0), 0u);
+// Each reason gets its own help in each language, after "error on open" and before the way
+// to run without a processor.
+TEST(OpenFailureMessageTest, SaysWhyAndHowToGoOnInBothLanguages) {
+  struct Case {
+    int result;
+    const char* english;  // in the English reason
+    const char* chinese;  // in the Chinese reason
+  };
+  const Case cases[] = {
+    {kOpenNoDevice, "No processor was found", "未找到处理器"},
 #if defined(__linux__)
-    EXPECT_NE(noAccess.find("packaging/linux/70-vemora.rules"), std::string::npos);
+    {kOpenNoAccess, "packaging/linux/70-vemora.rules", "packaging/linux/70-vemora.rules"},
+    {kOpenNoAccess, "the Debian package installs it already", "Debian 软件包"},
+#else
+    {kOpenNoAccess, "may not open it", "无权访问"},
 #endif
+    {kOpenBusy, "another program", "其他程序占用"},
+    {kOpenFailed, "could not be opened", "无法打开"},
+    {kOpenOutOfMemory, "could not be opened", "无法打开"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    for (const bool chinese : {false, true}) {
+      SCOPED_TRACE(chinese);
+      const std::string reason = OpenFailureReason(c.result, chinese);
+      EXPECT_NE(reason.find(chinese ? c.chinese : c.english), std::string::npos) << reason;
+      const std::string message = OpenFailureMessage(c.result, chinese);
+      EXPECT_EQ(message,
+                "error on open\n" + reason + "\n" +
+                    (chinese ? "不连接处理器也可以试用编辑器: vemora --simulate"
+                             : "Without a processor the editor runs as: vemora --simulate"));
+    }
+    EXPECT_NE(OpenFailureReason(c.result, true), OpenFailureReason(c.result, false));
   }
-  EXPECT_NE(OpenFailureMessage(kOpenNoAccess, true), OpenFailureMessage(kOpenNoAccess, false));
+  // Every failure has its own help.
+  const int distinct[] = {kOpenNoDevice, kOpenNoAccess, kOpenBusy, kOpenFailed};
+  for (int a : distinct) {
+    for (int b : distinct) {
+      if (a != b) {
+        EXPECT_NE(OpenFailureReason(a, false), OpenFailureReason(b, false));
+      }
+    }
+  }
+  EXPECT_EQ(OpenFailureMessage(kOpenOk, false), "");
+  EXPECT_EQ(OpenFailureMessage(kOpenOk, true), "");
 }
 
 // Every state has its own button look and texts in both languages, and nothing claims a
