@@ -60,20 +60,40 @@ int OtherLanguage(int lcid) {
   return (lcid & kPrimaryLanguageMask) == kPrimaryEnglish ? kLanguageChinese : kLanguageEnglish;
 }
 
-bool WriteLanguageFile(const std::string& directory, int lcid) {
+std::string LanguageFilePathIn(const std::string& directory) {
   const QString dir = directory.empty() ? QStringLiteral(".") : QString::fromStdString(directory);
-  const QString path = QDir(dir).filePath(QString::fromLatin1(kLanguageFileName));
+  return QDir(dir).absoluteFilePath(QString::fromLatin1(kLanguageFileName)).toStdString();
+}
+
+bool WriteLanguageFile(const std::string& directory, int lcid, std::string* reason) {
+  const QString path = QString::fromStdString(LanguageFilePathIn(directory));
+  const auto fail = [reason](const QString& why) {
+    if (reason) *reason = why.toStdString();
+    return false;
+  };
   // Opening a pipe in its place would block until someone reads it.
   const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) return false;
+  if (info.exists() && !info.isFile()) return fail(QStringLiteral("not a regular file"));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
   const uint32_t value = static_cast<uint32_t>(lcid);
   const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                          static_cast<char>((value >> 16) & 0xFF),
                          static_cast<char>((value >> 24) & 0xFF)};
-  if (file.write(bytes, sizeof bytes) != static_cast<qint64>(sizeof bytes)) return false;
-  return file.commit();
+  if (file.write(bytes, sizeof bytes) != static_cast<qint64>(sizeof bytes)) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return fail(why);
+  }
+  if (!file.commit()) return fail(file.errorString());
+  return true;
+}
+
+std::string LanguageFileFailureText(const std::string& path, const std::string& reason,
+                                    bool chinese) {
+  return chinese ? "无法保存界面语言: " + path + "\n" + reason + "\n下次启动时仍使用原来的语言。"
+                 : "The interface language could not be saved to " + path + ": " + reason +
+                       ".\nThe next start uses the language it used before.";
 }
 
 std::vector<std::string> SystemListEntries(int lcid) {
@@ -155,6 +175,8 @@ void MainPage::SetCallbacks(MainPageCallbacks callbacks) {
 // ---- top bar ---------------------------------------------------------------------------------
 
 void MainPage::OnSystemListSelected(int entry) {
+  // The entries are commands, not a state: the list goes back to its first entry.
+  m_view.systemListSelection = 0;
   switch (entry) {
     case 0:
       SwitchLanguage();
@@ -166,7 +188,6 @@ void MainPage::OnSystemListSelected(int entry) {
       }
       return;
     case 3:
-      m_view.systemListSelection = entry;
       if (m_callbacks.showAbout) m_callbacks.showAbout();
       return;
     default:
@@ -214,11 +235,17 @@ void MainPage::OnCopyButton() {
 
 bool MainPage::SwitchLanguage() {
   const int lcid = OtherLanguage(m_language);
-  const bool written = WriteLanguageFile(m_directory, lcid);
+  std::string reason;
+  const bool written = WriteLanguageFile(m_directory, lcid, &reason);
   m_language = lcid;
   if (m_callbacks.languageChanged) m_callbacks.languageChanged(lcid);
   UpdateLists();  // selections are indices and stay as they were
   PushTexts();
+  if (!written && !m_languageSaveReported) {
+    m_languageSaveReported = true;
+    MessageBox(
+        LanguageFileFailureText(LanguageFilePathIn(m_directory), reason, IsChineseLcid(lcid)));
+  }
   return written;
 }
 
@@ -356,6 +383,10 @@ ChannelNamesStatus MainPage::OnNameEntered(int channel, const std::string& name)
 }
 
 void MainPage::NamesMessageBox(ChannelNamesStatus status, const std::string& reason) {
+  if (status == ChannelNamesStatus::WriteFailed || status == ChannelNamesStatus::NotSaved) {
+    if (m_namesSaveReported) return;
+    m_namesSaveReported = true;
+  }
   MessageBox(ChannelNamesFailureText(status, ChannelNamesPath(m_directory), reason,
                                      IsChineseLcid(m_language)));
 }

@@ -50,8 +50,12 @@ bool IsChineseLcid(int lcid);
 // The language a switch goes to: Chinese when the current one is any English, else US English.
 int OtherLanguage(int lcid);
 // "Language.ini" in `directory` (empty = working directory): the language as 4 bytes, little
-// endian, replacing what the file held. False when it could not be written.
-bool WriteLanguageFile(const std::string& directory, int lcid);
+// endian, replacing what the file held. False, with the reason, when it could not be written.
+bool WriteLanguageFile(const std::string& directory, int lcid, std::string* reason = nullptr);
+std::string LanguageFilePathIn(const std::string& directory);
+// The message for a language that could not be kept: the file's path and the reason.
+std::string LanguageFileFailureText(const std::string& path, const std::string& reason,
+                                    bool chinese);
 
 // List texts for a language.
 std::vector<std::string> SystemListEntries(int lcid);
@@ -134,7 +138,8 @@ class MainPage : public PageLogic {
   MainPage(EditorState& state, CommandSink& sink, int lcid = kLanguageEnglish);
 
   void SetCallbacks(MainPageCallbacks callbacks);
-  // Where "Language.ini" and "dsp.txt" live; empty (the default) is the working directory.
+  // Where "Language.ini" and "dsp.txt" live (the editor gives the user's configuration
+  // folder); empty (the default) is the working directory.
   void SetWorkingDirectory(std::string directory) { m_directory = std::move(directory); }
 
   OutputStrips& Strips() { return m_strips; }
@@ -148,7 +153,8 @@ class MainPage : public PageLogic {
   void OnAutoModeSwitchingClicked();
   void OnLinkButton();
   void OnCopyButton();
-  // Language switch (system list entry 0); false when "Language.ini" could not be written.
+  // Language switch (system list entry 0); false when "Language.ini" could not be written,
+  // which a box says, in the new language, the first time in the page's life.
   bool SwitchLanguage();
 
   // ---- source strips (source index, record order)
@@ -169,7 +175,8 @@ class MainPage : public PageLogic {
   // Reads "dsp.txt"; on failure a box naming the file and the reason, and empty names.
   ChannelNamesStatus LoadChannelNames();
   // A name entry was left: when its name changed, every name is written; unless the file
-  // could not be read, which leaves it untouched (NotSaved, with a box).
+  // could not be read, which leaves it untouched (NotSaved). A box says why a save failed,
+  // once in the page's life: leaving each entry must not bring it back.
   ChannelNamesStatus OnNameEntered(int channel, const std::string& name);
 
   // Wheel or arrow key: steps the focused control by one; returns whether anything was
@@ -199,6 +206,8 @@ class MainPage : public PageLogic {
   MainPageView m_view;
   std::string m_directory;
   std::string m_namesUnreadable;  // why "dsp.txt" could not be read; empty when it was
+  bool m_namesSaveReported = false;
+  bool m_languageSaveReported = false;
   int m_language;
 };
 

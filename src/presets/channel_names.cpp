@@ -105,44 +105,74 @@ ChannelNames DecodeChannelNames(const std::string& bytes) {
   return names;
 }
 
+namespace {
+
+// The bytes of an existing names file, read only when it is a regular file of sensible size
+// that starts with the mark (opening a pipe would block; other encodings read as garbage).
+bool ReadNamesFile(const QString& path, QByteArray& bytes, QString& why) {
+  const QFileInfo info(path);
+  if (!info.isFile()) {
+    why = QStringLiteral("not a regular file");
+    return false;
+  }
+  if (info.size() > kChannelNamesMaxFileBytes) {
+    why = QStringLiteral("%1 bytes is too large for a names file").arg(info.size());
+    return false;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    why = file.errorString();
+    return false;
+  }
+  bytes = file.read(kChannelNamesMaxFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    why = file.errorString();
+    return false;
+  }
+  if (bytes.size() > kChannelNamesMaxFileBytes) {
+    why = QStringLiteral("too large for a names file");
+    return false;
+  }
+  if (!bytes.isEmpty() && !bytes.startsWith(ByteOrderMark())) {
+    why = QStringLiteral("not UTF-16LE text starting with the FF FE mark");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& names,
                                     std::string* reason) {
   names = ChannelNames{};
   const QString path = QString::fromStdString(ChannelNamesPath(directory));
-  const auto fail = [reason](ChannelNamesStatus status, const QString& why) {
-    if (reason) *reason = why.toStdString();
-    return status;
-  };
-  const QFileInfo info(path);
-  if (!info.exists()) {
+  QString why;
+  if (!QFileInfo::exists(path)) {
     // A fresh file holds just the mark, as the editor always left one behind.
-    QString why;
-    if (!WriteWhole(path, ByteOrderMark(), &why)) return fail(ChannelNamesStatus::WriteFailed, why);
-    return ChannelNamesStatus::Ok;
+    if (WriteWhole(path, ByteOrderMark(), &why)) return ChannelNamesStatus::Ok;
+    if (reason) *reason = why.toStdString();
+    return ChannelNamesStatus::WriteFailed;
   }
-  if (!info.isFile())
-    return fail(ChannelNamesStatus::ReadFailed, QStringLiteral("not a regular file"));
-  if (info.size() > kChannelNamesMaxFileBytes) {
-    return fail(ChannelNamesStatus::ReadFailed,
-                QStringLiteral("%1 bytes is too large for a names file").arg(info.size()));
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return fail(ChannelNamesStatus::ReadFailed, file.errorString());
-  const QByteArray bytes = file.read(kChannelNamesMaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    return fail(ChannelNamesStatus::ReadFailed, file.errorString());
-  }
-  if (bytes.size() > kChannelNamesMaxFileBytes) {
-    return fail(ChannelNamesStatus::ReadFailed, QStringLiteral("too large for a names file"));
-  }
-  // Without the mark the text is in some other encoding: read as UTF-16 it would be garbage.
-  if (!bytes.isEmpty() && !bytes.startsWith(ByteOrderMark())) {
-    return fail(ChannelNamesStatus::ReadFailed,
-                QStringLiteral("not UTF-16LE text starting with the FF FE mark"));
+  QByteArray bytes;
+  if (!ReadNamesFile(path, bytes, why)) {
+    if (reason) *reason = why.toStdString();
+    return ChannelNamesStatus::ReadFailed;
   }
   names = DecodeChannelNames(bytes.toStdString());
   return ChannelNamesStatus::Ok;
+}
+
+bool AdoptOldChannelNames(const std::string& directory, const std::string& oldDirectory) {
+  const QString path = QString::fromStdString(ChannelNamesPath(directory));
+  const QString oldPath = QString::fromStdString(ChannelNamesPath(oldDirectory));
+  // Anything already in the new place wins, whatever it is.
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) return false;
+  if (QFileInfo(oldPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) return false;
+  QByteArray bytes;
+  QString why;
+  if (!QFileInfo::exists(oldPath) || !ReadNamesFile(oldPath, bytes, why)) return false;
+  if (bytes.isEmpty()) bytes = ByteOrderMark();
+  return WriteWhole(path, bytes, &why);
 }
 
 ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelNames& names,
@@ -168,8 +198,10 @@ std::string ChannelNamesFailureText(ChannelNamesStatus status, const std::string
                  : "The channel names could not be read from " + path + ": " + reason +
                        ".\nThey are shown empty and the file is left as it is.";
     case ChannelNamesStatus::WriteFailed:
-      return chinese ? std::string(kChannelNamesFileErrorText) + "\n" + path + "\n" + reason
-                     : "The channel names could not be written to " + path + ": " + reason + ".";
+      return chinese ? std::string(kChannelNamesFileErrorText) + "\n" + path + "\n" + reason +
+                           "\n本次修改的通道名称只保留到编辑器关闭。"
+                     : "The channel names could not be written to " + path + ": " + reason +
+                           ".\nNames changed now are kept only until the editor closes.";
     case ChannelNamesStatus::NotSaved:
       return chinese ? "通道名称未保存：无法读取 " + path + "（" + reason + "），文件保持不变。"
                      : "The channel names were not saved: " + path + " could not be read (" +

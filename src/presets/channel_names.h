@@ -36,6 +36,11 @@ std::string ChannelNamesPath(const std::string& directory);
 ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& names,
                                     std::string* reason = nullptr);
 
+// Start-up, once: when `directory` holds no names file and `oldDirectory` (where older
+// versions kept it) holds one that reads cleanly, its bytes are copied into `directory`. The
+// old file is only read. True when a file was copied.
+bool AdoptOldChannelNames(const std::string& directory, const std::string& oldDirectory);
+
 // Writes all twelve names to a temporary file that then replaces the old one, so a failed
 // write leaves the old names in place. Something other than a regular file in its place is
 // left alone (WriteFailed). "@" inside a name is dropped: it would split the name when read

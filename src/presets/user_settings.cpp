@@ -17,10 +17,20 @@ UserSettings DefaultUserSettings() {
   return s;
 }
 
-QString UserSettingsPath() {
-  // The editor's configuration folder; the command line, named differently, shares it.
+QString UserConfigDirectory() {
+  // Not AppConfigLocation itself: the command line, named differently, must find the same
+  // folder. For the editor (application "Vemora", no organisation) the two are one.
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  return QDir(base).filePath(QStringLiteral("Vemora/") + QLatin1String(kUserSettingsFileName));
+  return QDir(base).filePath(QStringLiteral("Vemora"));
+}
+
+bool MakeUserConfigDirectory() {
+  const QString dir = UserConfigDirectory();
+  return QFileInfo(dir).isDir() || QDir().mkpath(dir);
+}
+
+QString UserSettingsPath() {
+  return QDir(UserConfigDirectory()).filePath(QLatin1String(kUserSettingsFileName));
 }
 
 UserSettingsLoad LoadUserSettings(const QString& path) {

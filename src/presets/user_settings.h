@@ -1,7 +1,8 @@
 #pragma once
 // The user's own settings beside the language: the code page of the processor's preset names
 // and the text the login's password field starts with. Kept in "vemora.ini" in the user's
-// configuration folder; the editor reads it and never writes it.
+// configuration folder; the editor reads it and never writes it. The folder also holds the
+// files the editor does write, "Language.ini" and "dsp.txt".
 #include <QString>
 #include <memory>
 #include <string>
@@ -33,6 +34,14 @@ struct UserSettingsLoad {
   // file, the key and the reason.
   std::vector<std::string> problems;
 };
+
+// The user's configuration folder: "Vemora" in the system's configuration location, which is
+// the editor's own application folder (QStandardPaths::AppConfigLocation) and the same for the
+// command line under its other name.
+QString UserConfigDirectory();
+// Creates the folder when it is missing; false when it cannot be made (the files in it then
+// say why they cannot be written).
+bool MakeUserConfigDirectory();
 
 // "vemora.ini" in the user's configuration folder.
 QString UserSettingsPath();

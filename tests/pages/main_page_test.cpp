@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -312,16 +313,47 @@ TEST_F(MainPageTest, LanguageSwitchWritesTheFileAndRelabelsTheLists) {
   EXPECT_EQ(SubPageTitle(PageKind::Reverb, 0, 1033), "MIC reverb");
 }
 
-TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedButTheSwitchHappens) {
-  page.SetWorkingDirectory(dir.filePath("missing").toStdString());
+// The switch happens all the same; one box, in the language switched to, names the file and
+// why, and later switches that fail the same way say nothing more.
+TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHappens) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Language.ini"));
+  const std::string path = dir.filePath("Language.ini").toStdString();
   EXPECT_FALSE(page.SwitchLanguage());
   EXPECT_EQ(page.Language(), 2052);
+  ASSERT_EQ(log, (std::vector<std::string>{
+                     "language 2052", "box 无法保存界面语言: " + path +
+                                          "\nnot a regular file\n下次启动时仍使用原来的语言。"}));
+  EXPECT_FALSE(page.SwitchLanguage());
+  EXPECT_EQ(page.Language(), 1033);
+  EXPECT_EQ(log.size(), 3u) << log.back();
+  EXPECT_EQ(log.back(), "language 1033");
+
+  // A folder that is not there: the reason comes from the system, in the English text.
+  MainPage english{state, sink, kLanguageChinese};
+  std::vector<std::string> boxes;
+  MainPageCallbacks cb;
+  cb.messageBox = [&boxes](const std::string& text) { boxes.push_back(text); };
+  english.SetCallbacks(cb);
+  english.SetWorkingDirectory(dir.filePath("missing").toStdString());
+  EXPECT_FALSE(english.SwitchLanguage());
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string prefix = "The interface language could not be saved to " +
+                             dir.filePath("missing/Language.ini").toStdString() + ": ";
+  EXPECT_EQ(boxes[0].rfind(prefix, 0), 0u) << boxes[0];
+  const std::size_t tail = boxes[0].find(".\nThe next start uses", prefix.size());
+  ASSERT_NE(tail, std::string::npos) << boxes[0];
+  EXPECT_GT(tail, prefix.size()) << "no reason in " << boxes[0];
 }
 
 TEST_F(MainPageTest, TopBarEntriesReachTheirCommands) {
   for (int entry = 0; entry < 5; ++entry) page.OnPresetListSelected(entry);
-  page.OnSystemListSelected(2);  // Help: nothing
-  page.OnSystemListSelected(3);
+  // The system list's entries are commands: after each the list shows its first entry again.
+  for (int entry : {2, 3, 1}) {
+    page.OnSystemListSelected(entry);
+    EXPECT_EQ(page.View().systemListSelection, 0) << entry;
+  }
+  log.pop_back();  // the factory reset's question
+  sink.Clear();
   page.OnLinkButton();
   page.OnCopyButton();
   EXPECT_EQ(log, (std::vector<std::string>{"recall", "store", "import", "export", "about",
@@ -359,17 +391,18 @@ TEST_F(MainPageTest, ChannelNamesAreLoadedAndSavedInTheWorkingDirectory) {
   EXPECT_EQ(page.OnNameEntered(1, "Sub"), ChannelNamesStatus::Ok);
   EXPECT_EQ(FileBytes("dsp.txt"), std::string("\xFF\xFE", 2));
 
-  // A folder that is not there: the file cannot be made, so each save says so.
+  // A folder that is not there: the file cannot be made. One box says so; each later save
+  // fails as quietly as leaving an entry should.
   page.SetWorkingDirectory(dir.filePath("missing").toStdString());
   EXPECT_EQ(page.LoadChannelNames(), ChannelNamesStatus::WriteFailed);
   EXPECT_EQ(page.View().channelNames, ChannelNames{});
   EXPECT_EQ(page.OnNameEntered(0, "A"), ChannelNamesStatus::WriteFailed);
-  ASSERT_EQ(log.size(), 2u);
-  for (const std::string& box : log) {
-    const std::string path = dir.filePath("missing/dsp.txt").toStdString();
-    EXPECT_EQ(box.rfind("box The channel names could not be written to " + path + ": ", 0), 0u)
-        << box;
-  }
+  EXPECT_EQ(page.OnNameEntered(1, "B"), ChannelNamesStatus::WriteFailed);
+  EXPECT_EQ(page.View().channelNames[1], "B");
+  ASSERT_EQ(log.size(), 1u);
+  const std::string path = dir.filePath("missing/dsp.txt").toStdString();
+  EXPECT_EQ(log[0].rfind("box The channel names could not be written to " + path + ": ", 0), 0u)
+      << log[0];
 }
 
 TEST_F(MainPageTest, NamesFileThatCouldNotBeReadIsNeverWritten) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
 
 #include "presets/named_pipe.h"
@@ -255,6 +256,99 @@ TEST(ChannelNamesDecode, EncodeThenDecodeKeepsNames) {
   ChannelNames names;
   for (int i = 0; i < 12; ++i) names[i] = i % 3 == 0 ? "" : "CH " + std::to_string(i + 1);
   EXPECT_EQ(DecodeChannelNames(EncodeChannelNames(names)), names);
+}
+
+}  // namespace
+}  // namespace vemora
+
+namespace vemora {
+namespace {
+
+// Names an older version left in the working folder come into the configuration folder once,
+// byte for byte; nothing else is taken, and the old file is never touched.
+TEST(AdoptOldChannelNamesTest, CopiesOnlyACleanOldFileIntoAnEmptyPlace) {
+  const std::string named = kMark + Le("Front L@Sub@");
+  struct Case {
+    const char* name;
+    std::optional<std::string> oldFile;  // nullopt: none
+    std::optional<std::string> newFile;  // already in the new place
+    bool adopted;
+  };
+  const Case cases[] = {
+      {"old names, new place empty", named, std::nullopt, true},
+      {"old file with just the mark", kMark, std::nullopt, true},
+      {"old file empty", std::string(), std::nullopt, true},
+      {"new place has a file", named, kMark, false},
+      {"no old file", std::nullopt, std::nullopt, false},
+      {"old file in another encoding", std::string("Front L@Sub@"), std::nullopt, false},
+      {"old file too large", kMark + std::string(kChannelNamesMaxFileBytes, 'x'), std::nullopt,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir oldDir;
+    QTemporaryDir newDir;
+    const QString oldPath = oldDir.filePath("dsp.txt");
+    const QString newPath = newDir.filePath("dsp.txt");
+    const auto write = [](const QString& path, const std::string& bytes) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    };
+    const auto read = [](const QString& path) -> std::optional<std::string> {
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+      return f.readAll().toStdString();
+    };
+    if (c.oldFile) write(oldPath, *c.oldFile);
+    if (c.newFile) write(newPath, *c.newFile);
+
+    EXPECT_EQ(AdoptOldChannelNames(newDir.path().toStdString(), oldDir.path().toStdString()),
+              c.adopted);
+    EXPECT_EQ(read(oldPath), c.oldFile);
+    if (c.adopted) {
+      EXPECT_EQ(read(newPath), c.oldFile->empty() ? kMark : *c.oldFile);
+      ChannelNames names;
+      EXPECT_EQ(LoadChannelNames(newDir.path().toStdString(), names), ChannelNamesStatus::Ok);
+    } else {
+      EXPECT_EQ(read(newPath), c.newFile);
+    }
+  }
+}
+
+TEST(AdoptOldChannelNamesTest, LeavesOddThingsInEitherPlaceAlone) {
+  QTemporaryDir oldDir;
+  QTemporaryDir newDir;
+  const std::string oldD = oldDir.path().toStdString();
+  const std::string newD = newDir.path().toStdString();
+  // The same folder twice (the editor started in its configuration folder).
+  EXPECT_FALSE(AdoptOldChannelNames(oldD, oldD));
+  EXPECT_FALSE(QFileInfo::exists(oldDir.filePath("dsp.txt")));
+  // A directory where the old file would be.
+  ASSERT_TRUE(QDir(oldDir.path()).mkdir("dsp.txt"));
+  EXPECT_FALSE(AdoptOldChannelNames(newD, oldD));
+  EXPECT_FALSE(QFileInfo::exists(newDir.filePath("dsp.txt")));
+  ASSERT_TRUE(QDir(oldDir.path()).rmdir("dsp.txt"));
+#ifdef Q_OS_UNIX
+  // A pipe is never opened, in the old place or the new one.
+  {
+    test::NamedPipe pipe(oldDir.filePath("dsp.txt").toStdString());
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(AdoptOldChannelNames(newD, oldD));
+    EXPECT_EQ(pipe.Opened(), 0);
+    EXPECT_FALSE(QFileInfo::exists(newDir.filePath("dsp.txt")));
+  }
+  {
+    QFile old(oldDir.filePath("dsp.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kMark.data(), 2);
+  }
+  test::NamedPipe pipe(newDir.filePath("dsp.txt").toStdString());
+  ASSERT_TRUE(pipe.Made());
+  EXPECT_FALSE(AdoptOldChannelNames(newD, oldD));
+  EXPECT_EQ(pipe.Opened(), 0);
+  EXPECT_TRUE(pipe.StillAPipe());
+#endif
 }
 
 }  // namespace
