@@ -263,7 +263,7 @@ void CResponsePlotWin::BuildBackground() {
     if (x <= right) p.drawLine(x, kTop, x, kBottom);
   }
 
-  p.setFont(m_font);
+  p.setFont(DbLabelFont());
   p.setPen(QColor(kLabelColour));
   if (left > 4) {
     for (int k = 0; k <= 8; ++k) {
@@ -271,6 +271,7 @@ void CResponsePlotWin::BuildBackground() {
       p.drawText(r, Qt::AlignRight | Qt::AlignTop, QString::fromLatin1(kDbLabels[k]));
     }
   }
+  p.setFont(m_font);
   for (const FreqLabel& label : kFreqLabels) {
     const int x = left + label.index;
     p.drawText(QRect(x - 40, kBottom + 4, 80, 20), Qt::AlignHCenter | Qt::AlignTop,
@@ -289,10 +290,12 @@ void CResponsePlotWin::BuildBackground() {
     p.restore();
   }
 
+  // The line stops short of the label, which it would otherwise strike through.
+  const int lineEnd = right + std::max(m_config.legendLabelX - 4, 10);
   for (int k = 0; k < m_config.bandCount; ++k) {
     const int lineY = m_config.legendStep * k + m_config.legendLineY;
     p.setPen(QPen(QColor(m_config.bandColours[k]), 2));
-    p.drawLine(right + 6, lineY, right + 56, lineY);
+    p.drawLine(right + 6, lineY, lineEnd, lineY);
     p.setPen(QColor(kLabelColour));
     p.drawText(LegendLabelRect(k).adjusted(0, 0, 2, 0), Qt::AlignLeft | Qt::AlignTop,
                LegendLabel(m_config, k));
@@ -337,14 +340,16 @@ void CResponsePlotWin::RenderFrame() {
   p.setFont(m_font);
   p.setBrush(Qt::NoBrush);
   const int bandCount = BandCount();
+  const std::vector<QRect> numbers = NumberRects();
   for (int b = 0; b < bandCount; ++b) {
     const QPoint c = CentreHandle(b);
+    const QPoint number = numbers[static_cast<std::size_t>(b)].topLeft();
     const QRect square(c.x() - 5, c.y() - 5, 10, 10);
     if (m_set->Band(b).enable == 0) {
       // Bypassed: hollow and grey, selected or not; its curve is not in the total.
       const QColor grey(kBypassedColour);
       p.setPen(grey);
-      p.drawStaticText(c.x() - 4, c.y() - 20, m_numbers[b]);
+      p.drawStaticText(number, m_numbers[b]);
       p.drawRect(square.adjusted(0, 0, -1, -1));
       if (b == m_selected) {
         for (const QPoint& q : {LeftQHandle(b), RightQHandle(b)}) {
@@ -355,7 +360,7 @@ void CResponsePlotWin::RenderFrame() {
     }
     const QColor colour(m_config.bandColours[b]);
     p.setPen(Qt::white);
-    p.drawStaticText(c.x() - 4, c.y() - 20, m_numbers[b]);
+    p.drawStaticText(number, m_numbers[b]);
     if (b == m_selected) {
       p.fillRect(square, colour);
       p.setPen(QPen(colour, 1));
@@ -369,11 +374,101 @@ void CResponsePlotWin::RenderFrame() {
   }
 }
 
+std::vector<QRect> CResponsePlotWin::NumberRects() const {
+  const int bandCount = BandCount();
+  std::vector<QRect> placed;
+  placed.reserve(static_cast<std::size_t>(bandCount));
+  const QFontMetrics metrics(m_font);
+  const int h = metrics.height();
+  const QRect plot(QPoint(m_left, kTop), QPoint(Right(), kBottom));
+  for (int b = 0; b < bandCount; ++b) {
+    const QPoint c = CentreHandle(b);
+    const QSize size(metrics.horizontalAdvance(QString::number(b + 1)), h);
+    const QRect above(QPoint(c.x() - 4, c.y() - 20), size);
+    const auto free = [&](const QRect& r) {
+      if (!plot.contains(r)) return false;
+      return std::none_of(placed.begin(), placed.end(),
+                          [&](const QRect& other) { return other.intersects(r); });
+    };
+    // Up the stack first, then below the handle; the plain place when nothing is free.
+    QRect chosen = above;
+    bool found = false;
+    for (int step = 0; step < 6 && !found; ++step) {
+      const QRect up = above.translated(0, -step * h);
+      const QRect down = QRect(QPoint(c.x() - 4, c.y() + 7 + step * h), size);
+      if (free(up)) {
+        chosen = up;
+        found = true;
+      } else if (free(down)) {
+        chosen = down;
+        found = true;
+      }
+    }
+    placed.push_back(chosen);
+  }
+  return placed;
+}
+
+QFont CResponsePlotWin::DbLabelFont() const {
+  QFont font = m_font;
+  const int room = m_left - 4;
+  for (int px = font.pixelSize(); px > 8; --px) {
+    font.setPixelSize(px);
+    const QFontMetrics metrics(font);
+    const bool fits = std::all_of(std::begin(kDbLabels), std::end(kDbLabels), [&](const char* t) {
+      return metrics.horizontalAdvance(QString::fromLatin1(t)) <= room;
+    });
+    if (fits) break;
+  }
+  return font;
+}
+
+QString CResponsePlotWin::ReadoutText(QPoint pos) const {
+  const QRect plot(QPoint(m_left, kTop), QPoint(Right(), kBottom));
+  if (!plot.contains(pos)) return QString();
+  const int index = std::clamp(pos.x() - m_left, 0, kFreqCount - 1);
+  const double db = (kBaseline - pos.y()) / kPixelsPerDb;
+  const QString freq = QString::fromStdString(FormatFreq(index)).trimmed();
+  // Exactly on the baseline reads 0.0, never -0.0.
+  const double shown = std::fabs(db) < 0.05 ? 0.0 : db;
+  return QStringLiteral("%1Hz  %2dB")
+      .arg(freq)
+      .arg((shown > 0 ? QStringLiteral("+") : QString()) + QString::number(shown, 'f', 1));
+}
+
+QRect CResponsePlotWin::ReadoutRect() const {
+  const QFontMetrics metrics(m_font);
+  // Room for the widest readout, so the box does not jump while the pointer moves.
+  const int w = metrics.horizontalAdvance(QStringLiteral("20000Hz  +24.0dB")) + 8;
+  return QRect(Right() - w - 2, kTop + 2, w, metrics.height() + 2);
+}
+
+void CResponsePlotWin::TrackPointer(QPoint pos) {
+  const QString text = ReadoutText(pos);
+  if (text == m_readout) return;
+  m_readout = text;
+  update(ReadoutRect());
+}
+
+void CResponsePlotWin::leaveEvent(QEvent* e) {
+  TrackPointer(QPoint(-1, -1));
+  QWidget::leaveEvent(e);
+}
+
 void CResponsePlotWin::paintEvent(QPaintEvent*) {
   const QImage& frame = Frame();
   if (frame.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, frame);
+  if (!m_readout.isEmpty()) {
+    const QRect box = ReadoutRect();
+    QColor shade = m_background;
+    shade.setAlpha(200);
+    p.fillRect(box, shade);
+    p.setFont(m_font);
+    p.setPen(QColor(kLabelColour));
+    p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_readout);
+  }
 }
 
 void CResponsePlotWin::resizeEvent(QResizeEvent* e) {
@@ -472,6 +567,7 @@ void CResponsePlotWin::mousePressEvent(QMouseEvent* e) {
 
 void CResponsePlotWin::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
+  TrackPointer(pos);
   if (m_drag == DragMode::None) {
     UpdateCursor(pos);
     return;
@@ -546,7 +642,7 @@ const PlotConfig& CEFOutPlotWin::ClassConfig() {
                                  0,
                                  false,
                                  {0x6FD8EA, 0x00FF00, 0x0000FF, 0x0DDF7B, 0xA6D517, 0x8A49A3,
-                                  0x4D559F, 0x8AAD71, 0xB1553B, 0x6FD8EA, 0x6FD8EA, 0x00FF00}};
+                                  0x4D559F, 0x8AAD71, 0xB1553B, 0xFF9F1C, 0xFF5FA2, 0xC8A2FF}};
   return config;
 }
 CEFOutPlotWin::CEFOutPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "dsp/curves.h"
 #include "dsp/response_set.h"
@@ -121,6 +122,15 @@ class CResponsePlotWin : public QWidget {
   // Band's frequency, Q and gain when pos is over one of its handles, else empty; a bypassed
   // band says so.
   QString HandleToolTip(QPoint pos) const;
+  // Frequency and level under pos ("1000Hz  +3.0dB"); empty outside the plot rectangle.
+  QString ReadoutText(QPoint pos) const;
+  // Where the readout of the pointer's place is drawn: the plot's top right corner.
+  QRect ReadoutRect() const;
+  // Where each band's number is drawn: above its handle, moved up (then below) out of the way
+  // of the numbers of bands close by.
+  std::vector<QRect> NumberRects() const;
+  // The dB scale's font: the plot font, smaller where the left margin is too narrow for it.
+  QFont DbLabelFont() const;
 
   // The off-screen frame the widget shows, rendered first if out of date.
   const QImage& Frame();
@@ -136,6 +146,7 @@ class CResponsePlotWin : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
 
  private:
   void ShowSet(ResponseSet* set);
@@ -149,6 +160,7 @@ class CResponsePlotWin : public QWidget {
   DragMode HitQ(QPoint pos) const;
   void DragTo(QPoint pos);
   void UpdateCursor(QPoint pos);
+  void TrackPointer(QPoint pos);
   bool ValidBand(int band) const { return band >= 0 && band < BandCount(); }
 
   PlotConfig m_config;
@@ -159,6 +171,7 @@ class CResponsePlotWin : public QWidget {
   int m_selected = -1;
   DragMode m_drag = DragMode::None;
   int m_dragBand = -1;
+  QString m_readout;  // what ReadoutText says for the pointer's place
 
   double m_ymin = -24.0;
   double m_ymax = 24.0;

@@ -115,11 +115,12 @@ TEST(PlotGeometry, LeftMarginBandCountAndLegendPerClass) {
     EXPECT_EQ(plot.BandCount(), c.bands);
     // Handle x is one pixel per frequency index from the left edge.
     EXPECT_EQ(plot.CentreHandle(1).x(), c.left + 160);
-    // Legend line of entry 1 in its band colour, from right + 6 to right + 56.
+    // Legend line of entry 1 in its band colour, from right + 6 to just before its label.
     const QImage& img = plot.Frame();
     const QRgb colour = plot.Config().bandColours[1];
     EXPECT_EQ(img.pixel(plot.Right() + 6, c.legendSecondLineY) & 0xFFFFFF, colour);
-    EXPECT_EQ(img.pixel(plot.Right() + 56, c.legendSecondLineY) & 0xFFFFFF, colour);
+    EXPECT_EQ(img.pixel(plot.LegendLabelRect(1).left() - 4, c.legendSecondLineY) & 0xFFFFFF,
+              colour);
   }
 }
 
@@ -641,6 +642,120 @@ TEST_F(PlotPaint, ChangingTheBackgroundShowsInTheFrame) {
   PlotPage page(PlotClass::Mic);
   page.plot->SetBackgroundColor(QColor(0x202040));
   EXPECT_EQ(Rgb(page.plot->Frame(), 2, page.plot->height() - 2), 0x202040u);
+}
+
+// ---- Legend, numbers and readout ----
+
+int ColourDistance(QRgb a, QRgb b) {
+  const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+  return static_cast<int>(std::sqrt(dr * dr + dg * dg + db * db));
+}
+
+TEST(PlotLegend, BandColoursAreDistinctAndLinesMissTheLabels) {
+  for (PlotClass c : {PlotClass::EFOut, PlotClass::Mic, PlotClass::Dly, PlotClass::Rev}) {
+    SCOPED_TRACE(Name(c));
+    PlotPage page(c);
+    CResponsePlotWin& plot = *page.plot;
+    const auto& colours = plot.Config().bandColours;
+    const int n = plot.Config().bandCount;
+    for (int i = 0; i < n; ++i) {
+      // Nor mistaken for the total curve or a bypassed handle.
+      EXPECT_GT(ColourDistance(colours[i], 0xFF0000), 60) << i;
+      EXPECT_GT(ColourDistance(colours[i], 0x808080), 40) << i;
+      for (int j = i + 1; j < n; ++j)
+        EXPECT_GT(ColourDistance(colours[i], colours[j]), 60) << i << "," << j;
+    }
+    // No legend line runs through any label.
+    const QImage& img = plot.Frame();
+    for (int k = 0; k < n; ++k) {
+      const QRect label = plot.LegendLabelRect(k).intersected(img.rect());
+      for (int y = label.top(); y <= label.bottom(); ++y) {
+        for (int x = label.left(); x <= label.right(); ++x) {
+          const QRgb px = img.pixel(x, y) & 0xFFFFFF;
+          for (int j = 0; j < n; ++j) ASSERT_NE(px, colours[j]) << "label " << k << " line " << j;
+        }
+      }
+    }
+  }
+}
+
+TEST(PlotNumbers, NumbersOfCloseBandsDoNotOverlap) {
+  struct Case {
+    const char* what;
+    std::array<int, 4> freq;
+    std::array<int, 4> gain;
+  };
+  const Case cases[] = {
+      {"side by side", {300, 304, 308, 312}, {120, 120, 120, 120}},
+      {"on one spot", {400, 400, 400, 400}, {150, 150, 150, 150}},
+      {"near the top", {500, 503, 506, 509}, {240, 240, 240, 240}},
+      {"near the bottom", {600, 602, 604, 606}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlotPage page(PlotClass::EFOut);
+    for (int b = 0; b < 4; ++b) page.bands[b] = PeqBand{1, kPeak, 22, c.freq[b], c.gain[b]};
+    page.plot->RecomputeAll();
+    const std::vector<QRect> rects = page.plot->NumberRects();
+    ASSERT_EQ(rects.size(), 12u);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = i + 1; j < 4; ++j) {
+        EXPECT_FALSE(rects[i].intersects(rects[j])) << i << "," << j;
+      }
+    }
+  }
+  // Bands far apart keep the plain place above their handle.
+  PlotPage page(PlotClass::EFOut);
+  const std::vector<QRect> rects = page.plot->NumberRects();
+  for (int b = 0; b < 12; ++b) {
+    const QPoint h = page.plot->CentreHandle(b);
+    EXPECT_EQ(rects[b].topLeft(), QPoint(h.x() - 4, h.y() - 20)) << b;
+  }
+}
+
+TEST(PlotReadout, FrequencyAndLevelUnderThePointer) {
+  PlotPage page(PlotClass::EFOut);
+  CResponsePlotWin& plot = *page.plot;
+  const int left = plot.Left();
+  struct Case {
+    QPoint at;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{left + 465, kBaseline}, "977.5Hz  0.0dB"},
+      {{left + 234, kBaseline - 61}, "100.3Hz  +20.0dB"},
+      {{left + 70, kBaseline + 18}, "19.93Hz  -5.9dB"},
+      {{left + 771, 8}, "19940Hz  +23.6dB"},
+      {{left - 1, kBaseline}, ""},   // left of the plot
+      {{left + 100, 200}, ""},       // below it
+      {{plot.Right() + 5, 20}, ""},  // on the legend
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plot.ReadoutText(c.at).toStdString(), c.text) << c.at.x() << "," << c.at.y();
+  }
+  // Moving the pointer shows it in the plot's corner; leaving the plot clears it.
+  const QRect box = plot.ReadoutRect();
+  EXPECT_TRUE(
+      QRect(QPoint(left, CResponsePlotWin::kTop), QPoint(plot.Right(), CResponsePlotWin::kBottom))
+          .contains(box));
+  plot.show();
+  const QImage before = plot.grab(box).toImage();
+  page.Move(QPoint(left + 465, kBaseline));
+  EXPECT_NE(plot.grab(box).toImage(), before);
+  page.Move(QPoint(plot.Right() + 5, 20));
+  EXPECT_EQ(plot.grab(box).toImage(), before);
+}
+
+TEST(PlotGeometry, DbLabelsFitTheLeftMargin) {
+  for (PlotClass c : {PlotClass::EFOut, PlotClass::Mic, PlotClass::Dly, PlotClass::Rev}) {
+    SCOPED_TRACE(Name(c));
+    PlotPage page(c);
+    const QFontMetrics metrics(page.plot->DbLabelFont());
+    for (const char* label : {"-24dB", "-18dB", "24dB"}) {
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(label)), page.plot->Left() - 4);
+    }
+    EXPECT_GE(page.plot->DbLabelFont().pixelSize(), 9);
+  }
 }
 
 }  // namespace
