@@ -21,9 +21,19 @@ const char* ConnectionStateName(ConnectionState state) {
 }
 
 int DeviceLink::SyncRepliesExpected() {
-  // Every parameter reply, the sixteen name halves, the lock and the end.
-  return ReplyLayoutCount() + 2 * kPresetNameCount + 2;
+  // The acknowledgement, every parameter reply, the sixteen name halves, the lock and the end.
+  return 1 + ReplyLayoutCount() + 2 * kPresetNameCount + 2;
 }
+
+namespace {
+
+// The first reply count past the percent that `replies` reaches.
+int NextProgressStep(int replies) {
+  const int expected = DeviceLink::SyncRepliesExpected();
+  return ((replies * 100 / expected + 1) * expected + 99) / 100;
+}
+
+}  // namespace
 
 DeviceLink::DeviceLink(EditorState& state, HidTransport& transport, Clock& clock,
                        HotplugWatcher* watcher, QObject* parent)
@@ -97,6 +107,7 @@ void DeviceLink::Opened() {
   m_queue.StartSendTimer();
   m_awaitingSync = true;
   m_syncReplies = 0;
+  m_nextProgressAt = 1;
   ArmStallCheck();
 }
 
@@ -143,6 +154,7 @@ void DeviceLink::ToggleConnection() {
     m_queue.SendShortNow(kSyncRequestCode, kSyncRequestValue);
     m_awaitingSync = true;
     m_syncReplies = 0;
+    m_nextProgressAt = 1;
     SetConnection(ConnectionState::Syncing);
     ArmStallCheck();
   } else {
@@ -191,6 +203,7 @@ void DeviceLink::OnBytes(const uint8_t* data, std::size_t size) {
     return;
   }
   m_receiving = true;
+  const int repliesBefore = m_syncReplies;
   m_parser.FeedAndParseAll(data, size, [this](const DeviceMessage& m) { HandleMessage(m); });
   while (!m_deferred.empty()) {
     std::vector<uint8_t> batch;
@@ -199,19 +212,19 @@ void DeviceLink::OnBytes(const uint8_t* data, std::size_t size) {
                              [this](const DeviceMessage& m) { HandleMessage(m); });
   }
   m_receiving = false;
+  // Anything the processor says keeps a sync alive; the time is read once per batch.
+  if (m_awaitingSync && m_syncReplies != repliesBefore) ArmStallCheck();
 }
 
 void DeviceLink::HandleMessage(const DeviceMessage& message) {
   const DispatchResult result = m_dispatcher.Dispatch(message);
   if (m_awaitingSync && result.event != DispatchEvent::Ignored) {
-    // Anything the processor says keeps a sync alive.
-    ++m_syncReplies;
-    ArmStallCheck();
     // A step of the progress bar is one percent; more signals would only cost time.
-    const int expected = SyncRepliesExpected();
-    if (m_syncReplies == 1 ||
-        m_syncReplies * 100 / expected != (m_syncReplies - 1) * 100 / expected)
+    if (++m_syncReplies >= m_nextProgressAt) {
+      const int expected = SyncRepliesExpected();
       emit syncProgress(m_syncReplies, expected);
+      m_nextProgressAt = NextProgressStep(m_syncReplies);
+    }
   }
   switch (result.event) {
     case DispatchEvent::SyncStarted:
@@ -219,6 +232,7 @@ void DeviceLink::HandleMessage(const DeviceMessage& message) {
         // The processor syncs on its own (a second editor asked): follow it.
         m_awaitingSync = true;
         m_syncReplies = 1;
+        m_nextProgressAt = NextProgressStep(1);
         ArmStallCheck();
       }
       SetConnection(ConnectionState::Syncing);

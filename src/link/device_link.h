@@ -154,6 +154,7 @@ class DeviceLink : public QObject, public CommandSink {
   ConnectionState m_connection = ConnectionState::NotConnected;
   bool m_awaitingSync = false;  // from the sync request to 8435
   int m_syncReplies = 0;
+  int m_nextProgressAt = 1;  // the reply count at which the next percent is reached
   int64_t m_lastSyncActivityMs = 0;
   bool m_stallCheckPending = false;
   std::shared_ptr<DeviceLink*> m_self;

@@ -6,18 +6,13 @@ namespace vemora {
 
 std::size_t ReceiveRing::Append(const uint8_t* data, std::size_t size) {
   const std::size_t n = size < Free() ? size : Free();
-  for (std::size_t i = 0; i < n; ++i) {
-    m_bytes[m_write % kCapacity] = data[i];
-    ++m_write;
-  }
+  // At most two copies: up to the end of the storage, then from its start.
+  const std::size_t slot = m_write % kCapacity;
+  const std::size_t first = n < kCapacity - slot ? n : kCapacity - slot;
+  if (first > 0) std::memcpy(&m_bytes[slot], data, first);
+  if (n > first) std::memcpy(&m_bytes[0], data + first, n - first);
+  m_write += static_cast<uint32_t>(n);
   return n;
-}
-
-bool ReceiveRing::Pop(uint8_t& byte) {
-  if (Empty()) return false;
-  byte = m_bytes[m_read % kCapacity];
-  ++m_read;
-  return true;
 }
 
 namespace {

@@ -22,7 +22,13 @@ class ReceiveRing {
   // Appends what fits and returns how many bytes were taken. Unread bytes are never
   // overwritten: what does not fit is left to the caller.
   std::size_t Append(const uint8_t* data, std::size_t size);
-  bool Pop(uint8_t& byte);
+  // Inline: the parser pops every received byte.
+  bool Pop(uint8_t& byte) {
+    if (Empty()) return false;
+    byte = m_bytes[m_read % kCapacity];
+    ++m_read;
+    return true;
+  }
   std::size_t Size() const { return static_cast<uint32_t>(m_write - m_read); }
   std::size_t Free() const { return kCapacity - Size(); }
   bool Empty() const { return m_write == m_read; }

@@ -166,6 +166,48 @@ TEST_F(DeviceLinkTest, PagesRefreshBeforeTheStateSaysConnected) {
   EXPECT_EQ(link.Connection(), ConnectionState::Connected);
 }
 
+// A whole sync, delivered in 64-byte reports, moves the progress one percent at a time.
+TEST_F(DeviceLinkTest, SyncProgressStepsOncePerPercentUpToTheWhole) {
+  std::vector<std::pair<int, int>> progress;
+  QObject::connect(&link, &DeviceLink::syncProgress,
+                   [&](int got, int of) { progress.emplace_back(got, of); });
+  const ProcessorStore store = DemoProcessorStore();
+  std::vector<ProcessorReply> replies{ProcessorReply::Plain(8438, 3)};
+  AppendParameterReplies(store.current, replies);
+  replies.push_back(ProcessorReply::Words(1543, 0, 0, 0, 0));
+  for (int n = 0; n < kPresetNames; ++n) AppendNameReplies(store.names[n], n, replies);
+  replies.push_back(ProcessorReply::Plain(8435, 0));
+  Bytes stream;
+  for (const ProcessorReply& r : replies) {
+    stream.insert(stream.end(), r.bytes.begin(),
+                  r.bytes.begin() + static_cast<std::ptrdiff_t>(r.size));
+  }
+  ASSERT_EQ(link.Connect(), kOpenOk);
+  for (std::size_t at = 0; at < stream.size(); at += 64) {
+    transport.Receive(
+        Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+              stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + 64))));
+  }
+  const int expected = DeviceLink::SyncRepliesExpected();
+  ASSERT_EQ(static_cast<int>(replies.size()), expected);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front().first, 1);
+  EXPECT_EQ(progress.back().first, expected);
+  int lastPercent = -1;
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    const int got = progress[i].first;
+    EXPECT_EQ(progress[i].second, expected);
+    const int percent = got * 100 / expected;
+    EXPECT_GT(percent, lastPercent) << "at " << got;
+    // The first count of its percent, never a later one.
+    if (got > 1) {
+      EXPECT_LT((got - 1) * 100 / expected, percent) << "at " << got;
+    }
+    lastPercent = percent;
+  }
+  EXPECT_EQ(link.Connection(), ConnectionState::Connected);
+}
+
 // A processor that stops answering halfway leaves the replies stored, says so, and the button
 // asks it again.
 TEST_F(DeviceLinkTest, AStalledSyncIsReportedAndTheButtonRetries) {
