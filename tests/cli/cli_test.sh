@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Runs vemora-cli as a user would and checks what it prints and returns.
+# Runs vemora-cli (and the editor's command line) as a user would and checks what they print
+# and return, and what the shell completion offers.
 set -u
 cli="$1"
+here=$(cd "$(dirname "$0")" && pwd)
+completion="$here/../../packaging/linux/vemora-completion.bash"
+# The editor is built beside the command line unless the widget layers are off.
+editor="$(dirname "$cli")/../../src/vemora"
 pass=0
 fail=0
 check() {  # name, condition result
@@ -13,8 +18,28 @@ out=$("$cli" curve peq --type Peak --freq 1007 --q 2.1 --gain 12)
 check "curve peq exits 0" $?
 check "curve peq header" "$(echo "$out" | grep -c '^index,hz,db$' | grep -qx 1; echo $?)"
 check "curve peq has 821 rows" "$([ "$(echo "$out" | grep -c '^[0-9]')" -eq 821 ]; echo $?)"
-check "curve peq row 0 is 10 Hz, 0 dB" "$(echo "$out" | grep -qx '0,10,0.000000'; echo $?)"
 check "curve peq +12 dB at index 468" "$(echo "$out" | grep -qx '468,1007,12.000000'; echo $?)"
+
+# Point 0 (10 Hz) is the design's own level there, not a fixed 0 dB: a smooth continuation of
+# points 1 and 2. Each case: arguments, then the level expected at 10 Hz within 0.05 dB.
+while IFS='|' read -r args want; do
+  rows=$(eval "\"\$cli\" curve $args" | grep -E '^[012],')
+  check "curve $args: 10 Hz is row 0" "$(echo "$rows" | head -n 1 | grep -q '^0,10,'; echo $?)"
+  check "curve $args: $want dB at 10 Hz, in line with 10.1 and 10.2 Hz" "$(echo "$rows" | awk -F, -v want="$want" '
+    { db[$1] = $3 }
+    END {
+      slope = db[2] - db[1]
+      ok = (db[0] - want) ^ 2 < 0.0025 && (db[1] - db[0] - slope) ^ 2 < 0.0025
+      exit ok ? 0 : 1
+    }'; echo $?)"
+done <<'CASES'
+hpf --type "LR 24dB" --freq 80|-72.245
+hpf --type "BW 12dB" --freq 1000|-80.00
+peq --type Losh --freq 100 --gain 12|12.00
+peq --type Peak --freq 20 --gain -6|-3.007
+lpf --type 6 --freq 1000|0.00
+hpf --type "By pass" --freq 1000|0.00
+CASES
 
 # Crossovers by label and by code give the same curve.
 a=$("$cli" curve lpf --type "LR 24dB" --freq 1007)
@@ -24,7 +49,11 @@ check "LR 24dB is -6.02 dB at the corner" "$(echo "$a" | grep -q '^468,1007,-6.0
 
 # Bad arguments: one line on stderr, status 2.
 for args in "curve peq --type Wobble --freq 100" "curve hpf --type 13 --freq 100" \
-            "curve peq --type Peak --freq abc" "curve" "nosuchcommand"; do
+            "curve peq --type Peak --freq abc" "curve" "nosuchcommand" "--bogus" "" \
+            "curve peq --type Peak --freq 100 --bogus" "devices --bogus" "sync --simulate --bogus" \
+            "decode --bogus" "decode --json --state" "export --bogus room.eff" \
+            "push room.eff --bogus" "show --bogus" "show a.eff b.eff" "diff --bogus a.eff" \
+            "diff a.eff" "presets --bogus" "recall 3 --bogus" "store 3 --name" "export"; do
   err=$("$cli" $args 2>&1 >/dev/null)
   rc=$?
   check "'$args' exits 2" "$([ $rc -eq 2 ]; echo $?)"
@@ -37,8 +66,38 @@ check "decode plain reply" "$(echo "$out" | grep -qx 'code=4660 flag=0 w1=22136 
 check "decode full reply" "$(echo "$out" | grep -qx 'code=545 flag=1 w1=3 w2=38 w3=120 w4=92 extra=0'; echo $?)"
 echo "zz" | "$cli" decode >/dev/null 2>&1
 check "decode rejects non-hex" "$([ $? -eq 2 ]; echo $?)"
+
+# decode --json: one object per reply with what it reports; --state: the editor state.
+hex='FC FD 0A 01 02 01 03 E8 FE FF fcfd12ee022101000003002600780 05cfeff FC FD 0A 01 20 F3 00 00 FE FF
+FC FD 0A 01 12 34 56 78 FE FF'
+echo "$hex" | "$cli" decode --json | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert len(d) == 4, d
+vol, band, done, unknown = d
+assert vol["code"] == 513 and vol["reports"] == "parameter", vol
+assert vol["values"][0] == {"parameter": "output volume", "index": [0], "value": 1000}, vol
+assert vol["values"][1]["parameter"] == "output phase", vol
+assert band["values"] == [{"parameter": "output band", "index": [0, 0], "enable": 1, "type": 3,
+                           "q": 38, "gain": 120, "freq": 92}], band
+assert (band["flag"], band["w1"], band["w4"]) == (1, 3, 92), band
+assert done["reports"] == "sync finished", done
+assert unknown["reports"] == "nothing the editor knows" and unknown["w1"] == 22136, unknown
+'
+check "decode --json describes each reply" $?
+check "decode --json of nothing is an empty array" "$([ "$(printf '' | "$cli" decode --json)" = "[]" ]; echo $?)"
+"$cli" sync --simulate --trace 2>&1 >/dev/null | sed -n 's/.* < //p' >/tmp/vemora-cli-sync.$$
+"$cli" sync --simulate --json >/tmp/vemora-cli-state.$$
+"$cli" decode --state </tmp/vemora-cli-sync.$$ | python3 -c '
+import json, sys
+replayed = json.load(sys.stdin)
+synced = json.load(open(sys.argv[1]))
+sys.exit(0 if replayed == synced else 1)' /tmp/vemora-cli-state.$$
+check "decode --state of a sync capture is the synced state" $?
+check "decode --json of a sync capture is one valid array" "$("$cli" decode --json </tmp/vemora-cli-sync.$$ | python3 -c 'import json,sys; d=json.load(sys.stdin); sys.exit(0 if d[-1]["reports"] == "sync finished" and len(d) > 200 else 1)'; echo $?)"
+rm -f /tmp/vemora-cli-sync.$$ /tmp/vemora-cli-state.$$
 # A read error is not empty input: nothing on stdout, the reason on stderr, status 1.
-for args in "decode" "decode --json"; do
+for args in "decode" "decode --json" "decode --state"; do
   out=$("$cli" $args </ 2>/tmp/vemora-cli-err.$$)
   rc=$?
   check "'$args' of a directory exits 1" "$([ $rc -eq 1 ]; echo $?)"
@@ -103,6 +162,84 @@ check "push of a file that is no effect file exits 1" "$([ $? -eq 1 ] && grep -q
 check "show of a missing file exits 1" "$([ $? -eq 1 ]; echo $?)"
 rm -rf "$work"
 
+# Help and version: every command has help with its options and an example, on stdout.
+version=$(sed -n 's/^project(vemora VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+check "vemora-cli --version" "$([ "$("$cli" --version)" = "vemora-cli $version" ]; echo $?)"
+out=$("$cli" --help)
+check "vemora-cli --help exits 0" $?
+check "vemora-cli --help points to the commands' help" "$(echo "$out" | grep -q "vemora-cli COMMAND --help"; echo $?)"
+commands="curve devices sync decode export push show diff presets recall store"
+for c in $commands; do
+  check "vemora-cli --help lists $c" "$(echo "$out" | grep -Eq "^  $c "; echo $?)"
+  for h in --help -h; do
+    help=$("$cli" $c $h 2>/dev/null)
+    check "$c $h exits 0" $?
+    check "$c $h: usage and an example" "$(echo "$help" | grep -q "^usage: vemora-cli $c" && echo "$help" | sed -n '/^examples\?:$/,$p' | grep -q "vemora-cli $c"; echo $?)"
+  done
+done
+
+# Completion: commands, each command's options as its help lists them, values, effect files.
+complete_line() {  # the words of a command line, the last one being completed
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  if [ "$1" = vemora ]; then _vemora; else _vemora_cli; fi
+  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+# shellcheck source=/dev/null
+source "$completion"
+check "completion registers both programs" "$(complete -p vemora vemora-cli >/dev/null 2>&1; echo $?)"
+while IFS='|' read -r line want; do
+  eval "words=($line)"
+  got=$(complete_line "${words[@]}")
+  check "completion of '$line' is '$want' (got '$got')" "$([ "$got" = "$want" ]; echo $?)"
+done <<'CASES'
+vemora-cli ''|curve decode devices diff export presets push recall show store sync
+vemora-cli s|show store sync
+vemora-cli -|--help --version
+vemora-cli curve ''|--help hpf lpf peq
+vemora-cli curve peq --type ''|Hish Losh Noch Pass Peak
+vemora-cli curve lpf --type 1|1 10 11 12
+vemora-cli curve peq --freq ''|
+vemora-cli sync --json --|--help --simulate --trace
+vemora-cli decode -|--help --json --state
+vemora-cli recall ''|1 2 3 4 5 6 7 8
+vemora-cli store ''|1 2 3 4 5 6 7
+vemora-cli store 3 --n|--name
+vemora-cli store 3 --name ''|
+vemora ''|--help --simulate --simulate-locked --trace --version
+vemora --simulate-locked ''|
+vemora --simulate --t|--trace
+CASES
+for c in $commands; do
+  words=(vemora-cli "$c")
+  [ "$c" = curve ] && words+=(peq)
+  offered=" $(complete_line "${words[@]}" --) "
+  for option in $("$cli" $c --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
+    check "completion offers $c $option" "$(case $offered in *" $option "*) echo 0 ;; *) echo 1 ;; esac)"
+  done
+done
+work=$(mktemp -d)
+mkdir "$work/rooms" "$work/rooms/old"
+touch "$work/rooms/a.eff" "$work/rooms/B.EFF" "$work/rooms/notes.txt" "$work/rooms/with space.eff"
+for c in push show diff export; do
+  got=$(cd "$work" && complete_line vemora-cli "$c" rooms/)
+  check "completion of $c offers effect files and folders" "$([ "$got" = "rooms/B.EFF rooms/a.eff rooms/old/ rooms/with space.eff" ]; echo $?)"
+done
+rm -rf "$work"
+
+# The editor: --version and --help need no display; an unknown option is an error.
+if [ -x "$editor" ]; then
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$editor" --version 2>&1)
+  check "vemora --version without a display" "$([ $? -eq 0 ] && [ "$out" = "vemora $version" ]; echo $?)"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$editor" --help 2>&1)
+  check "vemora --help without a display lists --version" "$([ $? -eq 0 ] && echo "$out" | grep -q -- '--version'; echo $?)"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$editor" --bogus >/dev/null 2>&1
+  check "vemora --bogus exits 2" "$([ $? -eq 2 ]; echo $?)"
+else
+  echo "note: $editor not built (widget layers off); its command line is not checked here"
+fi
+
 # Output that cannot be written is a failure, not a cut-short success.
 if [ -w /dev/full ]; then
   "$cli" curve peq --type Peak --freq 100 >/dev/full 2>/dev/null
@@ -111,6 +248,8 @@ if [ -w /dev/full ]; then
   check "decode to a full disk exits 1" "$([ $? -eq 1 ]; echo $?)"
   "$cli" sync --simulate >/dev/full 2>/dev/null
   check "sync to a full disk exits 1" "$([ $? -eq 1 ]; echo $?)"
+  "$cli" --version >/dev/full 2>/dev/null
+  check "--version to a full disk exits 1" "$([ $? -eq 1 ]; echo $?)"
 fi
 
 echo "$pass passed, $fail failed"

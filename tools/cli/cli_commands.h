@@ -9,6 +9,17 @@ class PresetNameCodec;
 
 namespace vemora::cli {
 
+struct CommandSummary {
+  const char* name;
+  const char* summary;
+};
+// The commands in the order the help lists them.
+const std::vector<CommandSummary>& Commands();
+// A command's --help text (usage, options, examples); empty for an unknown command.
+std::string CommandHelp(const std::string& name);
+// Tells a bad argument on stderr with a pointer to the command's --help; returns 2.
+int BadArguments(const char* command, const std::string& message);
+
 // Each returns the process exit status: 0 done, 1 failed, 2 bad arguments.
 int RunCurve(const std::vector<std::string>& args);
 int RunDevices(const std::vector<std::string>& args);

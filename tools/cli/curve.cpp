@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "dsp/band_section.h"
 #include "dsp/curves.h"
+#include "dsp/pass_filter.h"
 #include "model/peq.h"
 #include "model/scales.h"
 #include "model/values.h"
 
 namespace vemora::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: vemora-cli curve peq --type Peak|Losh|Hish|Pass|Noch --freq HZ [--q Q] [--gain DB]"
-    " [--bypass]\n"
-    "       vemora-cli curve hpf|lpf --type CODE|LABEL --freq HZ\n"
-    "Values are resolved as the editor's entries resolve them (Q defaults to 1.0, gain to 0 dB).\n"
-    "Pass-filter types: 0..12 or their labels, e.g. \"LR 24dB\".\n"
-    "Output: comment lines with the stored codes, then index,hz,db for the 821 curve points.\n";
 
 // Low-pass entry limits; the main page's high-pass entry takes 0..761.
 constexpr int kLowPassMinIndex = 118;
@@ -33,8 +27,7 @@ constexpr int kHighPassMaxIndex = 761;
 constexpr int kMinDesignIndex = 3;
 
 int BadArguments(const std::string& message) {
-  std::fprintf(stderr, "vemora-cli curve: %s (see vemora-cli curve --help)\n", message.c_str());
-  return 2;
+  return cli::BadArguments("curve", message);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -115,6 +108,12 @@ std::string FreqComment(int index) {
   return "# freq index " + std::to_string(index) + " (" + Trimmed(FormatFreq(index)) + " Hz)";
 }
 
+// The plot's curves hold a fixed 0 dB at point 0; a CSV gets the design's real level there.
+double AngleOfPoint0() {
+  constexpr double kPi = 3.14159265358979323846;
+  return 2.0 * kPi * FreqScale()[0] / kDisplayRate;
+}
+
 int WriteCurve(const std::vector<std::string>& comments, const Curve& curve) {
   for (const std::string& line : comments) std::printf("%s\n", line.c_str());
   std::printf("index,hz,db\n");
@@ -153,6 +152,9 @@ int RunBand(const std::vector<std::string>& args) {
 
   Curve curve;
   ComputeBandCurve(band, curve);
+  Cascade section;
+  DesignBandSection(band, section);
+  curve[0] = section.LevelDb(AngleOfPoint0());
   return WriteCurve(
       {"# peq type " + std::to_string(band.type) + " (" + BandTypeLabel(band.type) + "), enable " +
            std::to_string(band.enable),
@@ -181,6 +183,9 @@ int RunPass(const std::vector<std::string>& args, bool highPass) {
 
   Curve curve;
   ComputePassCurve(filter, highPass, curve);
+  PassDesign design;
+  DesignPass(filter, highPass, design);
+  curve[0] = design.LevelDb(AngleOfPoint0());
   return WriteCurve(
       {std::string("# ") + (highPass ? "hpf" : "lpf") + " type " + std::to_string(filter.type) +
            " (" + FindPassType(filter.type)->label + ")",
@@ -191,15 +196,8 @@ int RunPass(const std::vector<std::string>& args, bool highPass) {
 }  // namespace
 
 int RunCurve(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (args.empty()) return BadArguments("expected peq, hpf or lpf");
   const std::string& what = args[0];
-  if (what == "--help" || what == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   if (what == "peq") return RunBand(args);
   if (what == "hpf") return RunPass(args, true);
   if (what == "lpf") return RunPass(args, false);

@@ -9,29 +9,8 @@
 
 namespace vemora::cli {
 
-namespace {
-
-void PrintDevicesHelp(FILE* out) {
-  std::fprintf(out,
-               "usage: vemora-cli devices\n\n"
-               "Lists the USB HID interfaces with the processor's vendor and product IDs "
-               "(%04x:%04x),\nshows their release and tries to open each processor "
-               "(release %04x) once.\n",
-               unsigned{kVendorId}, unsigned{kProductId}, unsigned{kReleaseNumber});
-}
-
-}  // namespace
-
 int RunDevices(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      PrintDevicesHelp(stdout);
-      return 0;
-    }
-    std::fprintf(stderr, "vemora-cli devices: unexpected argument '%s'\n", arg.c_str());
-    PrintDevicesHelp(stderr);
-    return 2;
-  }
+  if (!args.empty()) return BadArguments("devices", "unexpected argument '" + args[0] + "'");
 
   const std::vector<HidDeviceListing> list = ListHidDevices();
   bool anyProcessor = false;

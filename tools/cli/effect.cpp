@@ -30,14 +30,12 @@ bool LoadEffect(const char* command, const std::string& path, ProfileFile& profi
   return true;
 }
 
-bool WantsHelp(const std::vector<std::string>& args) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") return true;
-  }
-  return false;
+// An argument that looks like an option is one: a file named "-x" is given as "./-x".
+bool IsOption(const std::string& arg) {
+  return arg.size() > 1 && arg[0] == '-';
 }
 
-// FILE and --simulate; false (and usage on stderr) otherwise.
+// FILE and --simulate; false (and the reason on stderr) otherwise.
 bool ParseFileArgs(const char* command, const std::vector<std::string>& args, std::string& file,
                    bool& simulate) {
   simulate = false;
@@ -45,15 +43,33 @@ bool ParseFileArgs(const char* command, const std::vector<std::string>& args, st
   for (const std::string& a : args) {
     if (a == "--simulate") {
       simulate = true;
-    } else if (file.empty() && !a.empty() && a[0] != '-') {
+    } else if (IsOption(a)) {
+      BadArguments(command, "unknown option '" + a + "'");
+      return false;
+    } else if (file.empty() && !a.empty()) {
       file = a;
     } else {
-      file.clear();
-      break;
+      BadArguments(command, a.empty() ? "an empty file name" : "one file only");
+      return false;
     }
   }
   if (file.empty()) {
-    std::fprintf(stderr, "usage: vemora-cli %s FILE [--simulate] [--trace]\n", command);
+    BadArguments(command, "which file?");
+    return false;
+  }
+  return true;
+}
+
+// Exactly `count` file names and no options; false (and the reason on stderr) otherwise.
+bool ParseFileNames(const char* command, const std::vector<std::string>& args, std::size_t count) {
+  for (const std::string& a : args) {
+    if (IsOption(a)) {
+      BadArguments(command, "unknown option '" + a + "'");
+      return false;
+    }
+  }
+  if (args.size() != count) {
+    BadArguments(command, count == 1 ? "one file name, please" : "two file names, please");
     return false;
   }
   return true;
@@ -62,14 +78,6 @@ bool ParseFileArgs(const char* command, const std::vector<std::string>& args, st
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::printf(
-        "usage: vemora-cli export FILE [--simulate] [--trace]\n\n"
-        "Reads every setting of the processor and writes the effect file as the editor's\n"
-        "\"Save As PC Presets File\" does: keys of an existing file that the editor does not\n"
-        "write are kept, and the file is replaced in one step.\n");
-    return 0;
-  }
   std::string file;
   bool simulate = false;
   if (!ParseFileArgs("export", args, file, simulate)) return 2;
@@ -86,14 +94,6 @@ int RunExport(const std::vector<std::string>& args) {
 }
 
 int RunPush(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::printf(
-        "usage: vemora-cli push FILE [--simulate] [--trace]\n\n"
-        "Reads the processor's settings, then loads the effect file into it as the editor's\n"
-        "\"Load PC Presets File\" does, with the same frames and pacing (about 9 s); a line\n"
-        "of progress on stderr. Exit status 1 when the file cannot be read.\n");
-    return 0;
-  }
   std::string file;
   bool simulate = false;
   if (!ParseFileArgs("push", args, file, simulate)) return 2;
@@ -127,18 +127,7 @@ int RunPush(const std::vector<std::string>& args) {
 }
 
 int RunShow(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::printf(
-        "usage: vemora-cli show FILE\n\n"
-        "Every setting of an effect file by page, as the editor reads it: values in Hz, dB,\n"
-        "Q and ms, \"(default)\" where the file lacks the key, then the keys of the file's\n"
-        "[VEMORA] section that the editor does not know.\n");
-    return 0;
-  }
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: vemora-cli show FILE\n");
-    return 2;
-  }
+  if (!ParseFileNames("show", args, 1)) return 2;
   ProfileFile profile;
   if (!LoadEffect("show", args[0], profile)) return 1;
   std::string page;
@@ -165,18 +154,7 @@ int RunShow(const std::vector<std::string>& args) {
 }
 
 int RunDiff(const std::vector<std::string>& args) {
-  if (WantsHelp(args)) {
-    std::printf(
-        "usage: vemora-cli diff A B\n\n"
-        "The settings that differ between two effect files, by page, in readable units, as\n"
-        "the editor would read them (a missing key counts as its default).\n"
-        "Exit status: 0 equal, 1 different, 2 a file could not be read.\n");
-    return 0;
-  }
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: vemora-cli diff A B\n");
-    return 2;
-  }
+  if (!ParseFileNames("diff", args, 2)) return 2;
   ProfileFile a;
   ProfileFile b;
   if (!LoadEffect("diff", args[0], a) || !LoadEffect("diff", args[1], b)) return 2;

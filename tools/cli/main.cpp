@@ -5,53 +5,80 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "model/version.h"
 
 namespace {
 
-struct Command {
+using Runner = int (*)(const std::vector<std::string>& args);
+
+struct Entry {
   const char* name;
-  int (*run)(const std::vector<std::string>& args);
-  const char* summary;
+  Runner run;
 };
 
-// Each subcommand lives in its own file and is declared in cli_commands.h.
-const Command kCommands[] = {
-    {"curve", vemora::cli::RunCurve, "response of one band or crossover filter as CSV"},
-    {"devices", vemora::cli::RunDevices, "list matching USB processors"},
-    {"sync", vemora::cli::RunSync, "read every setting of a processor (or --simulate)"},
-    {"decode", vemora::cli::RunDecode, "hex reply bytes on stdin to decoded replies"},
-    {"export", vemora::cli::RunExport, "save the processor's settings as an effect file"},
-    {"push", vemora::cli::RunPush, "load an effect file into the processor"},
-    {"show", vemora::cli::RunShow, "the settings of an effect file, readable"},
-    {"diff", vemora::cli::RunDiff, "the settings two effect files differ in"},
-    {"presets", vemora::cli::RunPresets, "names of the processor's preset memories"},
-    {"recall", vemora::cli::RunRecall, "make the processor load memory N (8: factory setup)"},
-    {"store", vemora::cli::RunStore, "save the processor's setup into memory N [--name NAME]"},
+// Each subcommand lives in its own file and is declared in cli_commands.h; its summary and
+// help are in help.cpp.
+const Entry kRunners[] = {
+    {"curve", vemora::cli::RunCurve},     {"devices", vemora::cli::RunDevices},
+    {"sync", vemora::cli::RunSync},       {"decode", vemora::cli::RunDecode},
+    {"export", vemora::cli::RunExport},   {"push", vemora::cli::RunPush},
+    {"show", vemora::cli::RunShow},       {"diff", vemora::cli::RunDiff},
+    {"presets", vemora::cli::RunPresets}, {"recall", vemora::cli::RunRecall},
+    {"store", vemora::cli::RunStore},
 };
 
 void PrintUsage(FILE* out) {
-  std::fprintf(out, "usage: vemora-cli <command> [options] [--trace]\n\ncommands:\n");
-  for (const Command& c : kCommands) std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+  std::fprintf(out,
+               "usage: vemora-cli COMMAND [options] [--trace]\n"
+               "       vemora-cli --help | --version\n\n"
+               "commands:\n");
+  for (const vemora::cli::CommandSummary& c : vemora::cli::Commands())
+    std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+  std::fprintf(out,
+               "\n'vemora-cli COMMAND --help' tells more: a command's options and examples.\n"
+               "--trace, with any command that talks to a processor, prints every report sent\n"
+               "and received on stderr.\n");
+}
+
+bool IsHelp(const char* arg) {
+  return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-    PrintUsage(argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 2;
+  }
+  const char* first = argv[1];
+  if (IsHelp(first)) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (!std::strcmp(first, "--version")) {
+    std::printf("vemora-cli %s\n", VEMORA_VERSION);
+    return vemora::cli::FinishOutput("--version");
+  }
+  const Entry* entry = nullptr;
+  for (const Entry& e : kRunners)
+    if (!std::strcmp(first, e.name)) entry = &e;
+  if (entry == nullptr) {
+    std::fprintf(stderr, "vemora-cli: unknown %s '%s' (see vemora-cli --help)\n",
+                 first[0] == '-' ? "option" : "command", first);
+    return 2;
   }
   std::vector<std::string> args;
   for (int i = 2; i < argc; ++i) {
+    if (IsHelp(argv[i])) {
+      std::fputs(vemora::cli::CommandHelp(entry->name).c_str(), stdout);
+      return vemora::cli::FinishOutput(entry->name);
+    }
     if (!std::strcmp(argv[i], "--trace")) {
       vemora::cli::EnableTrace();
       continue;
     }
     args.emplace_back(argv[i]);
   }
-  for (const Command& c : kCommands)
-    if (!std::strcmp(argv[1], c.name)) return c.run(args);
-  std::fprintf(stderr, "vemora-cli: unknown command '%s'\n", argv[1]);
-  PrintUsage(stderr);
-  return 2;
+  return entry->run(args);
 }

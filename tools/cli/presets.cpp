@@ -33,33 +33,7 @@ struct PresetArgs {
   std::string name;
 };
 
-void PrintHelp(const char* command, FILE* out) {
-  const std::string c = command;
-  if (c == "presets") {
-    std::fprintf(out,
-                 "usage: vemora-cli presets [--simulate] [--code-page CP] [--trace]\n\n"
-                 "Lists the names of the processor's memories 1..7 (and its factory setup).\n");
-  } else if (c == "recall") {
-    std::fprintf(out,
-                 "usage: vemora-cli recall N [--simulate] [--code-page CP] [--trace]\n\n"
-                 "Makes the processor load memory N: 1..7, or 8 for its factory setup.\n");
-  } else {
-    std::fprintf(out,
-                 "usage: vemora-cli store N [--name NAME] [--simulate] [--code-page CP] "
-                 "[--trace]\n\n"
-                 "Saves the processor's running setup into memory N (1..7); --name also names\n"
-                 "the memory (16 bytes in the code page, cut between characters).\n");
-  }
-  std::fprintf(out,
-               "  --simulate      use the built-in simulated processor instead of the USB device\n"
-               "  --code-page CP  code page of the names (default: the user setting, else %s)\n"
-               "  --trace         print every report sent and received on stderr\n"
-               "Fails (exit 1) when the device cannot be opened, no processor answers within "
-               "%d s or the processor is locked.\n",
-               kDefaultNameCodePage, kSyncTimeoutMs / 1000);
-}
-
-// 0 when parsed; 2 after a message; -1 after --help.
+// 0 when parsed; 2 after a message.
 int Parse(const char* command, const std::vector<std::string>& args, bool wantsMemory,
           bool takesName, PresetArgs& out) {
   bool haveMemory = false;
@@ -67,10 +41,6 @@ int Parse(const char* command, const std::vector<std::string>& args, bool wantsM
     const std::string& a = args[i];
     // An option after --name or --code-page means its value is missing.
     const bool hasValue = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
-    if (a == "--help" || a == "-h") {
-      PrintHelp(command, stdout);
-      return -1;
-    }
     if (a == "--simulate") {
       out.simulate = true;
     } else if (a == "--code-page" && hasValue) {
@@ -88,17 +58,13 @@ int Parse(const char* command, const std::vector<std::string>& args, bool wantsM
       }
       out.memory = static_cast<int>(n);
       haveMemory = true;
+    } else if ((a == "--code-page" || (a == "--name" && takesName)) && !hasValue) {
+      return BadArguments(command, a + " needs a value");
     } else {
-      std::fprintf(stderr, "vemora-cli %s: unexpected argument '%s'\n", command, a.c_str());
-      PrintHelp(command, stderr);
-      return 2;
+      return BadArguments(command, "unexpected argument '" + a + "'");
     }
   }
-  if (wantsMemory && !haveMemory) {
-    std::fprintf(stderr, "vemora-cli %s: which memory?\n", command);
-    PrintHelp(command, stderr);
-    return 2;
-  }
+  if (wantsMemory && !haveMemory) return BadArguments(command, "which memory?");
   return 0;
 }
 
@@ -143,7 +109,7 @@ std::string PrintableName(const std::string& text) {
 int RunPresets(const std::vector<std::string>& args) {
   PresetArgs a;
   const int parsed = Parse("presets", args, false, false, a);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  if (parsed != 0) return parsed;
   App();
   const auto codec = Codec("presets", a.codePage);
   if (!codec) return 2;
@@ -159,7 +125,7 @@ int RunPresets(const std::vector<std::string>& args) {
 int RunRecall(const std::vector<std::string>& args) {
   PresetArgs a;
   const int parsed = Parse("recall", args, true, false, a);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  if (parsed != 0) return parsed;
   App();
   const auto codec = Codec("recall", a.codePage);
   if (!codec) return 2;
@@ -177,7 +143,7 @@ int RunRecall(const std::vector<std::string>& args) {
 int RunStore(const std::vector<std::string>& args) {
   PresetArgs a;
   const int parsed = Parse("store", args, true, true, a);
-  if (parsed != 0) return parsed < 0 ? 0 : parsed;
+  if (parsed != 0) return parsed;
   App();
   const auto codec = Codec("store", a.codePage);
   if (!codec) return 2;

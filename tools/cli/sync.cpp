@@ -28,19 +28,6 @@ namespace {
 
 constexpr int kSyncTimeoutMs = 5000;
 
-void PrintSyncHelp(FILE* out) {
-  std::fprintf(out,
-               "usage: vemora-cli sync [--simulate] [--json] [--trace]\n\n"
-               "Connects to the processor, asks it for every parameter and prints what it\n"
-               "reports: Hz, Q, dB and ms as the editor's pages show them.\n"
-               "  --simulate  use the built-in simulated processor instead of the USB device\n"
-               "  --json      print the editor state as JSON instead\n"
-               "  --trace     print every report sent and received on stderr\n"
-               "Fails (exit 1) when the device cannot be opened or no processor answers within "
-               "%d s.\n",
-               kSyncTimeoutMs / 1000);
-}
-
 std::string Trim(const std::string& s) {
   const std::size_t first = s.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : s.substr(first);
@@ -187,18 +174,12 @@ int RunSync(const std::vector<std::string>& args) {
   bool simulate = false;
   bool json = false;
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      PrintSyncHelp(stdout);
-      return 0;
-    }
     if (arg == "--simulate") {
       simulate = true;
     } else if (arg == "--json") {
       json = true;
     } else {
-      std::fprintf(stderr, "vemora-cli sync: unexpected argument '%s'\n", arg.c_str());
-      PrintSyncHelp(stderr);
-      return 2;
+      return BadArguments("sync", "unexpected argument '" + arg + "'");
     }
   }
 

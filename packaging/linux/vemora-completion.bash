@@ -1,0 +1,113 @@
+# bash completion for vemora and vemora-cli.
+# Installed under both names in share/bash-completion/completions/, so whichever command is
+# completed first loads it; it needs nothing from the bash-completion package.
+
+# Adds the words of $1 that start with $cur to COMPREPLY, leaving out options already given.
+_vemora_offer() {
+  local word given
+  for word in $1; do
+    if [[ $word == -* ]]; then
+      for given in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+        [[ $given == "$word" ]] && continue 2
+      done
+    fi
+    [[ $word == "$cur"* ]] && COMPREPLY+=("$word")
+  done
+}
+
+# Effect files (*.eff, any letter case) and directories to look into.
+_vemora_effect_files() {
+  local IFS=$'\n' f
+  compopt -o filenames 2>/dev/null
+  for f in $(compgen -f -- "$cur"); do
+    if [[ -d $f ]]; then
+      COMPREPLY+=("$f/")
+    elif [[ ${f,,} == *.eff ]]; then
+      COMPREPLY+=("$f")
+    fi
+  done
+  [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace 2>/dev/null
+  return 0
+}
+
+_vemora() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  COMPREPLY=()
+  # The password of --simulate-locked is typed, not completed.
+  [[ $prev == --simulate-locked ]] && return 0
+  _vemora_offer "--simulate --simulate-locked --trace --help --version"
+}
+
+_vemora_cli() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local command=${COMP_WORDS[1]}
+  COMPREPLY=()
+  if [[ $COMP_CWORD -eq 1 ]]; then
+    if [[ $cur == -* ]]; then
+      _vemora_offer "--help --version"
+    else
+      _vemora_offer "curve devices sync decode export push show diff presets recall store"
+    fi
+    return 0
+  fi
+
+  # Values of options: what can be offered, or nothing for free text and numbers.
+  case $prev in
+    --type)
+      if [[ ${COMP_WORDS[2]} == peq ]]; then
+        _vemora_offer "Peak Losh Hish Pass Noch"
+      else
+        _vemora_offer "0 1 2 3 4 5 6 7 8 9 10 11 12"
+      fi
+      return 0
+      ;;
+    --freq | --q | --gain | --name | --code-page)
+      return 0
+      ;;
+  esac
+
+  case $command in
+    curve)
+      if [[ $COMP_CWORD -eq 2 ]]; then
+        _vemora_offer "peq hpf lpf --help"
+      elif [[ ${COMP_WORDS[2]} == peq ]]; then
+        _vemora_offer "--type --freq --q --gain --bypass --help"
+      else
+        _vemora_offer "--type --freq --help"
+      fi
+      ;;
+    devices) _vemora_offer "--help" ;;
+    sync) _vemora_offer "--simulate --json --trace --help" ;;
+    decode) _vemora_offer "--json --state --help" ;;
+    export | push)
+      if [[ $cur == -* ]]; then
+        _vemora_offer "--simulate --trace --help"
+      else
+        _vemora_effect_files
+      fi
+      ;;
+    show | diff)
+      if [[ $cur == -* ]]; then
+        _vemora_offer "--help"
+      else
+        _vemora_effect_files
+      fi
+      ;;
+    presets) _vemora_offer "--simulate --code-page --trace --help" ;;
+    recall | store)
+      local options="--simulate --code-page --trace --help"
+      [[ $command == store ]] && options="--name $options"
+      if [[ $cur == -* || $COMP_CWORD -gt 2 ]]; then
+        _vemora_offer "$options"
+      elif [[ $command == recall ]]; then
+        _vemora_offer "1 2 3 4 5 6 7 8"
+      else
+        _vemora_offer "1 2 3 4 5 6 7"
+      fi
+      ;;
+  esac
+  return 0
+}
+
+complete -F _vemora vemora
+complete -F _vemora_cli vemora-cli

@@ -1,0 +1,183 @@
+// Every command's --help: what it does, its options and examples, in one place so the list of
+// commands, the help texts and the shell completion are kept side by side.
+#include <cstdio>
+#include <string>
+
+#include "cli_commands.h"
+#include "cli_connection.h"
+#include "link/hid_transport.h"
+#include "presets/name_codec.h"
+
+namespace vemora::cli {
+
+namespace {
+
+std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
+  char text[1024];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+constexpr const char* kTraceLine =
+    "  --trace          print every report sent (>) and received (<) on stderr, hex with ms\n";
+constexpr const char* kSimulateLine =
+    "  --simulate       the built-in virtual processor instead of the one on USB\n";
+
+std::string CodePageLines() {
+  return std::string(
+             "  --code-page CP   code page of the names (default: the user setting, else ") +
+         kDefaultNameCodePage + ")\n";
+}
+
+std::string ConnectionFailure() {
+  return Format(
+      "Exit status 1 when the device cannot be opened, no processor answers within %u s or\n"
+      "the processor is locked; 2 for bad arguments.\n",
+      kSyncTimeoutMs / 1000);
+}
+
+}  // namespace
+
+const std::vector<CommandSummary>& Commands() {
+  static const std::vector<CommandSummary> commands = {
+      {"curve", "response of one band or crossover filter as CSV"},
+      {"devices", "list matching USB processors"},
+      {"sync", "read every setting of a processor (or --simulate)"},
+      {"decode", "hex reply bytes on stdin to decoded replies"},
+      {"export", "save the processor's settings as an effect file"},
+      {"push", "load an effect file into the processor"},
+      {"show", "the settings of an effect file, readable"},
+      {"diff", "the settings two effect files differ in"},
+      {"presets", "names of the processor's preset memories"},
+      {"recall", "make the processor load memory N (8: factory setup)"},
+      {"store", "save the processor's setup into memory N [--name NAME]"},
+  };
+  return commands;
+}
+
+std::string CommandHelp(const std::string& name) {
+  if (name == "curve")
+    return "usage: vemora-cli curve peq --type TYPE --freq HZ [--q Q] [--gain DB] [--bypass]\n"
+           "       vemora-cli curve hpf|lpf --type TYPE --freq HZ\n\n"
+           "The response of one EQ band (peq) or one high-pass or low-pass filter as CSV.\n"
+           "Values are resolved as the editor's entries resolve them.\n"
+           "  --type TYPE      peq: Peak, Losh, Hish, Pass or Noch (Notch), or 0..4;\n"
+           "                   hpf, lpf: 0..12 or a label such as \"LR 24dB\" or \"BW 12dB\"\n"
+           "  --freq HZ        corner or centre frequency, moved to the nearest point of the\n"
+           "                   editor's frequency scale\n"
+           "  --q Q            peq: quality (default 1.0)\n"
+           "  --gain DB        peq: gain in dB (default 0)\n"
+           "  --bypass         peq: the band switched off (a flat response)\n"
+           "Output: comment lines (#) with the stored codes, the header index,hz,db and one\n"
+           "row for each of the 821 points from 10 Hz to 24 kHz.\n\n"
+           "examples:\n"
+           "  vemora-cli curve peq --type Peak --freq 1000 --q 1.4 --gain 6\n"
+           "  vemora-cli curve hpf --type \"LR 24dB\" --freq 80 > hpf.csv\n";
+  if (name == "devices")
+    return Format(
+        "usage: vemora-cli devices\n\n"
+        "Lists the USB HID interfaces with the processor's vendor and product IDs (%04x:%04x),\n"
+        "shows their release and tries to open each processor (release %04x) once. When one\n"
+        "cannot be opened for lack of permission, it says how to grant access.\n\n"
+        "example:\n"
+        "  vemora-cli devices\n",
+        kVendorId, kProductId, kReleaseNumber);
+  if (name == "sync")
+    return std::string(
+               "usage: vemora-cli sync [--simulate] [--json] [--trace]\n\n"
+               "Connects to the processor, asks it for every parameter and prints what it\n"
+               "reports: Hz, Q, dB and ms as the editor's pages show them.\n") +
+           kSimulateLine +
+           "  --json           the editor state as JSON instead (record codes, not units)\n" +
+           kTraceLine + ConnectionFailure() +
+           "\nexamples:\n"
+           "  vemora-cli sync\n"
+           "  vemora-cli sync --simulate --json > room.json\n";
+  if (name == "decode")
+    return "usage: vemora-cli decode [--json | --state] < hex\n\n"
+           "Reads reply bytes as hex from stdin (whitespace is ignored, e.g. a USB capture)\n"
+           "and prints one line per reply the editor assembles from them:\n"
+           "  code=N flag=N w1=N w2=N w3=N w4=N extra=N\n"
+           "Fields a reply does not carry keep the previous reply's values, as the editor\n"
+           "sees them. Replies are printed as the input is read, so those before a bad\n"
+           "character stay printed.\n"
+           "  --json           a JSON array with one object per reply: its fields, what it\n"
+           "                   reports (\"reports\") and the parameter with its values;\n"
+           "                   \"index\" counts from 0 (channel, band, source, ...)\n"
+           "  --state          apply the replies to a fresh editor state and print that state\n"
+           "                   as JSON, once all of the input was read\n"
+           "Exit status 2 for a character that is not a hex digit or an odd number of digits.\n\n"
+           "examples:\n"
+           "  echo 'FC FD 0A 01 02 01 03 E8 FE FF' | vemora-cli decode\n"
+           "  vemora-cli decode --json < capture.hex\n"
+           "  vemora-cli decode --state < capture.hex > state.json\n";
+  if (name == "export")
+    return std::string(
+               "usage: vemora-cli export FILE [--simulate] [--trace]\n\n"
+               "Reads every setting of the processor and writes the effect file as the editor's\n"
+               "\"Save As PC Presets File\" does: keys of an existing file that the editor does\n"
+               "not write are kept, and the file is replaced in one step.\n") +
+           kSimulateLine + kTraceLine + ConnectionFailure() +
+           "\nexample:\n"
+           "  vemora-cli export room.eff\n";
+  if (name == "push")
+    return std::string(
+               "usage: vemora-cli push FILE [--simulate] [--trace]\n\n"
+               "Reads the processor's settings, then loads the effect file into it as the\n"
+               "editor's \"Load PC Presets File\" does, with the same frames and pacing (about\n"
+               "9 s); a line of progress on stderr. Exit status 1 also when the file cannot be\n"
+               "read or is no effect file.\n") +
+           kSimulateLine + kTraceLine + ConnectionFailure() +
+           "\nexample:\n"
+           "  vemora-cli push room.eff\n";
+  if (name == "show")
+    return "usage: vemora-cli show FILE\n\n"
+           "Every setting of an effect file by page, as the editor reads it: values in Hz, dB,\n"
+           "Q and ms, \"(default)\" where the file lacks the key, then the keys of the file's\n"
+           "[VEMORA] section that the editor does not know. Exit status 1 when the file\n"
+           "cannot be read or is no effect file.\n\n"
+           "example:\n"
+           "  vemora-cli show room.eff\n";
+  if (name == "diff")
+    return "usage: vemora-cli diff A B\n\n"
+           "The settings that differ between two effect files, by page, in readable units, as\n"
+           "the editor would read them (a missing key counts as its default).\n"
+           "Exit status: 0 equal, 1 different, 2 a file could not be read or bad arguments.\n\n"
+           "example:\n"
+           "  vemora-cli diff before.eff after.eff\n";
+  if (name == "presets")
+    return std::string(
+               "usage: vemora-cli presets [--simulate] [--code-page CP] [--trace]\n\n"
+               "Lists the names of the processor's memories 1..7 and its factory setup (8).\n") +
+           kSimulateLine + CodePageLines() + kTraceLine + ConnectionFailure() +
+           "\nexample:\n"
+           "  vemora-cli presets\n";
+  if (name == "recall")
+    return std::string(
+               "usage: vemora-cli recall N [--simulate] [--code-page CP] [--trace]\n\n"
+               "Makes the processor load memory N: 1..7, or 8 for its factory setup.\n") +
+           kSimulateLine + CodePageLines() + kTraceLine + ConnectionFailure() +
+           "\nexamples:\n"
+           "  vemora-cli recall 3\n"
+           "  vemora-cli recall 8\n";
+  if (name == "store")
+    return std::string(
+               "usage: vemora-cli store N [--name NAME] [--simulate] [--code-page CP] "
+               "[--trace]\n\n"
+               "Saves the processor's running setup into memory N (1..7).\n"
+               "  --name NAME      also name the memory (16 bytes in the code page, cut between\n"
+               "                   characters; \"@\" is left out)\n") +
+           kSimulateLine + CodePageLines() + kTraceLine + ConnectionFailure() +
+           "\nexamples:\n"
+           "  vemora-cli store 3\n"
+           "  vemora-cli store 3 --name \"Room 3\"\n";
+  return std::string();
+}
+
+int BadArguments(const char* command, const std::string& message) {
+  std::fprintf(stderr, "vemora-cli %s: %s (see vemora-cli %s --help)\n", command, message.c_str(),
+               command);
+  return 2;
+}
+
+}  // namespace vemora::cli
