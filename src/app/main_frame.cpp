@@ -19,7 +19,7 @@ CMainFrame::CMainFrame(CVemoraChildFrame* child, QWidget* parent)
   setStatusBar(m_bar);
   child->SetStatusBar(m_bar);
   setFixedSize(FixedSize());
-  // As the original: the main page sits at the screen's top-left corner.
+  // The main page sits at the screen's top-left corner.
   move(0, 0);
   // Posted, so the click that asked for it finishes first.
   connect(child->View(), &CVemoraFormView::quitRequested, this,
