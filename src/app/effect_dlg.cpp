@@ -127,6 +127,7 @@ void CEffectDlg::BuildLpfRow() {
   m_lpfFreq = new CFreqEdit(this);
   m_lpfFreq->SetLimits(kEffectLpfFreqMin, kEffectLpfFreqMax);
   m_lpfFreq->setAlignment(Qt::AlignCenter);
+  RouteEntryErrors(m_lpfFreq);
   connect(m_lpfFreq, &CEntryEdit::ValueCommitted, this,
           [this](int index) { m_page.OnLpfFreqEntered(index); });
   connect(m_lpfFreq, &CEntryEdit::Left, this, [this] { ShowLpf(); });
@@ -156,6 +157,7 @@ void CEffectDlg::BuildParam(const EffectParamRow& row, int column, int position)
   p.entry = new CLumoEdit(this);
   p.entry->SetLimits(0, range.max);
   p.entry->setAlignment(Qt::AlignCenter);
+  RouteEntryErrors(p.entry);
   connect(p.entry, &CEntryEdit::ValueCommitted, this,
           [this, index](int value) { m_page.OnParamEntered(index, value); });
   connect(p.entry, &CEntryEdit::StepRequested, this,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/message_service.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -131,6 +132,7 @@ void CEqBandColumns::BuildColumn(int band) {
 void CEqBandColumns::ConnectEntry(CEntryEdit* entry, int band, EqBands::Field field) {
   entry->setAlignment(Qt::AlignCenter);
   entry->installEventFilter(this);
+  RouteEntryErrors(entry);
   connect(entry, &CEntryEdit::ValueCommitted, this, [this, band, field](int code) {
     switch (field) {
       case EqBands::Field::Freq:
@@ -250,7 +252,10 @@ void CEqBandColumns::ShowBand(int band) {
   col.q->setText(QString::fromStdString(view.qText));
   col.gain->setText(QString::fromStdString(view.gainText));
   col.gain->setEnabled(view.gainEnabled);
-  if (col.slider != nullptr) col.slider->SetPos(view.sliderPos);
+  if (col.slider != nullptr) {
+    col.slider->SetPos(view.sliderPos);
+    col.slider->Enable(view.gainEnabled);
+  }
   col.shade->setVisible(view.bypassed);
   if (view.bypassed) col.shade->raise();
   ShowSelectedBand(m_selected);
@@ -321,6 +326,10 @@ bool CEqBandColumns::StepFocused(bool up) {
 }
 
 // ---- binding ---------------------------------------------------------------------------------
+
+void RouteEntryErrors(CEntryEdit* entry) {
+  entry->SetOwnErrorBox([](QWidget*, const QString& text) { Messages().ShowMessage(text); });
+}
 
 namespace {
 

@@ -49,22 +49,17 @@ class NoSeparatorValidator : public QValidator {
   }
 };
 
-CQEdit::ErrorBox& ErrorBoxSlot() {
-  static CQEdit::ErrorBox box;
+constexpr const char* kInvalidEntryText = "error float";
+
+CEntryEdit::ErrorBox& ErrorBoxSlot() {
+  static CEntryEdit::ErrorBox box;
   return box;
 }
 
-// Shown once the focus change is complete, so the box does not run inside it.
 void ShowDefaultErrorBox(QWidget* owner, const QString& text) {
-  QPointer<QWidget> guard(owner);
-  QMetaObject::invokeMethod(
-      owner,
-      [guard, text] {
-        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok,
-                        guard ? guard->window() : nullptr);
-        box.exec();
-      },
-      Qt::QueuedConnection);
+  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok,
+                  owner != nullptr ? owner->window() : nullptr);
+  box.exec();
 }
 
 }  // namespace
@@ -138,6 +133,65 @@ CEntryEdit::CEntryEdit(CharFilter filter, bool stepsOnArrows, int fontPixelHeigh
   // Composed text would bypass the character filter of the numeric entries.
   if (filter != CharFilter::Name) setAttribute(Qt::WA_InputMethodEnabled, false);
   ApplyColours();
+  // Text the page writes (not the user) is what the entry shows as committed.
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!isModified()) m_restoreText = text();
+  });
+}
+
+CEntryEdit::ErrorBox CEntryEdit::SetErrorBox(ErrorBox box) {
+  ErrorBox previous = ErrorBoxSlot();
+  ErrorBoxSlot() = std::move(box);
+  return previous;
+}
+
+void CEntryEdit::ShowErrorBox(const QString& text) {
+  if (m_ownErrorBox) {
+    m_ownErrorBox(this, text);
+  } else if (ErrorBoxSlot()) {
+    ErrorBoxSlot()(this, text);
+  } else {
+    ShowDefaultErrorBox(this, text);
+  }
+}
+
+bool CEntryEdit::IsValueEntry() const {
+  return m_filter == CharFilter::UnsignedDecimal || m_filter == CharFilter::SignedDecimal;
+}
+
+// Programmatic text is never the user's edit; a retyped text equal to the shown one is none
+// either.
+bool CEntryEdit::Unchanged() const {
+  return !isModified() || text() == m_restoreText;
+}
+
+CEntryEdit::CommitResult CEntryEdit::CommitChecked(
+    const std::function<void(const QString& cleaned)>& parse) {
+  QString cleaned;
+  if (!CheckDecimalText(text(), &cleaned)) {
+    SetStoredValue(-1);
+    return CommitResult::Invalid;
+  }
+  parse(cleaned);
+  return CommitResult::Parsed;
+}
+
+void CEntryEdit::ConfirmInvalid() {
+  m_confirmPending = true;
+  // Queued: the box must not run inside the focus change.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        QPointer<CEntryEdit> self(this);
+        ShowErrorBox(QString::fromLatin1(kInvalidEntryText));
+        // The box runs an event loop; the page may have gone with its entries meanwhile.
+        if (!self) return;
+        m_confirmPending = false;
+        emit ValueCommitted(-1);
+        if (!self) return;
+        emit Left();
+      },
+      Qt::QueuedConnection);
 }
 
 void CEntryEdit::SetIdleTextColour(const QColor& colour) {
@@ -202,6 +256,14 @@ void CEntryEdit::keyPressEvent(QKeyEvent* event) {
     }
   }
 
+  // Back to the committed text; leaving then commits nothing. With nothing to put back, the
+  // key goes on, so a dialog still closes on it.
+  if (key == Qt::Key_Escape && mods == Qt::NoModifier && text() != m_restoreText) {
+    setText(m_restoreText);
+    event->accept();
+    return;
+  }
+
   if (key == Qt::Key_Backspace) {
     QLineEdit::keyPressEvent(event);
     return;
@@ -224,6 +286,11 @@ void CEntryEdit::keyPressEvent(QKeyEvent* event) {
 
 void CEntryEdit::focusInEvent(QFocusEvent* event) {
   m_focused = true;
+  // Back from a context menu the user is still editing what was there before it.
+  if (event->reason() != Qt::PopupFocusReason) {
+    m_restoreText = text();
+    setModified(false);
+  }
   ApplyColours();
   QLineEdit::focusInEvent(event);
 }
@@ -235,11 +302,26 @@ void CEntryEdit::focusOutEvent(QFocusEvent* event) {
     return;
   }
   m_focused = false;
-  const bool parsed = Commit();
+  CommitResult result = CommitResult::NotParsed;
+  if (!(IsValueEntry() && Unchanged())) result = Commit();
+  if (result == CommitResult::Parsed) {
+    m_restoreText = text();
+    setModified(false);
+  }
   ApplyColours();
   QLineEdit::focusOutEvent(event);
-  if (parsed) emit ValueCommitted(m_value);
-  emit Left();
+  switch (result) {
+    case CommitResult::Parsed:
+      emit ValueCommitted(m_value);
+      emit Left();
+      break;
+    case CommitResult::Invalid:
+      ConfirmInvalid();
+      break;
+    case CommitResult::NotParsed:
+      emit Left();
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -256,43 +338,23 @@ void CFreqEdit::SetCode(int index) {
   setText(FromStd(FormatFreq(index)));
 }
 
-bool CFreqEdit::Commit() {
-  QString cleaned;
-  if (!CheckDecimalText(text(), &cleaned)) {
-    SetStoredValue(-1);
-    return true;
-  }
-  SetCode(FreqIndexFromHz(LeadingNumber(cleaned), m_min, m_max));
-  return true;
+CEntryEdit::CommitResult CFreqEdit::Commit() {
+  return CommitChecked([this](const QString& cleaned) {
+    SetCode(FreqIndexFromHz(LeadingNumber(cleaned), m_min, m_max));
+  });
 }
 
 CQEdit::CQEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {}
-
-CQEdit::ErrorBox CQEdit::SetErrorBox(ErrorBox box) {
-  ErrorBox previous = ErrorBoxSlot();
-  ErrorBoxSlot() = std::move(box);
-  return previous;
-}
 
 void CQEdit::SetCode(int index) {
   SetStoredValue(index);
   setText(FromStd(FormatQ(index)));
 }
 
-bool CQEdit::Commit() {
-  QString cleaned;
-  if (!CheckDecimalText(text(), &cleaned)) {
-    SetStoredValue(-1);
-    const QString message = QStringLiteral("error float");
-    if (ErrorBoxSlot()) {
-      ErrorBoxSlot()(this, message);
-    } else {
-      ShowDefaultErrorBox(this, message);
-    }
-    return true;
-  }
-  SetCode(QIndexFromValue(LeadingNumber(cleaned)).value_or(0));
-  return true;
+CEntryEdit::CommitResult CQEdit::Commit() {
+  return CommitChecked([this](const QString& cleaned) {
+    SetCode(QIndexFromValue(LeadingNumber(cleaned)).value_or(0));
+  });
 }
 
 CBoostEdit::CBoostEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {}
@@ -302,14 +364,9 @@ void CBoostEdit::SetCode(int code) {
   setText(FromStd(FormatGainEntry(code)));
 }
 
-bool CBoostEdit::Commit() {
-  QString cleaned;
-  if (!CheckDecimalText(text(), &cleaned)) {
-    SetStoredValue(-1);
-    return true;
-  }
-  SetCode(GainCodeFromDb(LeadingNumber(cleaned)));
-  return true;
+CEntryEdit::CommitResult CBoostEdit::Commit() {
+  return CommitChecked(
+      [this](const QString& cleaned) { SetCode(GainCodeFromDb(LeadingNumber(cleaned))); });
 }
 
 CVolEdit::CVolEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {}
@@ -324,14 +381,10 @@ void CVolEdit::SetCode(int code) {
   setText(FromStd(FormatVolume(code)));
 }
 
-bool CVolEdit::Commit() {
-  QString cleaned;
-  if (!CheckDecimalText(text(), &cleaned)) {
-    SetStoredValue(-1);
-    return true;
-  }
-  SetCode(VolumeCodeFromDb(LeadingNumber(cleaned), m_minDb, m_maxDb));
-  return true;
+CEntryEdit::CommitResult CVolEdit::Commit() {
+  return CommitChecked([this](const QString& cleaned) {
+    SetCode(VolumeCodeFromDb(LeadingNumber(cleaned), m_minDb, m_maxDb));
+  });
 }
 
 CLineVolEdit::CLineVolEdit(QWidget* parent)
@@ -347,17 +400,13 @@ void CLineVolEdit::SetCode(int code) {
   setText(FromStd(FormatLineLevel(code)));
 }
 
-bool CLineVolEdit::Commit() {
-  QString cleaned;
-  if (!CheckDecimalText(text(), &cleaned)) {
-    SetStoredValue(-1);
-    return true;
-  }
-  // Whole dB: the fraction is dropped; limit in floating point so no huge text overflows.
-  double db = std::trunc(LeadingNumber(cleaned));
-  db = std::fmax(std::fmin(db, static_cast<double>(m_maxDb)), static_cast<double>(m_minDb));
-  SetCode(LineLevelCodeFromDb(static_cast<int>(db), m_minDb, m_maxDb));
-  return true;
+CEntryEdit::CommitResult CLineVolEdit::Commit() {
+  return CommitChecked([this](const QString& cleaned) {
+    // Whole dB: the fraction is dropped; limit in floating point so no huge text overflows.
+    double db = std::trunc(LeadingNumber(cleaned));
+    db = std::fmax(std::fmin(db, static_cast<double>(m_maxDb)), static_cast<double>(m_minDb));
+    SetCode(LineLevelCodeFromDb(static_cast<int>(db), m_minDb, m_maxDb));
+  });
 }
 
 CLumoEdit::CLumoEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {}
@@ -372,17 +421,13 @@ void CLumoEdit::SetCode(int value) {
   setText(FromStd(FormatRaw(value)));
 }
 
-bool CLumoEdit::Commit() {
-  QString cleaned;
-  if (!CheckDecimalText(text(), &cleaned)) {
-    SetStoredValue(-1);
-    return true;
-  }
-  double v = std::trunc(LeadingNumber(cleaned));
-  if (v > m_upper) v = m_upper;
-  if (v < m_lower) v = m_lower;
-  SetCode(static_cast<int>(v));
-  return true;
+CEntryEdit::CommitResult CLumoEdit::Commit() {
+  return CommitChecked([this](const QString& cleaned) {
+    double v = std::trunc(LeadingNumber(cleaned));
+    if (v > m_upper) v = m_upper;
+    if (v < m_lower) v = m_lower;
+    SetCode(static_cast<int>(v));
+  });
 }
 
 COutDelaymsEdit::COutDelaymsEdit(QWidget* parent)
@@ -393,9 +438,9 @@ void COutDelaymsEdit::SetCode(int code) {
   setText(FromStd(FormatDelayMs(code)));
 }
 
-bool COutDelaymsEdit::Commit() {
-  SetCode(DelayCodeFromMs(LeadingNumber(text()), m_maxCode));
-  return true;
+CEntryEdit::CommitResult COutDelaymsEdit::Commit() {
+  SetCode(DelayCodeFromMs(LeadingNumber(text()), m_maxCode, m_minCode));
+  return CommitResult::Parsed;
 }
 
 COutDelaymmEdit::COutDelaymmEdit(QWidget* parent)
@@ -407,13 +452,13 @@ CNameEdit::CNameEdit(QWidget* parent) : CEntryEdit(CharFilter::Name, false, 14, 
 
 CHexEdit::CHexEdit(QWidget* parent) : CEntryEdit(CharFilter::Hex, false, 14, parent) {}
 
-bool CHexEdit::Commit() {
+CEntryEdit::CommitResult CHexEdit::Commit() {
   QString t = text().left(kMaxDigits);
   for (QChar& c : t) {
     if (!IsHexDigit(c)) c = QLatin1Char(' ');
   }
   setText(t);
-  return false;
+  return CommitResult::NotParsed;
 }
 
 }  // namespace vemora

@@ -4,6 +4,11 @@
 // processor's integer and rewrites its text in the display format. The page reads
 // the stored value (-1 when the text was no valid number) in its ValueCommitted
 // handler and applies its own rules.
+//
+// A value entry left with the text it had when the focus came in (or that the page last
+// wrote) commits nothing: several codes share a text (Q 81.0, a shelf gain above +12 dB), and
+// reading the text back would move the value. Escape puts that text back. A text that is no
+// number raises "error float" first; the page gets the -1 only once the box is closed.
 #include <QColor>
 #include <QLineEdit>
 #include <QString>
@@ -20,6 +25,8 @@ class CEntryEdit : public QLineEdit {
   Q_OBJECT
  public:
   enum class CharFilter { UnsignedDecimal, SignedDecimal, Hex, Name };
+  // Shows the invalid-entry box and returns when the user closed it.
+  using ErrorBox = std::function<void(QWidget* owner, const QString& text)>;
 
   void SetControlId(int id) { m_controlId = id; }
   int ControlId() const { return m_controlId; }
@@ -37,20 +44,36 @@ class CEntryEdit : public QLineEdit {
   // Would the filter let this character be typed now (caret and selection as they are)?
   bool AcceptsTypedChar(QChar c) const;
 
+  // The text Escape restores: as the focus came in, or as last committed or set by the page.
+  QString RestoreText() const { return m_restoreText; }
+  // An invalid text is waiting for its box to be closed before the page hears of it.
+  bool ConfirmPending() const { return m_confirmPending; }
+
+  // How every entry without a box of its own shows the invalid-entry box (tests record it);
+  // returns the previous one. An empty function restores the default modal box.
+  static ErrorBox SetErrorBox(ErrorBox box);
+  // This entry's own box, e.g. the page's message service; empty uses the shared one.
+  void SetOwnErrorBox(ErrorBox box) { m_ownErrorBox = std::move(box); }
+
  signals:
   // Arrow-key step (Up/Right = up, Left/Down = down), message 0x2B10 of the page.
   void StepRequested(int controlId, bool up);
-  // The focus left and the text was parsed; code is the stored value (-1 invalid).
+  // The focus left with a changed text and it was parsed; code is the stored value. For an
+  // invalid text (-1) this comes after the error box was closed.
   void ValueCommitted(int code);
   // The focus left (every entry, parsing or not), after ValueCommitted.
   void Left();
 
  protected:
+  enum class CommitResult { NotParsed, Parsed, Invalid };
+
   CEntryEdit(CharFilter filter, bool stepsOnArrows, int fontPixelHeight, QWidget* parent);
 
-  // Parse the text on leaving: store the value and rewrite the text. Returns whether
-  // the entry parses at all (ValueCommitted is only emitted for those that do).
-  virtual bool Commit() { return false; }
+  // Parse the text on leaving: store the value and rewrite the text. Invalid stores -1 and
+  // leaves the text as typed; NotParsed for entries that hold no value.
+  virtual CommitResult Commit() { return CommitResult::NotParsed; }
+  // Shared by the parsing entries: the text check, then parse (given the cleaned text).
+  CommitResult CommitChecked(const std::function<void(const QString& cleaned)>& parse);
 
   void SetStoredValue(int value) { m_value = value; }
 
@@ -60,6 +83,11 @@ class CEntryEdit : public QLineEdit {
 
  private:
   void ApplyColours();
+  bool IsValueEntry() const;
+  bool Unchanged() const;
+  // Box first; the page hears of the -1 (and of the leaving) only once it is closed.
+  void ConfirmInvalid();
+  void ShowErrorBox(const QString& text);
 
   CharFilter m_filter;
   bool m_stepsOnArrows;
@@ -67,7 +95,10 @@ class CEntryEdit : public QLineEdit {
   int m_value = -1;
   bool m_focused = false;
   bool m_enterActsAsTab = true;
+  bool m_confirmPending = false;
   QColor m_idleColour;
+  QString m_restoreText;
+  ErrorBox m_ownErrorBox;
 };
 
 // Text check of the parsing entries: spaces removed, digits only, at most one ".",
@@ -89,26 +120,22 @@ class CFreqEdit : public CEntryEdit {
   void SetCode(int index);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 
  private:
   int m_min = kBandFreqMin;
   int m_max = kBandFreqMax;
 };
 
-// Band Q: stores a Q index; an invalid text also raises the "error float" box.
+// Band Q: stores a Q index.
 class CQEdit : public CEntryEdit {
   Q_OBJECT
  public:
-  using ErrorBox = std::function<void(QWidget* owner, const QString& text)>;
   explicit CQEdit(QWidget* parent = nullptr);
   void SetCode(int index);
-  // Replaces how the error box is shown (tests record it); returns the previous one.
-  // An empty function restores the default modal box.
-  static ErrorBox SetErrorBox(ErrorBox box);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 };
 
 // Band gain in dB: stores a gain code (may be negative for texts below -12 dB).
@@ -119,7 +146,7 @@ class CBoostEdit : public CEntryEdit {
   void SetCode(int code);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 };
 
 // Channel and input volumes in dB: stores a volume code.
@@ -133,7 +160,7 @@ class CVolEdit : public CEntryEdit {
   void SetCode(int code);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 
  private:
   double m_minDb = -60.0;
@@ -149,7 +176,7 @@ class CLineVolEdit : public CEntryEdit {
   void SetCode(int code);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 
  private:
   int m_minDb = -60;
@@ -165,7 +192,7 @@ class CLumoEdit : public CEntryEdit {
   void SetCode(int value);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 
  private:
   int m_lower = -60;
@@ -179,12 +206,17 @@ class COutDelaymsEdit : public CEntryEdit {
   explicit COutDelaymsEdit(QWidget* parent = nullptr);
   void SetMaxCode(int maxCode) { m_maxCode = maxCode; }
   int MaxCode() const { return m_maxCode; }
+  // Code 0 (one sample early) shows as -0.02 ms and must read back as 0, so the default lower
+  // limit is 0; a page that never holds it may set 1 (0 ms).
+  void SetMinCode(int minCode) { m_minCode = minCode; }
+  int MinCode() const { return m_minCode; }
   void SetCode(int code);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 
  private:
+  int m_minCode = 0;
   int m_maxCode = 4800;
 };
 
@@ -210,7 +242,7 @@ class CHexEdit : public CEntryEdit {
   explicit CHexEdit(QWidget* parent = nullptr);
 
  protected:
-  bool Commit() override;
+  CommitResult Commit() override;
 };
 
 }  // namespace vemora

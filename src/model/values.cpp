@@ -83,8 +83,9 @@ int LineLevelCodeFromDb(int db, int minDb, int maxDb) {
   return std::clamp(db, minDb, std::max(minDb, maxDb)) + 100;
 }
 
-int DelayCodeFromMs(double ms, int maxCode) {
-  const double x = LimitValue(ms, 0.0, 1000.0) * 48.0 + 1.0;
+int DelayCodeFromMs(double ms, int maxCode, int minCode) {
+  const double lowest = minCode <= 0 ? DelayMs(0) : 0.0;
+  const double x = LimitValue(ms, lowest, 1000.0) * 48.0 + 1.0;
   int code = static_cast<int>(x);
   if (x - code > 0.5) ++code;
   return std::min(code, maxCode);

@@ -17,8 +17,9 @@ int GainCodeFromDb(double db);
 int VolumeCodeFromDb(double db, double minDb = -60.0, double maxDb = 6.0);
 int LineLevelCodeFromDb(int db, int minDb = -60, int maxDb = 6);
 // Milliseconds to delay code: limited to 0..1000 ms, rounded as the processor expects, at most
-// maxCode.
-int DelayCodeFromMs(double ms, int maxCode = 4800);
+// maxCode. With minCode 0 the lower limit is the -0.02 ms that code 0 shows, so that text
+// reads back as 0.
+int DelayCodeFromMs(double ms, int maxCode = 4800, int minCode = 1);
 
 double GainDb(int code);       // (code - 120) / 10
 double VolumeDb(int code);     // (code - 1000) / 10

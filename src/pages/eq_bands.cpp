@@ -85,6 +85,11 @@ bool EqBands::OnGainEntered(int band, int gain) {
 
 bool EqBands::OnGainSlider(int band, int position) {
   if (!Valid(band)) return false;
+  // The fader follows the gain entry: a Pass or Noch band keeps its flat gain and sends nothing.
+  if (IsFlatType(m_bands[band].type)) {
+    PushTexts(band);
+    return false;
+  }
   m_bands[band].gain = kGainSliderMax - std::clamp(position, 0, kGainSliderMax);
   Commit(band);
   return true;

@@ -27,7 +27,7 @@ struct EqBandView {
   std::string qText;
   std::string gainText;
   int sliderPos = 0;
-  bool gainEnabled = true;  // the gain entry is off for Pass and Noch
+  bool gainEnabled = true;  // the gain entry and its fader are off for Pass and Noch
   bool bypassed = false;    // enable byte 0: the column is drawn dimmed, the curve left out
   bool operator==(const EqBandView& o) const {
     return typeIndex == o.typeIndex && freqText == o.freqText && qText == o.qText &&
@@ -75,8 +75,8 @@ class EqBands {
   bool OnTypeChanged(int band, int type);
   bool OnFreqEntered(int band, int index);
   bool OnQEntered(int band, int index);
-  bool OnGainEntered(int band, int gain);  // the entry is disabled for Pass and Noch
-  bool OnGainSlider(int band, int position);
+  bool OnGainEntered(int band, int gain);     // the entry is disabled for Pass and Noch
+  bool OnGainSlider(int band, int position);  // as is the fader: Pass and Noch send nothing
   // The band's on/off control: stores the enable byte and sends the band with flag = enable.
   // Setting the state the band already has commits nothing.
   bool OnEnableChanged(int band, bool on);

@@ -37,9 +37,11 @@ int PassTypeIndex(int type) {
 }  // namespace
 
 int DelayCodeFromMetres(double metres) {
-  if (std::isnan(metres) || metres <= 0.0) return 1;
+  if (std::isnan(metres)) return 1;
   const double samples = metres * kSamplesPerMetre;
   if (samples >= kOutputDelayMax - 1) return kOutputDelayMax;
+  // -0.01 m is what code 0 (one sample early) shows.
+  if (samples <= kOutputDelayMin - 1) return kOutputDelayMin;
   return static_cast<int>(std::lround(samples)) + 1;
 }
 
@@ -72,6 +74,13 @@ void OutputStrips::OnDelayMsEntered(int c, int code) {
 
 void OutputStrips::OnDelayMetresEntered(int c, double metres) {
   if (!ValidChannel(c)) return;
+  // A hundredth of a metre spans one or two samples: a distance that shows as the current
+  // delay's is that delay, and leaves it unsent.
+  if (FormatDelayMetres(DelayCodeFromMetres(metres)) ==
+      FormatDelayMetres(m_state.mainPage.outputDelay[c])) {
+    PushTexts();
+    return;
+  }
   const int code = DelayCodeFromMetres(metres);
   m_state.mainPage.outputDelay[c] = code;
   m_state.outputs[c].delay = code;

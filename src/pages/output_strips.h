@@ -30,7 +30,7 @@ constexpr const char* kPhaseInvertedText = "反相";
 
 // Delay code for a distance typed in metres, the inverse of the metres display
 // (code - 1) x 340 / 48000, rounded to the nearest sample so that every shown distance reads
-// back as the code it came from; limited to 1..4800. Not a number gives 1.
+// back as a code that shows it; limited to 0..4800 (-0.01 m is code 0). Not a number gives 1.
 int DelayCodeFromMetres(double metres);
 
 struct OutputStripView {
@@ -75,7 +75,8 @@ class OutputStrips {
   void OnVolumeEntered(int c, int code);
   void OnVolumeFader(int c, int position);
   void OnDelayMsEntered(int c, int code);
-  // Applies to channel c alone, never to its gang.
+  // Applies to channel c alone, never to its gang. A distance that shows as the current
+  // delay's changes and sends nothing.
   void OnDelayMetresEntered(int c, double metres);
   void OnMuteClicked(int c);
   void OnPhaseClicked(int c);

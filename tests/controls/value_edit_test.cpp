@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,17 @@ namespace {
 void Leave(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason) {
   QFocusEvent out(QEvent::FocusOut, reason);
   QApplication::sendEvent(w, &out);
+}
+
+// The user's edit replacing the whole text (a paste over a selection), as opposed to the
+// page's setText.
+void Retype(QLineEdit* edit, const QString& text) {
+  edit->selectAll();
+  if (text.isEmpty()) {
+    edit->del();
+  } else {
+    edit->insert(text);
+  }
 }
 
 struct ParseCase {
@@ -49,9 +61,13 @@ class ParseOnLeave : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseOnLeave, StoresCodeAndRewritesText) {
   const ParseCase& c = GetParam();
   std::unique_ptr<CEntryEdit> edit(c.make());
-  edit->setText(QString::fromUtf8(c.text));
+  auto previous = CEntryEdit::SetErrorBox([](QWidget*, const QString&) {});
+  edit->setText("#");  // what the page showed
+  Retype(edit.get(), QString::fromUtf8(c.text));
   QSignalSpy committed(edit.get(), &CEntryEdit::ValueCommitted);
   Leave(edit.get());
+  QApplication::sendPostedEvents();  // an invalid text's box
+  CEntryEdit::SetErrorBox(previous);
   EXPECT_EQ(edit->Value(), c.code);
   EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
   ASSERT_EQ(committed.count(), 1);
@@ -123,18 +139,66 @@ const ParseCase kParseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Entries, ParseOnLeave, ::testing::ValuesIn(kParseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(QEdit, InvalidTextShowsErrorFloatOnce) {
-  QStringList shown;
-  auto previous = CQEdit::SetErrorBox([&](QWidget*, const QString& t) { shown << t; });
-  CQEdit edit;
-  edit.setText("1/2");
-  Leave(&edit);
-  EXPECT_EQ(edit.Value(), -1);
-  EXPECT_EQ(shown, QStringList{"error float"});
-  edit.setText("2");
-  Leave(&edit);
-  EXPECT_EQ(shown.size(), 1);  // a valid text raises nothing
-  CQEdit::SetErrorBox(previous);
+// An invalid text: the box first; the page hears of the -1, and of the leaving, only once the
+// box is closed, so nothing is applied behind it.
+TEST(Entries, InvalidTextRaisesTheBoxBeforeThePageHearsOfIt) {
+  const std::pair<const char*, std::function<CEntryEdit*()>> kinds[] = {
+      {"freq", Make<CFreqEdit>()},  {"q", Make<CQEdit>()},          {"gain", Make<CBoostEdit>()},
+      {"volume", Make<CVolEdit>()}, {"line", Make<CLineVolEdit>()}, {"raw", Make<CLumoEdit>()},
+  };
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<CEntryEdit> edit(make());
+    QStringList order;
+    auto previous = CEntryEdit::SetErrorBox([&](QWidget* owner, const QString& t) {
+      order << QString("box %1 over %2").arg(t, static_cast<QLineEdit*>(owner)->text());
+    });
+    QObject::connect(edit.get(), &CEntryEdit::ValueCommitted,
+                     [&](int code) { order << QString("commit %1").arg(code); });
+    QObject::connect(edit.get(), &CEntryEdit::Left, [&] { order << "left"; });
+    edit->setText("5");
+    Retype(edit.get(), "1k");
+    Leave(edit.get());
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_TRUE(edit->ConfirmPending());
+    EXPECT_EQ(edit->Value(), -1);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(order, (QStringList{"box error float over 1k", "commit -1", "left"}));
+    EXPECT_FALSE(edit->ConfirmPending());
+
+    // A valid text raises no box.
+    order.clear();
+    Retype(edit.get(), "2");
+    Leave(edit.get());
+    QApplication::sendPostedEvents();
+    ASSERT_EQ(order.size(), 2);
+    EXPECT_TRUE(order[0].startsWith("commit"));
+    CEntryEdit::SetErrorBox(previous);
+  }
+}
+
+TEST(Entries, OwnErrorBoxComesBeforeTheSharedOneAndAGoneEntryHearsNothing) {
+  int shared = 0;
+  int own = 0;
+  auto previous = CEntryEdit::SetErrorBox([&](QWidget*, const QString&) { ++shared; });
+  {
+    CQEdit edit;
+    edit.SetOwnErrorBox([&](QWidget*, const QString&) { ++own; });
+    Retype(&edit, "1/2");
+    Leave(&edit);
+    QApplication::sendPostedEvents();
+  }
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(shared, 0);
+  {
+    auto edit = std::make_unique<CFreqEdit>();
+    Retype(edit.get(), "1k");
+    Leave(edit.get());
+    edit.reset();  // the page went before the box could be shown
+  }
+  QApplication::sendPostedEvents();
+  EXPECT_EQ(shared, 0);
+  CEntryEdit::SetErrorBox(previous);
 }
 
 TEST(Entries, ContextMenuFocusLossDoesNotCommit) {
@@ -150,7 +214,7 @@ TEST(Entries, ContextMenuFocusLossDoesNotCommit) {
 
 TEST(Entries, CommitsBeforeLeftWithTextAlreadyRewritten) {
   CVolEdit edit;
-  edit.setText("3.333");
+  Retype(&edit, "3.333");
   QStringList order;
   QObject::connect(&edit, &CEntryEdit::ValueCommitted,
                    [&](int code) { order << QString("commit %1 %2").arg(code).arg(edit.text()); });
@@ -349,7 +413,7 @@ class EntryWindow : public ::testing::Test {
 
 TEST_F(EntryWindow, EnterMovesOnAndCommits) {
   QSignalSpy committed(first, &CEntryEdit::ValueCommitted);
-  first->setText("3.333");
+  Retype(first, "3.333");
   QTest::keyClick(first, Qt::Key_Return);
   EXPECT_TRUE(second->hasFocus());
   ASSERT_EQ(committed.count(), 1);
@@ -365,6 +429,145 @@ TEST_F(EntryWindow, FocusedTextIsOrangeIdleIsPageColour) {
   EXPECT_EQ(second->palette().color(QPalette::Text), look::TextFocused());
   first->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(second->palette().color(QPalette::Text), QColor(Qt::cyan));
+}
+
+// Every code an entry can show: left untouched or retyped as shown it commits nothing and
+// keeps its code; typed over another value, the text reads back as that code.
+struct RoundTripKind {
+  const char* name;
+  std::function<CEntryEdit*()> make;
+  std::function<void(CEntryEdit*, int)> setCode;
+  int lo, hi;                                    // codes the page can hold
+  int typedHi;                                   // highest code a typed text reaches
+  std::vector<std::pair<int, int>> sharedTexts;  // code, the code its text reads as
+};
+
+template <typename T>
+std::function<void(CEntryEdit*, int)> SetCodeOf() {
+  return [](CEntryEdit* e, int code) { static_cast<T*>(e)->SetCode(code); };
+}
+
+TEST(Entries, EveryShownCodeReadsBackAsItself) {
+  const RoundTripKind kinds[] = {
+      {"freq",
+       Make<CFreqEdit>([](CFreqEdit& e) { e.SetLimits(0, 820); }),
+       SetCodeOf<CFreqEdit>(),
+       0,
+       820,
+       820,
+       {}},
+      // Entry 104 holds 81.0, as 101 does.
+      {"q", Make<CQEdit>(), SetCodeOf<CQEdit>(), 0, 105, 105, {{104, 101}}},
+      // Shelf gains reach +18 dB by steps; typing stops at +12.
+      {"gain", Make<CBoostEdit>(), SetCodeOf<CBoostEdit>(), 0, 300, 240, {}},
+      {"volume",
+       Make<CVolEdit>([](CVolEdit& e) { e.SetLimits(-60, 15); }),
+       SetCodeOf<CVolEdit>(),
+       400,
+       1150,
+       1150,
+       {}},
+      {"line", Make<CLineVolEdit>(), SetCodeOf<CLineVolEdit>(), 40, 106, 106, {}},
+      {"raw",
+       Make<CLumoEdit>([](CLumoEdit& e) { e.SetLimits(-60, 127); }),
+       SetCodeOf<CLumoEdit>(),
+       -60,
+       127,
+       127,
+       {}},
+      // Code 0 is one sample early, -0.02 ms.
+      {"delay", Make<COutDelaymsEdit>(), SetCodeOf<COutDelaymsEdit>(), 0, 4800, 4800, {}},
+  };
+  for (const RoundTripKind& k : kinds) {
+    std::unique_ptr<CEntryEdit> edit(k.make());
+    QSignalSpy committed(edit.get(), &CEntryEdit::ValueCommitted);
+    for (int code = k.lo; code <= k.hi; ++code) {
+      k.setCode(edit.get(), code);
+      const QString shown = edit->text();
+
+      Leave(edit.get());
+      Retype(edit.get(), shown);
+      Leave(edit.get());
+      ASSERT_EQ(committed.count(), 0) << k.name << " " << code;
+      EXPECT_EQ(edit->Value(), code) << k.name;
+      EXPECT_EQ(edit->text(), shown) << k.name;
+
+      if (code > k.typedHi) continue;
+      int expected = code;
+      for (const auto& [from, to] : k.sharedTexts) {
+        if (from == code) expected = to;
+      }
+      k.setCode(edit.get(), code == k.lo ? k.hi : k.lo);
+      Retype(edit.get(), shown);
+      Leave(edit.get());
+      ASSERT_EQ(committed.count(), 1) << k.name << " " << code;
+      EXPECT_EQ(committed.takeFirst().at(0).toInt(), expected)
+          << k.name << " " << shown.toStdString();
+      EXPECT_EQ(edit->text(), shown) << k.name;
+    }
+  }
+}
+
+// Escape puts back the text the entry had when the focus came in or it last committed, and
+// leaving then commits nothing; with nothing to put back the key reaches the dialog.
+TEST(Entries, EscapeRestoresTheCommittedTextForEveryClass) {
+  struct EscapeCase {
+    const char* name;
+    std::function<CEntryEdit*()> make;
+    const char* typed;
+  };
+  const EscapeCase cases[] = {
+      {"freq", Make<CFreqEdit>(), "5"},        {"q", Make<CQEdit>(), "5"},
+      {"gain", Make<CBoostEdit>(), "5"},       {"volume", Make<CVolEdit>(), "5"},
+      {"line", Make<CLineVolEdit>(), "5"},     {"raw", Make<CLumoEdit>(), "5"},
+      {"delay", Make<COutDelaymsEdit>(), "5"}, {"metres", Make<COutDelaymmEdit>(), "5"},
+      {"name", Make<CNameEdit>(), "x"},        {"hex", Make<CHexEdit>(), "a"},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    CEntryEdit* edit = c.make();
+    layout->addWidget(edit);
+    layout->addWidget(new QLineEdit);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setText("12");  // the page's text
+    edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(edit->hasFocus());
+    const int stored = edit->Value();
+    QSignalSpy committed(edit, &CEntryEdit::ValueCommitted);
+
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    ASSERT_NE(edit->text(), "12");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_FALSE(edit->isModified());
+    EXPECT_EQ(rejected.count(), 0);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(committed.count(), 0);
+    EXPECT_EQ(edit->Value(), stored);
+    EXPECT_EQ(edit->text(), "12");
+
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+  }
+}
+
+TEST_F(EntryWindow, EscapeAfterACommitRestoresTheCommittedText) {
+  QTest::keyClicks(first, "3.333");
+  QTest::keyClick(first, Qt::Key_Tab);
+  first->setFocus(Qt::TabFocusReason);
+  QSignalSpy committed(first, &CEntryEdit::ValueCommitted);
+  QTest::keyClicks(first, "9");
+  QTest::keyClick(first, Qt::Key_Escape);
+  EXPECT_EQ(first->text(), "3.3");
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(committed.count(), 0);
+  EXPECT_EQ(first->Value(), 1033);
 }
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStart) {

@@ -182,6 +182,18 @@ TEST(DelayCodeFromMs, RoundingAndLimits) {
   EXPECT_EQ(DelayCodeFromMs(std::nan("")), 1);
 }
 
+// Where code 0 may be held, the -0.02 ms it shows reads back as 0; below that is still 0.
+TEST(DelayCodeFromMs, LowerLimitCodeZero) {
+  const std::pair<const char*, int> cases[] = {
+      {"-0.02", 0}, {"-5", 0}, {"-0.01", 1}, {"0", 1}, {"0.02", 2}, {"99.98", 4800},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(DelayCodeFromMs(Typed(text), 4800, 0), expected) << text;
+  }
+  EXPECT_EQ(DelayCodeFromMs(Typed("-0.02")), 1);  // the documented 0..1000 ms otherwise
+  EXPECT_EQ(DelayCodeFromMs(std::nan(""), 4800, 0), 0);
+}
+
 TEST(CodeToValue, ArithmeticSurvivesAnyReceivedCode) {
   EXPECT_DOUBLE_EQ(GainDb(100), -2.0);
   EXPECT_DOUBLE_EQ(VolumeDb(400), -60.0);

@@ -115,5 +115,24 @@ TEST_F(MicBandsTest, TheOnOffControlStoresTheEnableAndSendsItAsTheFlag) {
   EXPECT_GT(bands.Responses().Total()[400], boosted);
 }
 
+// The gain fader follows the gain entry: off for Pass and Noch, whatever position it reports.
+TEST_F(MicBandsTest, GainFaderOfAFlatBandStoresAndSendsNothing) {
+  const struct {
+    int type;
+    bool sends;
+  } cases[] = {{kPeak, true}, {kLosh, true}, {kHish, true}, {kPass, false}, {kNoch, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    records[4] = PeqBand{1, c.type, 20, 300, kFlatGain};
+    sink.Clear();
+    changed.clear();
+    EXPECT_EQ(bands.OnGainSlider(4, 40), c.sends);
+    EXPECT_EQ(records[4].gain, c.sends ? 200 : kFlatGain);
+    EXPECT_EQ(sink.frames.size(), c.sends ? 1u : 0u);
+    EXPECT_EQ(changed.size(), c.sends ? 1u : 0u);
+    EXPECT_EQ(bands.View(4).gainEnabled, c.sends);
+  }
+}
+
 }  // namespace
 }  // namespace vemora

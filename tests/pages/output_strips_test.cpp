@@ -205,17 +205,33 @@ TEST_F(OutputStripsTest, MetresEntryAppliesToItsChannelOnly) {
   EXPECT_EQ(strips.Strip(0).delayMsText, " 20.00ms");
 }
 
+// A hundredth of a metre spans one or two samples, so a shown distance stands for the delay
+// that shows it: read back on leaving the entry, it keeps that delay and sends nothing.
+TEST_F(OutputStripsTest, EveryShownDistanceReadsBackAsTheDelayThatShowsIt) {
+  for (int code = kOutputDelayMin; code <= kOutputDelayMax; ++code) {
+    state.mainPage.outputDelay[0] = code;
+    strips.Refresh();
+    const std::string shown = strips.Strip(0).delayMetresText;
+    strips.OnDelayMetresEntered(0, std::stod(shown));
+    ASSERT_TRUE(sink.frames.empty()) << code;
+    ASSERT_EQ(state.mainPage.outputDelay[0], code);
+    ASSERT_EQ(strips.Strip(0).delayMetresText, shown);
+  }
+  strips.OnDelayMetresEntered(0, 1.0);  // another distance is still sent
+  Expect({Long4(1169, 142)});
+}
+
 TEST(DelayCodeFromMetres, RoundsToTheNearestSampleWithinLimits) {
   const struct {
     double metres;
     int code;
   } cases[] = {
-      {6.80, 961},   {0.0, 1},     {-3.0, 1},     {0.0035, 1},       {0.0036, 2},
-      {33.99, 4800}, {40.0, 4800}, {1e300, 4800}, {std::nan(""), 1}, {-INFINITY, 1},
+      {6.80, 961},   {0.0, 1},     {-0.01, 0},    {-3.0, 0},         {0.0035, 1},    {0.0036, 2},
+      {33.99, 4800}, {40.0, 4800}, {1e300, 4800}, {std::nan(""), 1}, {-INFINITY, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(DelayCodeFromMetres(c.metres), c.code) << c.metres;
   // Every distance the strip shows reads back as a code that shows the same distance.
-  for (int code = 1; code <= 4800; code += 7) {
+  for (int code = 0; code <= 4800; code += 7) {
     const int back = DelayCodeFromMetres(std::stod(FormatDelayMetres(code)));
     EXPECT_EQ(FormatDelayMetres(back), FormatDelayMetres(code)) << code;
   }
