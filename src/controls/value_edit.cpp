@@ -439,7 +439,7 @@ void COutDelaymsEdit::SetCode(int code) {
 }
 
 CEntryEdit::CommitResult COutDelaymsEdit::Commit() {
-  SetCode(DelayCodeFromMs(LeadingNumber(text()), m_maxCode, m_minCode));
+  SetCode(DelayCodeFromMs(LeadingNumber(text()), m_maxCode, 0));
   return CommitResult::Parsed;
 }
 

@@ -199,24 +199,20 @@ class CLumoEdit : public CEntryEdit {
   int m_upper = 6;
 };
 
-// Output delay in milliseconds: stores a delay code. Parses whatever is there.
+// Output delay in milliseconds: stores a delay code. Parses whatever is there; the -0.02 ms
+// that code 0 (one sample early) shows reads back as 0.
 class COutDelaymsEdit : public CEntryEdit {
   Q_OBJECT
  public:
   explicit COutDelaymsEdit(QWidget* parent = nullptr);
   void SetMaxCode(int maxCode) { m_maxCode = maxCode; }
   int MaxCode() const { return m_maxCode; }
-  // Code 0 (one sample early) shows as -0.02 ms and must read back as 0, so the default lower
-  // limit is 0; a page that never holds it may set 1 (0 ms).
-  void SetMinCode(int minCode) { m_minCode = minCode; }
-  int MinCode() const { return m_minCode; }
   void SetCode(int code);
 
  protected:
   CommitResult Commit() override;
 
  private:
-  int m_minCode = 0;
   int m_maxCode = 4800;
 };
 
