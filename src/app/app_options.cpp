@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "model/version.h"
 #include "presets/login_password.h"
 
 namespace vemora {
@@ -24,6 +25,8 @@ struct Parser {
                      "millisecond times.")};
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                           QStringLiteral("Show this help and exit.")};
+  QCommandLineOption version{QStringLiteral("version"),
+                             QStringLiteral("Show the program's version and exit.")};
 
   Parser() {
     parser.setApplicationDescription(QStringLiteral(
@@ -32,14 +35,16 @@ struct Parser {
         "Without --simulate the editor looks for the processor on USB (HID, vendor 0405,\n"
         "product A0C0, release 0300). Press the connect button to open it and read its\n"
         "settings; a processor plugged in while the editor runs connects by itself.\n"
-        "On Linux, a user needs access to its hidraw node: copy\n"
-        "packaging/linux/70-vemora.rules to /etc/udev/rules.d/.\n"
+        "On Linux, a user needs access to its hidraw node: the package installs the udev\n"
+        "rule 70-vemora.rules for this; from the sources, install\n"
+        "packaging/linux/70-vemora.rules into /etc/udev/rules.d/.\n"
         "\n"
         "The interface language is kept in Language.ini in the working directory."));
     parser.addOption(simulate);
     parser.addOption(simulateLocked);
     parser.addOption(trace);
     parser.addOption(help);
+    parser.addOption(version);
   }
 };
 
@@ -65,6 +70,7 @@ AppOptions ParseCommandLine(const QStringList& args) {
   }
   options.trace = p.parser.isSet(p.trace);
   options.help = p.parser.isSet(p.help);
+  options.version = p.parser.isSet(p.version);
   if (!p.parser.positionalArguments().isEmpty())
     options.error = QStringLiteral("Unexpected argument: ") + p.parser.positionalArguments()[0];
   return options;
@@ -76,6 +82,10 @@ QString HelpText() {
   // application object exists.
   const QString text = p.parser.helpText();
   return QStringLiteral("Usage: vemora [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
+QString VersionText() {
+  return QStringLiteral("vemora " VEMORA_VERSION);
 }
 
 }  // namespace vemora

@@ -1,5 +1,5 @@
 #pragma once
-// The editor's command line: --simulate, --simulate-locked, --trace, --help.
+// The editor's command line: --simulate, --simulate-locked, --trace, --help, --version.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -11,6 +11,7 @@ struct AppOptions {
   bool simulate = false;  // the virtual processor instead of the USB device
   bool trace = false;     // every report sent and received on stderr
   bool help = false;      // print HelpText and stop
+  bool version = false;   // print VersionText and stop
   QString error;          // an unknown option or a stray argument; print it with the help
   // --simulate-locked: the virtual processor starts locked with this password (both roles).
   std::optional<std::array<int, 4>> simulatedPassword;
@@ -19,5 +20,7 @@ struct AppOptions {
 // args as QCoreApplication::arguments(), the program name first.
 AppOptions ParseCommandLine(const QStringList& args);
 QString HelpText();
+// "vemora 0.9.0": the program and the project's version.
+QString VersionText();
 
 }  // namespace vemora

@@ -15,7 +15,7 @@
 #include "presets/user_settings.h"
 
 int main(int argc, char** argv) {
-  // Before QApplication, so --help works without a display.
+  // Before QApplication, so --help and --version work without a display.
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const vemora::AppOptions options = vemora::ParseCommandLine(args);
@@ -25,11 +25,17 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(qPrintable(vemora::HelpText()), stdout);
-    return 0;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (options.version) {
+    std::printf("%s\n", qPrintable(vemora::VersionText()));
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vemora"));
+  // Desktops match the window to the installed launcher and its icon by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("invalid.vemora.Editor"));
   QApplication::setPalette(vemora::look::DarkPalette());
   QApplication::setFont(vemora::look::CaptionFont(10));
   vemora::ApplyStartupLanguage();

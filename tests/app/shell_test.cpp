@@ -549,7 +549,13 @@ TEST(CommandLineTest, Options) {
   const AppOptions locked = ParseCommandLine({"vemora", "--simulate-locked", "e9F6"});
   EXPECT_EQ(locked.simulatedPassword, (std::array<int, 4>{14, 9, 15, 6}));
   const QString help = HelpText();
-  for (const char* text : {"--simulate", "--trace", "USB", "0405", "A0C0", "70-vemora.rules"})
+  const AppOptions version = ParseCommandLine({"vemora", "--version", "--simulate"});
+  EXPECT_TRUE(version.version);
+  EXPECT_TRUE(version.error.isEmpty());
+  EXPECT_FALSE(ParseCommandLine({"vemora", "--version=2"}).error.isEmpty());
+  EXPECT_FALSE(ParseCommandLine({"vemora"}).version);
+  for (const char* text :
+       {"--simulate", "--trace", "--version", "USB", "0405", "A0C0", "70-vemora.rules"})
     EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
   EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: vemora"))) << help.toStdString();
 }
