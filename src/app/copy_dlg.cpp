@@ -9,7 +9,9 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
+#include "controls/translations.h"
 #include "pages/editor_session.h"
 
 namespace vemora {
@@ -40,7 +42,8 @@ CQN12ChCopyDlg::CQN12ChCopyDlg(EditorSession& session, int source, QWidget* pare
       m_strip(new CDialogTitleStrip(this)),
       m_source(new CLumoComboBox(this)),
       m_peq(new CCheckBox(QStringLiteral("PEQ"), this)),
-      m_delay(new CCheckBox(QStringLiteral("Delay"), this)),
+      m_delay(new CCheckBox(
+          IsChineseInterface() ? QString::fromUtf8("延时") : QStringLiteral("Delay"), this)),
       m_filters(new CCheckBox(QStringLiteral("HPF/LPF"), this)),
       m_copy(new CCVTraButton(this)),
       m_quit(new CCVTraButton(this)) {
@@ -50,31 +53,28 @@ CQN12ChCopyDlg::CQN12ChCopyDlg(EditorSession& session, int source, QWidget* pare
   m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
   m_strip->SetTitle(QStringLiteral("Copy Parm"));
   connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
-  const bool chinese = IsChineseInterface();
 
-  auto label = [this](const QString& text, int top) {
-    auto* l = new CLumoStatic(text, 0, this);
+  // The row captions are the group box words, in the interface language.
+  auto label = [this](const char* text, int top) {
+    auto* l =
+        new CLumoStatic(TranslateCaption(CaptionTable::GroupBox, QString::fromUtf8(text)), 0, this);
     l->setGeometry(kMargin, top, kLabelWidth, kRowHeight);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
   };
-  label(QStringLiteral("Source"), kSourceTop);
-  label(QStringLiteral("Destination"), kDestTop);
-  label(QStringLiteral("Item"), kItemTop);
+  m_rowCaptions = {label("Source", kSourceTop), label("Destination", kDestTop),
+                   label("Item", kItemTop)};
 
   for (int c = 0; c < kOutputCount; ++c) m_source->addItem(QStringLiteral("CH%1").arg(c + 1));
   m_source->setGeometry(kMargin + kLabelWidth, kSourceTop, 100, kRowHeight);
-  m_source->setToolTip(chinese ? QString::fromUtf8("被复制的输出通道")
-                               : QStringLiteral("The output channel whose settings are copied"));
   connect(m_source, QOverload<int>::of(&QComboBox::activated), this,
           &CQN12ChCopyDlg::OnSourceChanged);
 
   const int left = kMargin + kLabelWidth;
   for (int c = 0; c < kOutputCount; ++c) {
-    auto* box = new CCheckBox(QStringLiteral("CH %1").arg(c + 1), this);
+    auto* box = new CCheckBox(QStringLiteral("CH%1").arg(c + 1), this);
     box->setGeometry(left + (c % kBoxColumns) * kBoxWidth,
                      kDestTop + (c / kBoxColumns) * kRowHeight, kBoxWidth - 4, kRowHeight - 2);
-    box->setToolTip(chinese ? QString::fromUtf8("复制到输出 %1").arg(c + 1)
-                            : QStringLiteral("Copy to output %1").arg(c + 1));
     connect(box, &QAbstractButton::clicked, this, [this, c, box] {
       m_model.SetDestination(c, box->isChecked());
       Redraw();
@@ -93,22 +93,24 @@ CQN12ChCopyDlg::CQN12ChCopyDlg(EditorSession& session, int source, QWidget* pare
     connect(box, &QAbstractButton::clicked, this,
             [this, box, member] { m_model.Items().*member = box->isChecked(); });
   }
-  m_peq->setToolTip(chinese ? QString::fromUtf8("十二段均衡")
-                            : QStringLiteral("All twelve EQ bands"));
-  m_delay->setToolTip(chinese ? QString::fromUtf8("延时") : QStringLiteral("The delay"));
-  m_filters->setToolTip(chinese ? QString::fromUtf8("高通和低通分频器")
-                                : QStringLiteral("High-pass and low-pass crossover filters"));
-
   m_copy->SetCaption(QStringLiteral("CopyTo"));
   m_quit->SetCaption(QStringLiteral("Quit"));
-  m_copy->setToolTip(chinese ? QString::fromUtf8("把所选项目复制到勾选的通道并发送到处理器")
-                             : QStringLiteral("Copy the ticked items to the ticked channels and "
-                                              "send them to the processor"));
   const int right = kDialogWidth - kMargin;
   m_quit->setGeometry(right - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);
   m_copy->setGeometry(right - 2 * kButtonWidth - 10, kButtonTop, kButtonWidth, kButtonHeight);
   connect(m_copy, &QAbstractButton::clicked, this, &CQN12ChCopyDlg::OnCopy);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+
+  std::vector<ToolTipFor> tips = {{m_source, "copy.source"},
+                                  {m_peq, "copy.peq"},
+                                  {m_delay, "copy.delay"},
+                                  {m_filters, "copy.filters"},
+                                  {m_copy, "copy.copy"},
+                                  {m_quit, "dialog.cancel"},
+                                  {m_strip->CloseButton(), "dialog.close"}};
+  for (int c = 0; c < kOutputCount; ++c)
+    tips.push_back({m_destinations[c], "copy.destination", c + 1});
+  ApplyToolTips(tips);
 
   m_source->setCurrentIndex(m_model.Source());
   Redraw();

@@ -14,6 +14,7 @@ class CCheckBox;
 class CCVTraButton;
 class CDialogTitleStrip;
 class CLumoComboBox;
+class CLumoStatic;
 class EditorSession;
 
 class CQN12ChCopyDlg : public QDialog {
@@ -32,6 +33,8 @@ class CQN12ChCopyDlg : public QDialog {
   CCheckBox* FilterBox() const { return m_filters; }
   CCVTraButton* CopyButton() const { return m_copy; }
   CCVTraButton* QuitButton() const { return m_quit; }
+  // "Source", "Destination", "Item" in the interface language.
+  const std::array<CLumoStatic*, 3>& RowCaptions() const { return m_rowCaptions; }
   void SetConfirmFunction(ConfirmFn confirm) { m_confirm = std::move(confirm); }
 
  protected:
@@ -48,6 +51,7 @@ class CQN12ChCopyDlg : public QDialog {
   CDialogTitleStrip* m_strip;
   CLumoComboBox* m_source;
   std::array<CCheckBox*, kOutputCount> m_destinations{};
+  std::array<CLumoStatic*, 3> m_rowCaptions{};
   CCheckBox* m_peq;
   CCheckBox* m_delay;
   CCheckBox* m_filters;

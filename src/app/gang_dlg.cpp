@@ -6,6 +6,7 @@
 #include "controls/caption_controls.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "pages/page_host.h"
 
@@ -133,6 +134,16 @@ CVL12OutGangDlg::CVL12OutGangDlg(GangingTable& table, CommandSink& sink, QWidget
   });
   connect(m_ok, &QAbstractButton::clicked, this, &CVL12OutGangDlg::OnOk);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+
+  std::vector<ToolTipFor> tips = {{m_allow, "gang.allow"},
+                                  {m_reset, "gang.reset"},
+                                  {m_ok, "dialog.ok"},
+                                  {m_quit, "dialog.cancel"},
+                                  {m_strip->CloseButton(), "dialog.close"}};
+  for (int r = 0; r < kGangSize; ++r) {
+    for (int c = 0; c < kGangSize; ++c) tips.push_back({m_cells[r][c], "gang.cell", c + 1});
+  }
+  ApplyToolTips(tips);
 
   Redraw();
 }

@@ -7,6 +7,7 @@
 #include "controls/caption_controls.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "pages/editor_session.h"
@@ -87,6 +88,13 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
   m_ok->setGeometry(right - 2 * kButtonWidth - 10, buttonTop, kButtonWidth, kButtonHeight);
   connect(m_ok, &QAbstractButton::clicked, this, &CLoginDlg::OnOk);
   connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  ApplyToolTips({{m_user, "login.user"},
+                 {m_supervisor, "login.supervisor"},
+                 {m_password, "login.password"},
+                 {m_show, "login.show"},
+                 {m_ok, "dialog.ok"},
+                 {m_cancel, "dialog.cancel"},
+                 {m_strip->CloseButton(), "dialog.close"}});
   m_password->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/value_edit.h"
 #include "pages/main_page.h"
 
@@ -111,6 +112,7 @@ CMaxtrixGainDlg::CMaxtrixGainDlg(MatrixPage& page, QWidget* parent)
     // Moving, released and stepped alike.
     connect(col.fader, &CBitmapSlider::Notified, this,
             [this, input](int, int, int pos) { m_page.OnFaderMoved(input, pos); });
+    ApplyToolTips({{col.entry, "matrix.level"}, {col.fader, "matrix.fader"}});
   }
 
   MatrixPageCallbacks callbacks;

@@ -12,6 +12,7 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "pages/editor_session.h"
@@ -119,6 +120,10 @@ CReCallDlg::CReCallDlg(RecallDialogModel model, CommandSink& sink, QWidget* pare
   connect(m_recall, &QAbstractButton::clicked, this, &CReCallDlg::OnRecall);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(m_list, &QTableWidget::cellDoubleClicked, this, &CReCallDlg::OnRecall);
+  ApplyToolTips({{m_list, "preset.list"},
+                 {m_recall, "preset.recall"},
+                 {m_quit, "dialog.cancel"},
+                 {m_strip->CloseButton(), "dialog.close"}});
 }
 
 void CReCallDlg::OnRecall() {
@@ -150,6 +155,11 @@ CStoreDlg::CStoreDlg(StoreDialogModel model, CommandSink& sink, QWidget* parent)
   connect(m_save, &QAbstractButton::clicked, this, &CStoreDlg::OnSave);
   connect(m_rename, &QAbstractButton::clicked, this, &CStoreDlg::OnRename);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
+  ApplyToolTips({{m_list, "preset.list"},
+                 {m_save, "preset.save"},
+                 {m_rename, "preset.rename"},
+                 {m_quit, "dialog.cancel"},
+                 {m_strip->CloseButton(), "dialog.close"}});
 }
 
 void CStoreDlg::OnSave() {
@@ -222,6 +232,11 @@ CReNameDlg::CReNameDlg(RenameDialogModel model, QWidget* parent)
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);
+  ApplyToolTips({{m_id, "preset.id"},
+                 {m_name, "preset.name"},
+                 {m_ok, "dialog.ok"},
+                 {m_quit, "dialog.cancel"},
+                 {m_strip->CloseButton(), "dialog.close"}});
   OnTextEdited(m_name->text());
   m_name->setFocus();
   m_name->selectAll();
