@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/about_dlg.h"
 #include "app/child_frame.h"
 #include "app/copy_dlg.h"
 #include "app/form_view.h"
@@ -27,6 +28,7 @@
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
 #include "controls/look.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "controls/translations.h"
 #include "controls/value_edit.h"
@@ -135,17 +137,46 @@ CBitmapSlider* MakeFader(QWidget* parent, const QRect& rect, int minimum, int ma
   return fader;
 }
 
-// The largest caption font from maxPoints down that shows the label's text whole.
-void FitLabelFont(QLabel* label, int maxPoints, int minPoints) {
+// The largest caption font from maxPoints down that shows every label's text whole; the
+// labels of a row share it, so one long word does not stand out in a smaller size.
+void FitLabelFonts(const std::vector<QLabel*>& labels, int maxPoints, int minPoints) {
+  QFont font;
   for (int points = maxPoints; points >= minPoints; --points) {
-    const QFont font = look::CaptionFont(points);
-    if (points == minPoints ||
-        QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) {
-      label->setFont(font);
-      return;
-    }
+    font = look::CaptionFont(points);
+    // Slightly narrow letters win a point for the long words of the narrow strips.
+    font.setLetterSpacing(QFont::PercentageSpacing, 94);
+    const QFontMetrics metrics(font);
+    const bool fits = std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+      return metrics.horizontalAdvance(label->text()) <= label->width();
+    });
+    if (fits) break;
   }
+  for (QLabel* label : labels) label->setFont(font);
 }
+
+// Paints a name entry that is not being edited with its text cut at the end ("…"): a line
+// edit would show the tail of a name too long for it.
+class NameElider : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* entry = qobject_cast<QLineEdit*>(watched);
+    if (entry == nullptr || entry->hasFocus()) return false;
+    const QRect box = entry->contentsRect().adjusted(2, 0, -2, 0);
+    const QFontMetrics metrics(entry->font());
+    if (metrics.horizontalAdvance(entry->text()) <= box.width()) return false;
+    QPainter p(entry);
+    p.fillRect(entry->rect(), entry->palette().color(QPalette::Base));
+    p.setFont(entry->font());
+    p.setPen(entry->palette().color(QPalette::Text));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(entry->text(), Qt::ElideRight, box.width()));
+    return true;
+  }
+};
 
 void SetEntryText(QLineEdit* entry, const std::string& text) {
   const QString t = FromStd(text);
@@ -178,6 +209,7 @@ void SetListIndex(QComboBox* list, int index) {
 CMainDlg::CMainDlg(CVemoraChildFrame& frame)
     : QObject(frame.View()), m_frame(frame), m_view(frame.View()), m_page(frame.Session().Main()) {
   setObjectName(QStringLiteral("CMainDlg"));
+  m_nameElider = new NameElider(this);
   BuildTopBar(m_view->TopBar());
   BuildSources(m_view->SourceArea());
 
@@ -194,6 +226,7 @@ CMainDlg::CMainDlg(CVemoraChildFrame& frame)
 
   ConnectCallbacks();
   BuildMatrixPages();
+  ApplyMainToolTips();
 
   connect(&frame, &CVemoraChildFrame::subPageChanged, this, &CMainDlg::OnSubPageChanged);
   connect(&frame, &CVemoraChildFrame::crossoverChanged, this, &CMainDlg::OnCrossoverChanged);
@@ -202,6 +235,7 @@ CMainDlg::CMainDlg(CVemoraChildFrame& frame)
   m_page.RefreshMainPage();
   for (int c = 0; c < kOutputCount; ++c) Matrix(c).RefreshControls();
   OnSubPageChanged();
+  ShowCrossoverTarget();
 
   m_view->installEventFilter(this);
 }
@@ -254,11 +288,6 @@ void CMainDlg::BuildSources(QWidget* area) {
     const int w = kSourceStripWidth;
 
     strip.label = MakeLabel(kSourceCaptions[source], panel, QRect(0, kSourceLabelTop, w, 14));
-    // "ANALOG" needs a smaller font than "模拟" in the narrow strip.
-    CLumoStatic* label = strip.label;
-    const auto fit = [label] { FitLabelFont(label, kSmallCaptionPoints, kSmallCaptionPoints - 3); };
-    fit();
-    connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, label, fit);
 
     strip.level = new CVolEdit(panel);
     strip.level->setFont(look::EntryFont(kSmallEntryFont - 1));
@@ -285,6 +314,15 @@ void CMainDlg::BuildSources(QWidget* area) {
     connect(strip.phase, &QAbstractButton::clicked, this,
             [this, source] { m_page.OnSourcePhaseClicked(source); });
   }
+
+  // "ANALOG" needs a smaller font than "模拟" in the narrow strip; the other captions follow it.
+  std::vector<QLabel*> captions;
+  for (const SourceStrip& strip : m_sources) captions.push_back(strip.label);
+  const auto fit = [captions] {
+    FitLabelFonts(captions, kSmallCaptionPoints, kSmallCaptionPoints - 3);
+  };
+  fit();
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this, fit);
 
   // The source input list and the crossover controls of the selected channel.
   auto* column = new StripPanel(area, true);
@@ -340,6 +378,17 @@ void CMainDlg::BuildSources(QWidget* area) {
     *f.entry = entry;
     ConnectValueEntry(entry, f.control, 0);
   }
+  // Which channel the filters belong to, under them.
+  m_crossoverTarget = new QLabel(column);
+  m_crossoverTarget->setGeometry(3, 198, w - 6, kCaptionHeight);
+  m_crossoverTarget->setAlignment(Qt::AlignCenter);
+  m_crossoverTarget->setFont(look::CaptionFont(kSmallCaptionPoints, true));
+  QPalette accent = m_crossoverTarget->palette();
+  accent.setColor(QPalette::WindowText, look::TextFocused());
+  m_crossoverTarget->setPalette(accent);
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
+          &CMainDlg::ShowCrossoverTarget);
+
   connect(m_hpfType, &QComboBox::activated, this,
           [&strips](int type) { strips.OnHpfTypeSelected(type); });
   connect(m_lpfType, &QComboBox::activated, this,
@@ -431,6 +480,7 @@ void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
   strip.name->setMaxLength(kChannelNameMaxChars);
   strip.name->setAlignment(Qt::AlignCenter);
   strip.name->SetIdleTextColour(look::TextFocused().lighter(130));
+  strip.name->installEventFilter(m_nameElider);
   connect(strip.name, &CEntryEdit::Left, this,
           [this, c] { m_page.OnNameEntered(c, m_outputs[c].name->text().toStdString()); });
 
@@ -533,6 +583,42 @@ void CMainDlg::ConnectCallbacks() {
   m_page.SetCallbacks(std::move(callbacks));
 }
 
+void CMainDlg::ApplyMainToolTips() {
+  std::vector<ToolTipFor> tips = {
+      {m_systemList, "main.system"},    {m_presetList, "main.presets"},
+      {m_linkButton, "main.link"},      {m_copyButton, "main.copy"},
+      {m_autoMode, "main.autoMode"},    {m_inputList, "main.input"},
+      {m_hpfType, "cross.hpfType"},     {m_hpfFreq, "cross.hpfFreq"},
+      {m_lpfType, "cross.lpfType"},     {m_lpfFreq, "cross.lpfFreq"},
+      {m_mic.select, "mic.select"},     {m_mic.level, "mic.level"},
+      {m_mic.fader, "mic.fader"},       {m_mic.noiseGate, "mic.noise"},
+      {m_mic.feedback, "mic.feedback"}, {m_mic.phase, "mic.phase"},
+      {m_mic.echo, "mic.echo"},         {m_mic.reverb, "mic.reverb"},
+  };
+  for (const SourceStrip& strip : m_sources) {
+    tips.push_back({strip.level, "source.level"});
+    tips.push_back({strip.fader, "source.fader"});
+    tips.push_back({strip.mute, "source.mute"});
+    tips.push_back({strip.phase, "source.phase"});
+  }
+  for (int c = 0; c < kOutputCount; ++c) {
+    const OutputStrip& strip = m_outputs[c];
+    for (const auto& [widget, key] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {strip.select, "out.select"},
+             {strip.name, "out.name"},
+             {strip.volume, "out.volume"},
+             {strip.delayMs, "out.delayMs"},
+             {strip.delayMetres, "out.delayMetres"},
+             {strip.fader, "out.fader"},
+             {strip.matrix, "out.mix"},
+             {strip.mute, "out.mute"},
+             {strip.phase, "out.phase"}}) {
+      tips.push_back({widget, key, c + 1});
+    }
+  }
+  ApplyToolTips(tips);
+}
+
 // ---- top bar -------------------------------------------------------------------------------
 
 void CMainDlg::OnSystemListActivated(int entry) {
@@ -611,11 +697,7 @@ bool CMainDlg::ConfirmFactoryReset() {
 }
 
 void CMainDlg::ShowAbout() {
-  const bool chinese = IsChineseInterface();
-  Messages().ShowMessage(chinese
-                             ? QString::fromUtf8("Vemora 编辑器\nVemora 卡拉OK音频处理器的编辑软件")
-                             : QStringLiteral("Vemora editor\nEditor for the Vemora karaoke "
-                                              "audio processor"));
+  ShowAboutBox(m_view->window());
 }
 
 QStringList CMainDlg::UserGuideDirectories() {
@@ -675,6 +757,35 @@ void CMainDlg::OnSubPageChanged() {
 void CMainDlg::OnCrossoverChanged() {
   m_page.Strips().RefreshCrossover();
   PushTexts();
+  ShowCrossoverTarget();
+}
+
+QString CMainDlg::CrossoverTargetText(int selected, bool chinese) {
+  QString target;
+  if (selected >= 0 && selected < kOutputCount) {
+    target = QStringLiteral("CH%1").arg(selected + 1);
+  } else if (selected == kMicSelected) {
+    target = chinese ? QString::fromUtf8("话筒") : QStringLiteral("MIC");
+  } else {
+    return QString();
+  }
+  return chinese ? QString::fromUtf8("调节: %1").arg(target) : QStringLiteral("for %1").arg(target);
+}
+
+void CMainDlg::ShowCrossoverTarget() {
+  const bool chinese = IsChineseInterface();
+  const int selected = m_frame.Host().SelectedChannel();
+  m_crossoverTarget->setText(CrossoverTargetText(selected, chinese));
+  const QString tip =
+      CrossoverTargetText(selected, chinese).isEmpty()
+          ? QString()
+          : (chinese ? QString::fromUtf8("高通和低通滤波器作用于 %1")
+                     : QStringLiteral("The high-pass and low-pass filters above "
+                                      "belong to %1"))
+                .arg(selected == kMicSelected
+                         ? (chinese ? QString::fromUtf8("话筒") : QStringLiteral("the microphone"))
+                         : QStringLiteral("CH%1").arg(selected + 1));
+  m_crossoverTarget->setToolTip(tip);
 }
 
 // ---- drawing from the views ----------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "pages/matrix_page.h"
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace vemora {
@@ -110,6 +111,10 @@ class CMainDlg : public QObject {
   CFreqEdit* HpfFreqEntry() const { return m_hpfFreq; }
   CFreqEdit* LpfFreqEntry() const { return m_lpfFreq; }
   const MicStrip& Mic() const { return m_mic; }
+  // Says under the crossover controls which channel they edit.
+  QLabel* CrossoverTarget() const { return m_crossoverTarget; }
+  // "for CH3", "for MIC" (selected 12); empty for no selection.
+  static QString CrossoverTargetText(int selected, bool chinese);
   const OutputStrip& Output(int channel) const;  // clamped into 0..11
 
   // Replaces the factory reset question (a message box by default).
@@ -133,6 +138,7 @@ class CMainDlg : public QObject {
   void BuildOutputStrip(QWidget* panel, int channel);
   void BuildMatrixPages();
   void ConnectCallbacks();
+  void ApplyMainToolTips();
   void ConnectValueEntry(CEntryEdit* entry, MainControl control, int index);
 
   void OnSystemListActivated(int entry);
@@ -140,6 +146,7 @@ class CMainDlg : public QObject {
   void OnLinkButton();
   void OnSubPageChanged();
   void OnCrossoverChanged();
+  void ShowCrossoverTarget();
   bool ConfirmFactoryReset();
   QString ChooseEffectFile(bool save);
   void ImportEffectFile();
@@ -169,6 +176,8 @@ class CMainDlg : public QObject {
   CLumoComboBox* m_lpfType = nullptr;
   CFreqEdit* m_hpfFreq = nullptr;
   CFreqEdit* m_lpfFreq = nullptr;
+  QLabel* m_crossoverTarget = nullptr;
+  QObject* m_nameElider = nullptr;
   MicStrip m_mic;
   std::array<OutputStrip, kOutputCount> m_outputs{};
   // Which main page control an entry is, for stepping.

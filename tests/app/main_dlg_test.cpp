@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
@@ -59,14 +62,21 @@ class RecordingMessages : public MessageService {
 
 class MainDlgTest : public ::testing::Test {
  protected:
-  MainDlgTest() : m_savedLanguage(InterfaceLanguage()), m_savedDir(QDir::currentPath()) {
+  MainDlgTest()
+      : m_savedLanguage(InterfaceLanguage()),
+        m_savedDir(QDir::currentPath()),
+        m_savedConfig(qgetenv("XDG_CONFIG_HOME")) {
     SetInterfaceLanguage(kLcidEnglishUs);
-    // "Language.ini" and "dsp.txt" live in the working directory.
-    QDir::setCurrent(m_dir.path());
+    // "Language.ini" and "dsp.txt" live in the user's configuration folder; the tests work
+    // in it.
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+    QDir(m_dir.path()).mkdir(QStringLiteral("Vemora"));
+    QDir::setCurrent(ConfigDir());
   }
   ~MainDlgTest() override {
     frame.reset();
     QDir::setCurrent(m_savedDir);
+    qputenv("XDG_CONFIG_HOME", m_savedConfig);
     SetInterfaceLanguage(m_savedLanguage);
   }
 
@@ -123,11 +133,14 @@ class MainDlgTest : public ::testing::Test {
   }
 
   MainPageRecord& Main() { return child->State().mainPage; }
+  QString ConfigDir() const {
+    return QDir(m_dir.path()).absoluteFilePath(QStringLiteral("Vemora"));
+  }
   QString NamesFilePath() const {
-    return QDir(m_dir.path()).absoluteFilePath(QString::fromLatin1(kChannelNamesFileName));
+    return QDir(ConfigDir()).absoluteFilePath(QString::fromLatin1(kChannelNamesFileName));
   }
   QString LanguageFileBytes() const {
-    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("Language.ini")));
+    QFile file(QDir(ConfigDir()).filePath(QStringLiteral("Language.ini")));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
   }
 
@@ -143,6 +156,7 @@ class MainDlgTest : public ::testing::Test {
   QTemporaryDir m_dir;
   int m_savedLanguage;
   QString m_savedDir;
+  QByteArray m_savedConfig;
 };
 
 TEST_F(MainDlgTest, TypedValuesGoOutWhenTheEntryIsLeft) {
@@ -267,6 +281,7 @@ TEST_F(MainDlgTest, StripButtonsPickTheSubPageAndTheCrossoverColumnFollows) {
   QTest::mouseClick(dlg->Output(4).select, Qt::LeftButton);
   EXPECT_EQ(view->VisibleSubPageWidget(), view->SubPageWidget(SubPage::OutEq, 4));
   EXPECT_EQ(selectsLit(), lit(4));
+  EXPECT_EQ(dlg->CrossoverTarget()->text(), QStringLiteral("for CH5"));
   EXPECT_EQ(dlg->HpfTypeList()->currentIndex(), 6);
   EXPECT_EQ(dlg->HpfFreqEntry()->text(), QString::fromStdString(FormatFreq(300)));
 
@@ -274,6 +289,7 @@ TEST_F(MainDlgTest, StripButtonsPickTheSubPageAndTheCrossoverColumnFollows) {
   EXPECT_EQ(view->VisibleSubPageWidget(), dlg->MatrixDlg(2));
   EXPECT_TRUE(dlg->Output(2).matrix->IsOn());
   EXPECT_EQ(selectsLit(), lit(-1));
+  EXPECT_EQ(dlg->CrossoverTarget()->text(), QStringLiteral("for CH5"));
   emit dlg->HpfTypeList()->activated(3);  // still channel 5's crossover
   EXPECT_EQ(Drain(), (std::vector<Bytes>{Long4(1157, 3, 300)}));
 
@@ -281,6 +297,7 @@ TEST_F(MainDlgTest, StripButtonsPickTheSubPageAndTheCrossoverColumnFollows) {
   EXPECT_TRUE(dlg->Mic().select->IsOn());
   EXPECT_FALSE(dlg->Output(2).matrix->IsOn());
   EXPECT_EQ(child->Host().SelectedChannel(), kMicSelected);
+  EXPECT_EQ(dlg->CrossoverTarget()->text(), QStringLiteral("for MIC"));
   EXPECT_EQ(dlg->LpfTypeList()->currentIndex(), 2);
   emit dlg->LpfTypeList()->activated(4);
   EXPECT_EQ(Drain(), (std::vector<Bytes>{Long4(1121, 4, 650)}));
@@ -302,9 +319,12 @@ TEST_F(MainDlgTest, LanguageSwitchRelabelsTheWindowAndIsKeptForTheNextStart) {
     const char* inputItem;
     const char* check;
     const char* matrixTitle;
+    const char* crossoverTarget;
   } steps[] = {
-      {kLcidChinese, "04080000", "音乐", "输入", "English", "光纤B", "模式自动切换", "输入-通道4"},
-      {kLcidEnglishUs, "09040000", "MUSIC", "MIX", "中文", "digitalB", "AutoSwiMode", "Input-CH4"},
+      {kLcidChinese, "04080000", "音乐", "输入", "English", "光纤B", "模式自动切换", "输入-通道4",
+       "调节: CH1"},
+      {kLcidEnglishUs, "09040000", "MUSIC", "MIX", "中文", "digitalB", "AutoSwiMode", "Input-CH4",
+       "for CH1"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.lcid);
@@ -319,6 +339,14 @@ TEST_F(MainDlgTest, LanguageSwitchRelabelsTheWindowAndIsKeptForTheNextStart) {
     EXPECT_EQ(dlg->InputList()->currentText(), QString::fromUtf8(s.inputItem));
     EXPECT_EQ(dlg->AutoModeBox()->text(), QString::fromUtf8(s.check));
     EXPECT_EQ(dlg->MatrixDlg(3)->TitleText()->text(), QString::fromUtf8(s.matrixTitle));
+    EXPECT_EQ(dlg->CrossoverTarget()->text(), QString::fromUtf8(s.crossoverTarget));
+    // The source captions share one size, the one that shows the longest whole.
+    for (int source = 0; source < kSourceCount; ++source) {
+      const QLabel* label = dlg->Source(source).label;
+      EXPECT_EQ(label->font(), music.label->font()) << source;
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+          << source;
+    }
   }
   // Relabelling sends nothing; the input list kept its selection by index.
   const std::vector<Bytes> frames = Drain();
@@ -348,13 +376,51 @@ TEST_F(MainDlgTest, NamesAreLoadedAndWrittenToTheNamesFile) {
   Type(dlg->Output(5).name, QStringLiteral("Booth"));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], QStringLiteral("The channel names could not be written to %1: not "
-                                              "a regular file.")
+                                              "a regular file.\nNames changed now are kept only "
+                                              "until the editor closes.")
                                    .arg(NamesFilePath()));
   EXPECT_EQ(dlg->Output(5).name->text(), QStringLiteral("Booth"));
+  // Once is enough: further names and passes through the entries bring no new box.
+  Type(dlg->Output(6).name, QStringLiteral("Bar"));
+  Type(dlg->Output(5).name, QStringLiteral("Booth 2"));
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(dlg->Output(6).name->text(), QStringLiteral("Bar"));
 }
 
 // A names file the editor cannot read is never written over: passing through a name entry
 // leaves it as it is, and a typed name stays on screen with a message that it was not saved.
+// A name too long for its entry shows its beginning, cut with "…", until it is edited.
+TEST_F(MainDlgTest, LongNamesAreCutAtTheEnd) {
+  MakeRecorded();
+  CNameEdit* entry = dlg->Output(0).name;
+  const auto shown = [entry](const char* name) {
+    entry->setText(QString::fromUtf8(name));
+    return entry->grab().toImage();
+  };
+  dlg->Output(5).volume->setFocus();
+  ASSERT_FALSE(entry->hasFocus());
+  // Only the tails differ: the same picture. Only the heads differ: not.
+  const QImage tailA = shown("Front left main speaker A");
+  const QImage tailB = shown("Front left main speaker B");
+  const QImage otherHead = shown("Rear left main speaker A");
+  EXPECT_EQ(tailA, tailB);
+  EXPECT_NE(tailA, otherHead);
+  const QImage chineseA = shown("前场左主音箱第一组");
+  const QImage chineseB = shown("前场左主音箱第二组");
+  EXPECT_EQ(chineseA, chineseB);
+  // Names that fit are drawn whole.
+  const QImage bar = shown("Bar");
+  const QImage bat = shown("Bat");
+  EXPECT_NE(bar, bat);
+  // While edited, the whole name is there to edit: the end being typed shows.
+  entry->setFocus();
+  ASSERT_TRUE(entry->hasFocus());
+  const QImage editedA = shown("Front left main speaker A");
+  const QImage editedB = shown("Front left main speaker B");
+  EXPECT_NE(editedA, editedB);
+  EXPECT_EQ(entry->text(), QStringLiteral("Front left main speaker B"));
+}
+
 TEST_F(MainDlgTest, NamesFileThatCouldNotBeReadIsLeftAsItIs) {
   const struct {
     const char* what;
