@@ -17,6 +17,7 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/plot_win.h"
+#include "controls/tool_tips.h"
 #include "controls/value_edit.h"
 
 namespace vemora {
@@ -127,6 +128,11 @@ void CEqBandColumns::BuildColumn(int band) {
     connect(col.slider, &CBitmapSlider::Notified, this,
             [this, band](int, int, int pos) { m_bands.OnGainSlider(band, pos); });
   }
+  ApplyToolTips({{col.type, "band.type", band + 1},
+                 {col.freq, "band.freq", band + 1},
+                 {col.q, "band.q", band + 1},
+                 {col.gain, "band.gain", band + 1},
+                 {col.slider, "band.slider", band + 1}});
 }
 
 void CEqBandColumns::ConnectEntry(CEntryEdit* entry, int band, EqBands::Field field) {
