@@ -8,6 +8,7 @@
 #include "controls/language.h"
 #include "controls/plot_win.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "pages/editor_session.h"
 
@@ -29,6 +30,7 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
 
   m_reset->SetCaption(QStringLiteral("重置"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
+  ApplyToolTips({{m_reset, "page.reset"}});
 
   EqBandsCallbacks callbacks;
   callbacks.textsChanged = [this](int band) { ShowBandTexts(m_columns, band); };

@@ -8,6 +8,7 @@
 #include "controls/language.h"
 #include "controls/plot_win.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 
 namespace vemora {
@@ -28,6 +29,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
 
   m_reset->SetCaption(QStringLiteral("重置"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
+  ApplyToolTips({{m_reset, "page.reset"}});
 
   OutEqPageCallbacks callbacks;
   callbacks.textsChanged = [this](int band) {

@@ -76,7 +76,6 @@ constexpr TipRow kTips[] = {
     {"out.mute", "Mute output %1: red is muted, green is sounding", "输出 %1 静音: 红色为静音, 绿色为有声"},
     {"out.phase", "Polarity of output %1: p-ph normal, n-ph inverted", "输出 %1 的相位: 正相或反相"},
     // EQ bands (output, microphone, echo and reverb pages).
-    {"band.enable", "Band %1 on (ticked) or bypassed", "第 %1 段开启 (勾选) 或旁通"},
     {"band.type", "Type of band %1: Peak (bell), Losh (low shelf), Hish (high shelf), Pass (all-pass) or Noch (notch)",
                   "第 %1 段类型: Peak (峰值)、Losh (低架)、Hish (高架)、Pass (全通) 或 Noch (陷波)"},
     {"band.freq", "Fre: centre frequency of band %1, 19.93 Hz to 20137 Hz", "频率: 第 %1 段的中心频率, 19.93 Hz 至 20137 Hz"},
@@ -84,7 +83,8 @@ constexpr TipRow kTips[] = {
                "Q值: 第 %1 段的带宽, 0.25 (宽) 至 102.0 (窄); 高低架有其上限"},
     {"band.gain", "Gain of band %1, -12.0 to +12.0 dB", "第 %1 段增益, -12.0 至 +12.0 dB"},
     {"band.slider", "Gain of band %1, -12.0 (bottom) to +12.0 dB (top)", "第 %1 段增益推子, -12.0 (下) 至 +12.0 dB (上)"},
-    {"page.reset", "RST: set every band of this page back to flat", "重置: 本页所有频段恢复平直"},
+    {"page.reset", "RST: set every band of this page back to a flat Peak at 0 dB, switched on",
+                   "重置: 本页所有频段恢复为开启的 0 dB Peak (平直)"},
     {"effect.lpfType", "Low-pass filter of the effect return: slope and kind, or By pass (off)",
                        "效果返回的低通滤波器: 斜率与类型, 或直通 (关闭)"},
     {"effect.lpfFreq", "Low-pass corner frequency of the effect return, 31.99 Hz to 19940 Hz",
