@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "controls/language.h"
+#include "presets/user_settings.h"
 
 namespace vemora {
 
@@ -24,8 +25,8 @@ bool CreateLanguageFile(const QString& path, int lcid) {
 }  // namespace
 
 QString LanguageFilePath(const QString& directory) {
-  const QString name = QStringLiteral("Language.ini");
-  return directory.isEmpty() ? name : QDir(directory).filePath(name);
+  const QString dir = directory.isEmpty() ? UserConfigDirectory() : directory;
+  return QDir(dir).filePath(QStringLiteral("Language.ini"));
 }
 
 int ReadLanguageFile(const QString& path) {
@@ -43,11 +44,27 @@ int StartupLanguageFor(int fileLcid) {
   return IsChineseLanguage(fileLcid) ? kLcidChinese : kLcidEnglishUs;
 }
 
-int ApplyStartupLanguage(const QString& directory) {
+int ApplyStartupLanguage() {
+  MakeUserConfigDirectory();
+  return ApplyStartupLanguage(UserConfigDirectory(), QDir::currentPath());
+}
+
+int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory) {
   const QString path = LanguageFilePath(directory);
   // A file that exists is left as it is, even a short one: the switch rewrites it.
-  if (!QFileInfo::exists(path)) CreateLanguageFile(path, kLcidEnglishUs);
-  const int lcid = StartupLanguageFor(ReadLanguageFile(path));
+  int fileLcid = ReadLanguageFile(path);
+  if (!QFileInfo::exists(path)) {
+    fileLcid = kLcidEnglishUs;
+    if (!oldDirectory.isEmpty()) {
+      const QString oldPath = LanguageFilePath(oldDirectory);
+      const bool same = QFileInfo(oldPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+      const int old = same ? -1 : ReadLanguageFile(oldPath);
+      if (old >= 0) fileLcid = old;
+    }
+    // Not made (a read-only folder): this start still uses the language it would have held.
+    CreateLanguageFile(path, fileLcid);
+  }
+  const int lcid = StartupLanguageFor(fileLcid);
   SetInterfaceLanguage(lcid);
   return lcid;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Start-up language from "Language.ini", the file the main page's language switch writes: a
-// 4-byte little-endian LCID in the working directory.
+// 4-byte little-endian LCID in the user's configuration folder.
 #include <QString>
 
 namespace vemora {
 
-// "Language.ini" in `directory`; empty means the working directory.
+// "Language.ini" in `directory`; empty means the user's configuration folder.
 QString LanguageFilePath(const QString& directory = QString());
 
 // The LCID the file holds; -1 when the file is missing, unreadable, not a regular file or
@@ -16,8 +16,13 @@ int ReadLanguageFile(const QString& path);
 // LCIDs, a missing or unreadable file) is English, 1033.
 int StartupLanguageFor(int fileLcid);
 
-// Start-up: creates the file holding English when it is missing, then sets the interface
-// language from it and returns that language.
-int ApplyStartupLanguage(const QString& directory = QString());
+// Start-up: creates the file when it is missing, holding the LCID of a readable
+// "Language.ini" in `oldDirectory` (where older versions kept it; empty: none) or else
+// English; then sets the interface language from the file and returns that language. Nothing
+// here fails the start: a file that cannot be made gives English.
+int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory = QString());
+// The same in the user's configuration folder (created when missing), taking over the file
+// of the working directory.
+int ApplyStartupLanguage();
 
 }  // namespace vemora

@@ -1,6 +1,7 @@
 #include "app/child_frame.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QVBoxLayout>
 
 #include "app/form_view.h"
@@ -12,6 +13,7 @@
 #include "link/hidapi_transport.h"
 #include "link/virtual_processor.h"
 #include "pages/connection_texts.h"
+#include "presets/channel_names.h"
 
 namespace vemora {
 
@@ -80,6 +82,12 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
     if (m_bar) m_bar->ShowLock(locked);
   });
   m_view->AttachFrame(this);
+  // "dsp.txt" and "Language.ini" live in the user's configuration folder, so the editor works
+  // wherever it is started; names an older version left in the working folder come along.
+  MakeUserConfigDirectory();
+  const std::string config = UserConfigDirectory().toStdString();
+  AdoptOldChannelNames(config, QDir::currentPath().toStdString());
+  m_session->Main().SetWorkingDirectory(config);
   // The main page's widgets and the matrix pages; the view owns them.
   new CMainDlg(*this);
 }

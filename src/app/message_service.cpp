@@ -1,7 +1,11 @@
 #include "app/message_service.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QTimer>
+#include <algorithm>
 
 #include "controls/look.h"
 
@@ -9,16 +13,41 @@ namespace vemora {
 
 namespace {
 MessageService* g_service = nullptr;
+constexpr int kMessageBoxMinWidth = 280;
 }  // namespace
 
-void BoxMessageService::ShowMessage(const QString& text) {
+namespace {
+
+void ShowBox(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vemora"), text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setPalette(look::DarkPalette());
   box.setFont(look::CaptionFont(10));
-  // Short fixed texts ("error on open") would give a box hardly wider than its button.
-  box.setStyleSheet(QStringLiteral("QLabel { min-width: 240px; }"));
+  // Short texts would give a box hardly wider than its button; a width set on the label
+  // instead would cut off long ones.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(kMessageBoxMinWidth, 0, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
+  }
   box.exec();
+}
+
+bool AnyWindowShows() {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(),
+                     [](const QWidget* w) { return w->isVisible(); });
+}
+
+}  // namespace
+
+void BoxMessageService::ShowMessage(const QString& text) {
+  // A box during start-up would stand alone on the screen and hold the start up: it waits
+  // until the event loop runs, when the main window shows.
+  if (!AnyWindowShows()) {
+    QTimer::singleShot(0, qApp, [text] { ShowBox(text); });
+    return;
+  }
+  ShowBox(text);
 }
 
 MessageService& Messages() {

@@ -16,7 +16,8 @@ class MessageService {
   virtual void ShowMessage(const QString& text) = 0;
 };
 
-// Modal boxes in the editor's look, over the active window.
+// Modal boxes in the editor's look, over the active window. A message given while no window
+// shows yet (start-up) waits for the event loop.
 class BoxMessageService : public MessageService {
  public:
   void ShowMessage(const QString& text) override;

@@ -91,9 +91,9 @@ bool WriteLanguageFile(const std::string& directory, int lcid, std::string* reas
 
 std::string LanguageFileFailureText(const std::string& path, const std::string& reason,
                                     bool chinese) {
-  return chinese ? "无法保存界面语言: " + path + "\n" + reason + "\n下次启动时仍使用原来的语言。"
+  return chinese ? "无法保存界面语言: " + path + "\n" + reason + "\n下次启动时可能不使用此语言。"
                  : "The interface language could not be saved to " + path + ": " + reason +
-                       ".\nThe next start uses the language it used before.";
+                       ".\nThe next start may not use this language.";
 }
 
 std::vector<std::string> SystemListEntries(int lcid) {

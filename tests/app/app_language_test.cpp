@@ -82,6 +82,72 @@ TEST_F(StartupLanguageTest, UnreadableFileReadsAsMissing) {
   EXPECT_EQ(InterfaceLanguage(), kLcidEnglishUs);
 }
 
+// A language an older version kept in the working folder carries over once, into a new file;
+// a file already in the configuration folder wins, and the old one is never changed.
+TEST_F(StartupLanguageTest, TakesOverTheLanguageOfTheOldFileOnlyWhenTheNewOneIsMissing) {
+  const QByteArray chinese("\x04\x08\x00\x00", 4);
+  const QByteArray english("\x09\x04\x00\x00", 4);
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> oldFile;
+    std::optional<QByteArray> newFile;
+    int expected;
+    QByteArray newAfter;
+  };
+  const Case cases[] = {
+      {"old Chinese, no new file", chinese, std::nullopt, kLcidChinese, chinese},
+      {"old English, no new file", english, std::nullopt, kLcidEnglishUs, english},
+      {"old file short", QByteArray("\x04", 1), std::nullopt, kLcidEnglishUs, english},
+      {"no old file", std::nullopt, std::nullopt, kLcidEnglishUs, english},
+      {"new file wins", chinese, english, kLcidEnglishUs, english},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir oldDir;
+    QFile::remove(Path());
+    if (c.newFile) Write(*c.newFile);
+    if (c.oldFile) {
+      QFile old(LanguageFilePath(oldDir.path()));
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(*c.oldFile);
+    }
+    SetInterfaceLanguage(c.expected == kLcidChinese ? kLcidEnglishUs : kLcidChinese);
+    EXPECT_EQ(ApplyStartupLanguage(dir.path(), oldDir.path()), c.expected);
+    EXPECT_EQ(InterfaceLanguage(), c.expected);
+    EXPECT_EQ(Read(), c.newAfter);
+    if (c.oldFile) {
+      QFile old(LanguageFilePath(oldDir.path()));
+      ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+      EXPECT_EQ(old.readAll(), *c.oldFile);
+    }
+  }
+}
+
+// The editor's own start: the file goes to the user's configuration folder, made when
+// missing, and a read-only working folder does not matter.
+TEST_F(StartupLanguageTest, StartUpUsesTheConfigurationFolder) {
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  const QString savedDir = QDir::currentPath();
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+  QTemporaryDir work;
+  {
+    QFile old(LanguageFilePath(work.path()));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray("\x04\x08\x00\x00", 4));
+  }
+  ASSERT_TRUE(QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::ExeOwner));
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  SetInterfaceLanguage(kLcidEnglishUs);
+  EXPECT_EQ(ApplyStartupLanguage(), kLcidChinese);
+  const QString made = QDir(home.path()).filePath(QStringLiteral("Vemora/Language.ini"));
+  EXPECT_EQ(LanguageFilePath(), made);
+  EXPECT_EQ(ReadLanguageFile(made), kLcidChinese);
+  QDir::setCurrent(savedDir);
+  QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 #ifdef Q_OS_UNIX
 // A pipe named "Language.ini" must not block the start-up read or the switch's write.
 TEST_F(StartupLanguageTest, APipeInPlaceIsNeitherOpenedNorReplaced) {

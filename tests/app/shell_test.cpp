@@ -318,13 +318,15 @@ TEST_F(ShellTest, GangedChangeWritesItsChannelsIntoTheStatusBar) {
   EXPECT_EQ(Pane(kStatusPaneGanging), QStringLiteral("Output ch 2+1+4"));
 }
 
-TEST_F(ShellTest, FailedOpenShowsErrorOnOpenWithTheAccessHintWhenPresent) {
+TEST_F(ShellTest, FailedOpenSaysWhyInTheInterfaceLanguage) {
   const struct {
     int result;
-    bool hint;
-  } cases[] = {{kOpenNoDevice, false}, {kOpenNoAccess, true}, {kOpenOutOfMemory, false}};
+    bool chinese;
+  } cases[] = {{kOpenNoDevice, false}, {kOpenNoAccess, true}, {kOpenBusy, false},
+               {kOpenBusy, true},      {kOpenFailed, false},  {kOpenOutOfMemory, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.result);
+    SCOPED_TRACE(testing::Message() << c.result << (c.chinese ? " zh" : " en"));
+    SetInterfaceLanguage(c.chinese ? kLcidChinese : kLcidEnglishUs);
     messages.shown.clear();
     auto transport = std::make_unique<test::RecordingTransport>();
     transport->SetOpen(false);
@@ -332,13 +334,12 @@ TEST_F(ShellTest, FailedOpenShowsErrorOnOpenWithTheAccessHintWhenPresent) {
     MakeWith(std::move(transport));
     QTest::mouseClick(Connect(), Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1u);
-    const QStringList lines = messages.shown[0].split('\n');
-    EXPECT_EQ(lines[0], QStringLiteral("error on open"));
-    EXPECT_EQ(lines.size(), c.hint ? 2 : 1);
-    if (c.hint) {
-      EXPECT_TRUE(lines[1].contains(QStringLiteral("70-vemora.rules")));
-    }
-    EXPECT_EQ(Connect()->Caption(), QStringLiteral("Disconnect"));
+    EXPECT_EQ(messages.shown[0].toStdString(), OpenFailureMessage(c.result, c.chinese));
+    EXPECT_TRUE(
+        messages.shown[0].contains(QString::fromStdString(OpenFailureReason(c.result, c.chinese))));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("vemora --simulate")));
+    EXPECT_EQ(Connect()->Caption(),
+              c.chinese ? QString::fromUtf8("未连接") : QStringLiteral("Disconnect"));
     EXPECT_FALSE(child->Link().UsbConnected());
     frame.reset();
   }
@@ -349,7 +350,9 @@ TEST_F(ShellTest, SimulatorUnpluggedAtStartFailsToOpen) {
   child->Simulator()->SetPresent(false);
   QTest::mouseClick(Connect(), Qt::LeftButton);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0], QStringLiteral("error on open"));
+  EXPECT_EQ(messages.shown[0].toStdString(), OpenFailureMessage(kOpenNoDevice, false));
+  EXPECT_TRUE(
+      messages.shown[0].startsWith(QStringLiteral("error on open\nNo processor was found")));
 }
 
 TEST_F(ShellTest, ViewWithoutFrameSaysSoAndDoesNothing) {

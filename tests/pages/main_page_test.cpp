@@ -322,7 +322,7 @@ TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHa
   EXPECT_EQ(page.Language(), 2052);
   ASSERT_EQ(log, (std::vector<std::string>{
                      "language 2052", "box 无法保存界面语言: " + path +
-                                          "\nnot a regular file\n下次启动时仍使用原来的语言。"}));
+                                          "\nnot a regular file\n下次启动时可能不使用此语言。"}));
   EXPECT_FALSE(page.SwitchLanguage());
   EXPECT_EQ(page.Language(), 1033);
   EXPECT_EQ(log.size(), 3u) << log.back();
@@ -340,7 +340,7 @@ TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHa
   const std::string prefix = "The interface language could not be saved to " +
                              dir.filePath("missing/Language.ini").toStdString() + ": ";
   EXPECT_EQ(boxes[0].rfind(prefix, 0), 0u) << boxes[0];
-  const std::size_t tail = boxes[0].find(".\nThe next start uses", prefix.size());
+  const std::size_t tail = boxes[0].find(".\nThe next start may not", prefix.size());
   ASSERT_NE(tail, std::string::npos) << boxes[0];
   EXPECT_GT(tail, prefix.size()) << "no reason in " << boxes[0];
 }
