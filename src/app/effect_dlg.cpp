@@ -10,6 +10,7 @@
 #include "controls/language.h"
 #include "controls/plot_win.h"
 #include "controls/title_strip.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "pages/editor_session.h"
@@ -65,6 +66,7 @@ CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout
   BuildLpfRow();
   m_reset->SetCaption(QStringLiteral("重置"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
+  ApplyToolTips({{m_reset, "page.reset"}});
 
   for (std::size_t c = 0; c < m_layout.columns.size(); ++c) {
     for (std::size_t r = 0; r < m_layout.columns[c].size(); ++r) {
@@ -131,6 +133,7 @@ void CEffectDlg::BuildLpfRow() {
   connect(m_lpfFreq, &CEntryEdit::ValueCommitted, this,
           [this](int index) { m_page.OnLpfFreqEntered(index); });
   connect(m_lpfFreq, &CEntryEdit::Left, this, [this] { ShowLpf(); });
+  ApplyToolTips({{m_lpfType, "effect.lpfType"}, {m_lpfFreq, "effect.lpfFreq"}});
   connect(m_lpfFreq, &CEntryEdit::StepRequested, this,
           [this](int, bool up) { m_page.StepLpfFreq(up); });
 }
@@ -162,6 +165,7 @@ void CEffectDlg::BuildParam(const EffectParamRow& row, int column, int position)
           [this, index](int value) { m_page.OnParamEntered(index, value); });
   connect(p.entry, &CEntryEdit::StepRequested, this,
           [this, index](int, bool up) { m_page.StepParam(index, up); });
+  ApplyToolTips({{p.slider, row.tip}, {p.entry, row.tip}});
   m_params.push_back(p);
 }
 
@@ -290,16 +294,16 @@ EffectDlgLayout EchoLayout() {
   EffectDlgLayout layout;
   layout.title = &CDlyDlg::TitleFor;
   layout.columns = {
-      {{kEchoLeftPreGain, "左预延时音量:", "L Predelay gain:"},
-       {kEchoLeftPreTime, "左预延时时间:", "L Predelay time:"},
-       {kEchoLeftGain, "左回声音量:", "L Echo gain:"},
-       {kEchoLeftTime, "左回声时间:", "L Echo times:"},
-       {kEchoLeftRepeat, "左回声重复数:", "L Echo repeat:"}},
-      {{kEchoRightPreGain, "右预延时音量:", "R Predelay gain:"},
-       {kEchoRightPreTime, "右预延时时音:", "R Predelay time:"},
-       {kEchoRightGain, "右回声音量:", "R Echo gain:"},
-       {kEchoRightTime, "右回声时间:", "R Echo times:"},
-       {kEchoRightRepeat, "右回声重复数:", "R Echo repeat:"}},
+      {{kEchoLeftPreGain, "左预延时音量:", "L Predelay gain:", "echo.leftPreGain"},
+       {kEchoLeftPreTime, "左预延时时间:", "L Predelay time:", "echo.leftPreTime"},
+       {kEchoLeftGain, "左回声音量:", "L Echo gain:", "echo.leftGain"},
+       {kEchoLeftTime, "左回声时间:", "L Echo times:", "echo.leftTime"},
+       {kEchoLeftRepeat, "左回声重复数:", "L Echo repeat:", "echo.leftRepeat"}},
+      {{kEchoRightPreGain, "右预延时音量:", "R Predelay gain:", "echo.rightPreGain"},
+       {kEchoRightPreTime, "右预延时时音:", "R Predelay time:", "echo.rightPreTime"},
+       {kEchoRightGain, "右回声音量:", "R Echo gain:", "echo.rightGain"},
+       {kEchoRightTime, "右回声时间:", "R Echo times:", "echo.rightTime"},
+       {kEchoRightRepeat, "右回声重复数:", "R Echo repeat:", "echo.rightRepeat"}},
   };
   // The second band's list names code 4 "Notch".
   layout.bandOptions.typeLabels = {{}, {"Peak", "Losh", "Hish", "Pass", "Notch"}};
@@ -310,17 +314,17 @@ EffectDlgLayout ReverbLayout() {
   EffectDlgLayout layout;
   layout.title = &CRevDlg::TitleFor;
   layout.columns = {
-      {{kReverbLeftPreTime, "左通道预延时时间:", "L Predelay time:"},
-       {kReverbLeftPreGain, "左通道预延时音量:", "L Predelay gain:"},
-       {kReverbDecay, "衰减系数:", "Decay:"},
-       {kReverbDirect, "直达声音量:", "DIR:"}},
-      {{kReverbRightPreTime, "右通道预延时时间:", "R Predelay time:"},
-       {kReverbRightPreGain, "右通道预延时音量:", "R Predelay gain:"},
-       {kReverbColour, "音色:", "Color:"}},
-      {{kReverbEarlyDiffuser, "早期扩散量:", "Early diffuser:"},
-       {kReverbDecayDiffuser, "后期扩散量:", "Decay diffuser:"},
-       {kReverbDamping, "阻尼系数:", "Damping:"},
-       {kReverbWet, "湿声音量:", "WET:"}},
+      {{kReverbLeftPreTime, "左通道预延时时间:", "L Predelay time:", "reverb.leftPreTime"},
+       {kReverbLeftPreGain, "左通道预延时音量:", "L Predelay gain:", "reverb.leftPreGain"},
+       {kReverbDecay, "衰减系数:", "Decay:", "reverb.decay"},
+       {kReverbDirect, "直达声音量:", "DIR:", "reverb.direct"}},
+      {{kReverbRightPreTime, "右通道预延时时间:", "R Predelay time:", "reverb.rightPreTime"},
+       {kReverbRightPreGain, "右通道预延时音量:", "R Predelay gain:", "reverb.rightPreGain"},
+       {kReverbColour, "音色:", "Color:", "reverb.colour"}},
+      {{kReverbEarlyDiffuser, "早期扩散量:", "Early diffuser:", "reverb.earlyDiffuser"},
+       {kReverbDecayDiffuser, "后期扩散量:", "Decay diffuser:", "reverb.decayDiffuser"},
+       {kReverbDamping, "阻尼系数:", "Damping:", "reverb.damping"},
+       {kReverbWet, "湿声音量:", "WET:", "reverb.wet"}},
   };
   return layout;
 }

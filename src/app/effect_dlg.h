@@ -20,11 +20,12 @@ class CResponsePlotWin;
 class CVemoraFormView;
 class EditorSession;
 
-// One parameter row: the parameter index and its label in both languages.
+// One parameter row: the parameter index, its label in both languages and its tip's key.
 struct EffectParamRow {
   int index;
   const char* chinese;
   const char* english;
+  const char* tip = nullptr;
 };
 
 struct EffectDlgLayout {
