@@ -13,6 +13,7 @@
 #include "app/out_eq_dlg.h"
 #include "controls/language.h"
 #include "controls/look.h"
+#include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "link/device_link.h"
 #include "pages/connection_texts.h"
@@ -75,13 +76,12 @@ CMainTitleStrip::CMainTitleStrip(QWidget* parent)
   m_minimise->SetControlId(kMinimiseButtonId);
   m_minimise->setGeometry(minimiseX, y, kMinimiseWidth, kButtonHeight);
   m_minimise->SetImage(button_image::kMinimise, kMinimiseWidth);
-  m_minimise->setToolTip(QStringLiteral("Minimise"));
 
   // The quit button wears the close picture: it ends the application.
   m_quit->SetControlId(kCloseButtonId);
   m_quit->setGeometry(quitX, y, kQuitWidth, kButtonHeight);
   m_quit->SetImage(button_image::kClose, kQuitWidth);
-  m_quit->setToolTip(QStringLiteral("Quit"));
+  ApplyToolTips({{m_minimise, "title.minimise"}, {m_quit, "title.quit"}});
 }
 
 void CMainTitleStrip::paintEvent(QPaintEvent*) {
