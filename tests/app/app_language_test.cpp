@@ -126,8 +126,15 @@ TEST_F(StartupLanguageTest, TakesOverTheLanguageOfTheOldFileOnlyWhenTheNewOneIsM
 // The editor's own start: the file goes to the user's configuration folder, made when
 // missing, and a read-only working folder does not matter.
 TEST_F(StartupLanguageTest, StartUpUsesTheConfigurationFolder) {
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-  const QString savedDir = QDir::currentPath();
+  // Put back even when an assertion ends the test early.
+  struct Restore {
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    QString dir = QDir::currentPath();
+    ~Restore() {
+      QDir::setCurrent(dir);
+      qputenv("XDG_CONFIG_HOME", config);
+    }
+  } restore;
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
   QTemporaryDir work;
@@ -143,9 +150,7 @@ TEST_F(StartupLanguageTest, StartUpUsesTheConfigurationFolder) {
   const QString made = QDir(home.path()).filePath(QStringLiteral("Vemora/Language.ini"));
   EXPECT_EQ(LanguageFilePath(), made);
   EXPECT_EQ(ReadLanguageFile(made), kLcidChinese);
-  QDir::setCurrent(savedDir);
   QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 #ifdef Q_OS_UNIX
