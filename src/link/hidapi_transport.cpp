@@ -46,7 +46,8 @@ int ClassifyOpenFailure(const std::string& path, int err, const std::string& err
   if (err == EACCES || err == EPERM) return kOpenNoAccess;
   if (err == EBUSY) return kOpenBusy;
   if (ContainsAny(error, {"busy", "exclusive access", "used by another"})) return kOpenBusy;
-  if (ContainsAny(error, {"permission denied", "access denied", "access is denied"}))
+  if (ContainsAny(error,
+                  {"permission denied", "access denied", "access is denied", "error_access"}))
     return kOpenNoAccess;
 #if defined(__unix__) || defined(__APPLE__)
   // errno may not survive the library's own bookkeeping; the node tells the same story.

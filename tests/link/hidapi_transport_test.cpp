@@ -136,7 +136,7 @@ class FakeHid {
   static hid_device* OpenPath(const char* path) {
     for (const FakeDevice& d : s_current->devices) {
       if (d.path != path) continue;
-      if (d.denied || d.openErrno != 0) {
+      if (d.denied || d.openErrno != 0 || !d.error.empty()) {
         s_current->m_error = d.error.empty() ? L"fake failure" : d.error;
         errno = d.denied ? EACCES : d.openErrno;
         return nullptr;
@@ -339,6 +339,7 @@ TEST_F(HidapiTransportTest, FailedOpenOfAListedProcessorNamesTheReason) {
       {"claimed by another program", EIO, L"libusb_claim_interface: LIBUSB_ERROR_BUSY", kOpenBusy},
       {"held exclusively", EIO, L"IOHIDDeviceOpen: exclusive access", kOpenBusy},
       {"access denied text", EIO, L"Access is denied.", kOpenNoAccess},
+      {"libusb without rights", 0, L"libusb_open failed: LIBUSB_ERROR_ACCESS", kOpenNoAccess},
       {"gone before the open", ENOENT, L"", kOpenNoDevice},
       {"other failure", EIO, L"Input/output error", kOpenFailed},
   };
