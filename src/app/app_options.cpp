@@ -39,7 +39,9 @@ struct Parser {
         "rule 70-vemora.rules for this; from the sources, install\n"
         "packaging/linux/70-vemora.rules into /etc/udev/rules.d/.\n"
         "\n"
-        "The interface language is kept in Language.ini in the working directory."));
+        "The interface language is kept in Language.ini and the output channel names in\n"
+        "dsp.txt, in the configuration folder (on Linux ~/.config/Vemora/), beside the\n"
+        "settings file vemora.ini."));
     parser.addOption(simulate);
     parser.addOption(simulateLocked);
     parser.addOption(trace);
