@@ -155,10 +155,6 @@ void CEntryEdit::ShowErrorBox(const QString& text) {
   }
 }
 
-bool CEntryEdit::IsValueEntry() const {
-  return m_filter == CharFilter::UnsignedDecimal || m_filter == CharFilter::SignedDecimal;
-}
-
 // Programmatic text is never the user's edit; a retyped text equal to the shown one is none
 // either.
 bool CEntryEdit::Unchanged() const {
@@ -258,10 +254,13 @@ void CEntryEdit::keyPressEvent(QKeyEvent* event) {
 
   // Back to the committed text; leaving then commits nothing. With nothing to put back, the
   // key goes on, so a dialog still closes on it.
-  if (key == Qt::Key_Escape && mods == Qt::NoModifier && text() != m_restoreText) {
-    setText(m_restoreText);
-    event->accept();
-    return;
+  if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    m_escaped = true;
+    if (text() != m_restoreText) {
+      setText(m_restoreText);
+      event->accept();
+      return;
+    }
   }
 
   if (key == Qt::Key_Backspace) {
@@ -289,6 +288,7 @@ void CEntryEdit::focusInEvent(QFocusEvent* event) {
   // Back from a context menu the user is still editing what was there before it.
   if (event->reason() != Qt::PopupFocusReason) {
     m_restoreText = text();
+    m_escaped = false;
     setModified(false);
   }
   ApplyColours();
@@ -303,7 +303,8 @@ void CEntryEdit::focusOutEvent(QFocusEvent* event) {
   }
   m_focused = false;
   CommitResult result = CommitResult::NotParsed;
-  if (!(IsValueEntry() && Unchanged())) result = Commit();
+  if (!((m_keepsShownCode || m_escaped) && Unchanged())) result = Commit();
+  m_escaped = false;
   if (result == CommitResult::Parsed) {
     m_restoreText = text();
     setModified(false);
@@ -326,7 +327,9 @@ void CEntryEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-CFreqEdit::CFreqEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {}
+CFreqEdit::CFreqEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {
+  m_keepsShownCode = true;
+}
 
 void CFreqEdit::SetLimits(int minIndex, int maxIndex) {
   m_min = minIndex;
@@ -344,7 +347,9 @@ CEntryEdit::CommitResult CFreqEdit::Commit() {
   });
 }
 
-CQEdit::CQEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {}
+CQEdit::CQEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {
+  m_keepsShownCode = true;
+}
 
 void CQEdit::SetCode(int index) {
   SetStoredValue(index);
@@ -357,7 +362,9 @@ CEntryEdit::CommitResult CQEdit::Commit() {
   });
 }
 
-CBoostEdit::CBoostEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {}
+CBoostEdit::CBoostEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {
+  m_keepsShownCode = true;
+}
 
 void CBoostEdit::SetCode(int code) {
   SetStoredValue(code);

@@ -5,9 +5,11 @@
 // the stored value (-1 when the text was no valid number) in its ValueCommitted
 // handler and applies its own rules.
 //
-// A value entry left with the text it had when the focus came in (or that the page last
-// wrote) commits nothing: several codes share a text (Q 81.0, a shelf gain above +12 dB), and
-// reading the text back would move the value. Escape puts that text back. A text that is no
+// A band entry (frequency, Q, gain) left with the text it had when the focus came in (or that
+// the page last wrote) commits nothing: several codes share a text (Q 81.0, a shelf gain above
+// +12 dB), reading it back would move the value, and the band pages send nothing unchanged.
+// The other value entries read back exactly the code they show and commit on every leave, so
+// pages that send an unchanged value again still do. Escape puts the text back. A text that is no
 // number raises "error float" first; the page gets the -1 only once the box is closed.
 #include <QColor>
 #include <QLineEdit>
@@ -58,8 +60,8 @@ class CEntryEdit : public QLineEdit {
  signals:
   // Arrow-key step (Up/Right = up, Left/Down = down), message 0x2B10 of the page.
   void StepRequested(int controlId, bool up);
-  // The focus left with a changed text and it was parsed; code is the stored value. For an
-  // invalid text (-1) this comes after the error box was closed.
+  // The focus left and the text was parsed; code is the stored value. For an invalid text (-1)
+  // this comes after the error box was closed.
   void ValueCommitted(int code);
   // The focus left (every entry, parsing or not), after ValueCommitted.
   void Left();
@@ -76,6 +78,8 @@ class CEntryEdit : public QLineEdit {
   CommitResult CommitChecked(const std::function<void(const QString& cleaned)>& parse);
 
   void SetStoredValue(int value) { m_value = value; }
+  // Band entries: an unchanged text commits nothing (see the top of this file).
+  bool m_keepsShownCode = false;
 
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -83,7 +87,6 @@ class CEntryEdit : public QLineEdit {
 
  private:
   void ApplyColours();
-  bool IsValueEntry() const;
   bool Unchanged() const;
   // Box first; the page hears of the -1 (and of the leaving) only once it is closed.
   void ConfirmInvalid();
@@ -96,6 +99,7 @@ class CEntryEdit : public QLineEdit {
   bool m_focused = false;
   bool m_enterActsAsTab = true;
   bool m_confirmPending = false;
+  bool m_escaped = false;  // Escape since the focus came in: an unchanged text commits nothing
   QColor m_idleColour;
   QString m_restoreText;
   ErrorBox m_ownErrorBox;

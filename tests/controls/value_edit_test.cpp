@@ -431,8 +431,9 @@ TEST_F(EntryWindow, FocusedTextIsOrangeIdleIsPageColour) {
   EXPECT_EQ(second->palette().color(QPalette::Text), QColor(Qt::cyan));
 }
 
-// Every code an entry can show: left untouched or retyped as shown it commits nothing and
-// keeps its code; typed over another value, the text reads back as that code.
+// Every code an entry can show: left untouched or retyped as shown it keeps its code (a band
+// entry commits nothing, the others commit that very code); typed over another value, the
+// text reads back as that code.
 struct RoundTripKind {
   const char* name;
   std::function<CEntryEdit*()> make;
@@ -440,6 +441,7 @@ struct RoundTripKind {
   int lo, hi;                                    // codes the page can hold
   int typedHi;                                   // highest code a typed text reaches
   std::vector<std::pair<int, int>> sharedTexts;  // code, the code its text reads as
+  bool band = false;                             // unchanged text commits nothing
 };
 
 template <typename T>
@@ -455,11 +457,12 @@ TEST(Entries, EveryShownCodeReadsBackAsItself) {
        0,
        820,
        820,
-       {}},
+       {},
+       true},
       // Entry 104 holds 81.0, as 101 does.
-      {"q", Make<CQEdit>(), SetCodeOf<CQEdit>(), 0, 105, 105, {{104, 101}}},
+      {"q", Make<CQEdit>(), SetCodeOf<CQEdit>(), 0, 105, 105, {{104, 101}}, true},
       // Shelf gains reach +18 dB by steps; typing stops at +12.
-      {"gain", Make<CBoostEdit>(), SetCodeOf<CBoostEdit>(), 0, 300, 240, {}},
+      {"gain", Make<CBoostEdit>(), SetCodeOf<CBoostEdit>(), 0, 300, 240, {}, true},
       {"volume",
        Make<CVolEdit>([](CVolEdit& e) { e.SetLimits(-60, 15); }),
        SetCodeOf<CVolEdit>(),
@@ -488,7 +491,10 @@ TEST(Entries, EveryShownCodeReadsBackAsItself) {
       Leave(edit.get());
       Retype(edit.get(), shown);
       Leave(edit.get());
-      ASSERT_EQ(committed.count(), 0) << k.name << " " << code;
+      ASSERT_EQ(committed.count(), k.band ? 0 : 2) << k.name << " " << code;
+      while (!committed.isEmpty()) {
+        EXPECT_EQ(committed.takeFirst().at(0).toInt(), code) << k.name;
+      }
       EXPECT_EQ(edit->Value(), code) << k.name;
       EXPECT_EQ(edit->text(), shown) << k.name;
 
