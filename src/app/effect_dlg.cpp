@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/form_view.h"
+#include "app/message_service.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"

@@ -333,10 +333,6 @@ bool CEqBandColumns::StepFocused(bool up) {
 
 // ---- binding ---------------------------------------------------------------------------------
 
-void RouteEntryErrors(CEntryEdit* entry) {
-  entry->SetOwnErrorBox([](QWidget*, const QString& text) { Messages().ShowMessage(text); });
-}
-
 namespace {
 
 std::map<const void*, const QWidget*>& BoundWidgets() {

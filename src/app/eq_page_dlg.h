@@ -96,9 +96,6 @@ class CEqBandColumns : public QWidget {
   int m_selected = -1;
 };
 
-// An invalid text in the entry raises its box through the editor's message service.
-void RouteEntryErrors(CEntryEdit* entry);
-
 // The widget a page logic reports to: a widget replaced by a newer one for the same logic must
 // not unhook its successor when it goes. Unbind is true when `widget` was the bound one.
 void BindPageWidget(const void* logic, const QWidget* widget);

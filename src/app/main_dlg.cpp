@@ -555,6 +555,7 @@ void CMainDlg::ConnectValueEntry(CEntryEdit* entry, MainControl control, int ind
           [this, focus](int, bool up) { m_page.StepFocusedValue(focus, up); });
   // A text that did not parse shows the record's value again.
   connect(entry, &CEntryEdit::Left, this, [this] { PushTexts(); });
+  RouteEntryErrors(entry);
 }
 
 void CMainDlg::ConnectCallbacks() {

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/message_service.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/language.h"
@@ -95,6 +96,7 @@ CMaxtrixGainDlg::CMaxtrixGainDlg(MatrixPage& page, QWidget* parent)
     col.label->setAlignment(Qt::AlignCenter);
 
     col.entry = new CLineVolEdit(this);
+    RouteEntryErrors(col.entry);
     col.entry->SetControlId(input);
     col.entry->setAlignment(Qt::AlignCenter);
     connect(col.entry, &CEntryEdit::ValueCommitted, this,

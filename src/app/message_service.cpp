@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "controls/look.h"
+#include "controls/value_edit.h"
 
 namespace vemora {
 
@@ -61,6 +62,10 @@ ScopedMessageService::ScopedMessageService(MessageService& service) : m_previous
 
 ScopedMessageService::~ScopedMessageService() {
   g_service = m_previous;
+}
+
+void RouteEntryErrors(CEntryEdit* entry) {
+  entry->SetOwnErrorBox([](QWidget*, const QString& text) { Messages().ShowMessage(text); });
 }
 
 }  // namespace vemora

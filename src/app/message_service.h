@@ -7,6 +7,8 @@ class QWidget;
 
 namespace vemora {
 
+class CEntryEdit;
+
 // Shown when a page or the view acts while the document window is missing.
 inline constexpr const char* kNoFrameText = "pFrame == NULL";
 
@@ -36,5 +38,8 @@ class ScopedMessageService {
  private:
   MessageService* m_previous;
 };
+
+// An invalid text in the entry raises its box through the editor's message service.
+void RouteEntryErrors(CEntryEdit* entry);
 
 }  // namespace vemora

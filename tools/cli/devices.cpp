@@ -33,10 +33,7 @@ int RunDevices(const std::vector<std::string>& args) {
   }
   if (!anyProcessor) std::printf("no processor found\n");
   if (anyNoAccess) {
-    // The second line of the open failure tells how to grant access.
-    const std::string message = OpenFailureMessage(kOpenNoAccess, false);
-    const std::size_t eol = message.find('\n');
-    if (eol != std::string::npos) std::printf("%s\n", message.c_str() + eol + 1);
+    std::printf("%s\n", OpenFailureReason(kOpenNoAccess, false).c_str());
   }
   return FinishOutput("devices");
 }
