@@ -90,6 +90,8 @@ CResponsePlotWin::CResponsePlotWin(const PlotConfig& config, QWidget* parent)
     m_numbers[b].setText(QString::number(b + 1));
     m_numbers[b].setTextFormat(Qt::PlainText);
     m_numbers[b].prepare(QTransform(), m_font);
+    // Measured once: every frame places the numbers, and measuring text is dear.
+    m_numberSizes[b] = QSize(metrics.horizontalAdvance(QString::number(b + 1)), metrics.height());
   }
   SetRange(m_ymin, m_ymax, m_xmax, m_decimals);
   setMouseTracking(true);
@@ -378,12 +380,11 @@ std::vector<QRect> CResponsePlotWin::NumberRects() const {
   const int bandCount = BandCount();
   std::vector<QRect> placed;
   placed.reserve(static_cast<std::size_t>(bandCount));
-  const QFontMetrics metrics(m_font);
-  const int h = metrics.height();
   const QRect plot(QPoint(m_left, kTop), QPoint(Right(), kBottom));
   for (int b = 0; b < bandCount; ++b) {
     const QPoint c = CentreHandle(b);
-    const QSize size(metrics.horizontalAdvance(QString::number(b + 1)), h);
+    const QSize size = m_numberSizes[static_cast<std::size_t>(b)];
+    const int h = size.height();
     const QRect above(QPoint(c.x() - 4, c.y() - 20), size);
     const auto free = [&](const QRect& r) {
       if (!plot.contains(r)) return false;
@@ -444,9 +445,12 @@ QRect CResponsePlotWin::ReadoutRect() const {
 }
 
 void CResponsePlotWin::TrackPointer(QPoint pos) {
-  const QString text = ReadoutText(pos);
-  if (text == m_readout) return;
-  m_readout = text;
+  // The text is made when the corner is painted, once per frame, not at every move; a move
+  // that keeps the pixel column and row changes nothing.
+  const QRect plot(QPoint(m_left, kTop), QPoint(Right(), kBottom));
+  const QPoint place = plot.contains(pos) ? pos : QPoint(-1, -1);
+  if (place == m_readoutPos) return;
+  m_readoutPos = place;
   update(ReadoutRect());
 }
 
@@ -460,14 +464,15 @@ void CResponsePlotWin::paintEvent(QPaintEvent*) {
   if (frame.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, frame);
-  if (!m_readout.isEmpty()) {
+  const QString readout = ReadoutText(m_readoutPos);
+  if (!readout.isEmpty()) {
     const QRect box = ReadoutRect();
     QColor shade = m_background;
     shade.setAlpha(200);
     p.fillRect(box, shade);
     p.setFont(m_font);
     p.setPen(QColor(kLabelColour));
-    p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_readout);
+    p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, readout);
   }
 }
 

@@ -171,7 +171,7 @@ class CResponsePlotWin : public QWidget {
   int m_selected = -1;
   DragMode m_drag = DragMode::None;
   int m_dragBand = -1;
-  QString m_readout;  // what ReadoutText says for the pointer's place
+  QPoint m_readoutPos{-1, -1};  // the pointer in the plot area, or (-1, -1)
 
   double m_ymin = -24.0;
   double m_ymax = 24.0;
@@ -197,6 +197,7 @@ class CResponsePlotWin : public QWidget {
   std::array<QLine, kFreqCount> m_areaLines;
   std::array<QPoint, kFreqCount> m_totalPoints;
   std::array<QStaticText, kMaxPlotBands> m_numbers;
+  std::array<QSize, kMaxPlotBands> m_numberSizes;  // in m_font
 };
 
 // Output EQ page: twelve bands, both crossover filters.
