@@ -20,6 +20,7 @@
 #include "controls/language.h"
 #include "link/clock.h"
 #include "model/version.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
@@ -79,11 +80,7 @@ TEST(AboutBoxTest, ShowsNameVersionAndWhatItIsInEitherLanguageAndFitsItsText) {
   EXPECT_NE(AboutTextsFor(true).description, AboutTextsFor(false).description);
 }
 
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 // The system list is a menu: after any of its commands it shows its first entry again.
 TEST(SystemListTest, ShowsItsFirstEntryAgainAfterAboutAndFactoryReset) {

@@ -21,23 +21,14 @@
 #include "pages/mic_page.h"
 #include "pages/out_eq_page.h"
 #include "pages/recording_sink.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
 
 using test::RecordingSink;
 
-// Records the box and what had been sent and shown when it came up; returns at once, as the
-// user's OK would.
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override {
-    shown.push_back(text);
-    if (onShow) onShow();
-  }
-  std::vector<QString> shown;
-  std::function<void()> onShow;
-};
+using test::RecordingMessages;
 
 // A paste over the whole text, then Tab.
 void PasteAndLeave(QLineEdit* entry, const QString& text) {

@@ -25,15 +25,12 @@
 #include "controls/value_edit.h"
 #include "link/clock.h"
 #include "presets/channel_names.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
 
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 class ConfigFilesTest : public ::testing::Test {
  protected:

@@ -22,15 +22,12 @@
 #include "controls/language.h"
 #include "controls/tra_button.h"
 #include "link/virtual_processor.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
 
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 class EffectFileDlgTest : public ::testing::Test {
  protected:

@@ -28,15 +28,12 @@
 #include "controls/value_edit.h"
 #include "link/virtual_processor.h"
 #include "model/values.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
 
-class QuietMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 class EffectPagesTest : public ::testing::Test {
  protected:
@@ -79,7 +76,7 @@ class EffectPagesTest : public ::testing::Test {
   }
 
   VirtualClock clock;
-  QuietMessages messages;
+  RecordingMessages messages;
   ScopedMessageService scopedMessages{messages};
   CVemoraChildFrame* child = nullptr;  // owned by the frame
   std::unique_ptr<CMainFrame> frame;

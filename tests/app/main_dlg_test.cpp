@@ -40,6 +40,7 @@
 #include "link/virtual_processor.h"
 #include "model/values.h"
 #include "presets/channel_names.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
@@ -54,11 +55,7 @@ Bytes Long4(int code, int w1, int w2 = 0, int w3 = 0, int w4 = 0) {
   return Bytes(f.begin(), f.end());
 }
 
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 class MainDlgTest : public ::testing::Test {
  protected:

@@ -27,17 +27,14 @@
 #include "link/virtual_processor.h"
 #include "pages/recording_sink.h"
 #include "presets/name_codec.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
 
 using test::RecordingSink;
 
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 std::vector<std::array<int, 5>> Frames(const RecordingSink& sink) {
   std::vector<std::array<int, 5>> out;

@@ -29,15 +29,12 @@
 #include "link/virtual_processor.h"
 #include "pages/connection_texts.h"
 #include "pages/ganging.h"
+#include "recording_messages.h"
 
 namespace vemora {
 namespace {
 
-class RecordingMessages : public MessageService {
- public:
-  void ShowMessage(const QString& text) override { shown.push_back(text); }
-  std::vector<QString> shown;
-};
+using test::RecordingMessages;
 
 // Replies of the virtual processor come through the event loop.
 bool WaitFor(const std::function<bool()>& done) {
