@@ -8,7 +8,6 @@
 namespace vemora {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Broader than the textbook 2: the processor's bell is wider than its Q says.
 constexpr double kPeakAlphaDivisor = 1.338;
 // Fixed -36 dB dip, six times narrower than the entered Q.
@@ -60,7 +59,7 @@ void DesignBandSection(const PeqBand& band, Cascade& out) {
   const double Q = QAt(qIndex);
   const double G = (std::clamp(band.gain, kGainCodeMin, kGainCodeMax) - 120) / 10.0;
   const double A = std::pow(10.0, G / 40.0);
-  const double w0 = 2.0 * kPi * f0 / kDisplayRate;
+  const double w0 = AngleOfHz(f0);
   const double c = std::cos(w0);
   const double s = std::sin(w0);
 
@@ -91,7 +90,7 @@ double BandLevelIfOnAt(const PeqBand& band, int freqIndex) {
   Cascade sections;
   DesignBandSection(on, sections);
   if (sections.Empty()) return 0.0;
-  return sections.LevelDb(2.0 * kPi * FreqAt(freqIndex) / kDisplayRate);
+  return sections.LevelDb(AngleOfHz(FreqAt(freqIndex)));
 }
 
 void BandSection::Design(const PeqBand& band) {

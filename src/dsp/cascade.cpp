@@ -6,7 +6,6 @@
 namespace vemora {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // 10 log10(x) = kDbPerLn * ln(x); ln is cheaper than log10.
 constexpr double kDbPerLn = 4.34294481903251827651;
 
@@ -30,7 +29,7 @@ const GridPowers& Grid() {
     GridPowers g{};
     const auto& hz = FreqScale();
     for (int i = 1; i < kFreqCount; ++i) {
-      const UnitPowers z = PowersAt(2.0 * kPi * hz[i] / kDisplayRate);
+      const UnitPowers z = PowersAt(AngleOfHz(hz[i]));
       g.r1[i] = z.r1;
       g.i1[i] = z.i1;
       g.r2[i] = z.r2;

@@ -9,6 +9,11 @@ namespace vemora {
 
 constexpr double kDisplayRate = 96000.0;
 
+// Angle in radians per sample of a frequency at the display rate, where curves are evaluated.
+constexpr double AngleOfHz(double hz) {
+  return 2.0 * 3.14159265358979323846 * hz / kDisplayRate;
+}
+
 // dB at each FreqScale point; point 0 stands for 10 Hz and is always 0 dB.
 using Curve = std::array<double, kFreqCount>;
 

@@ -110,8 +110,7 @@ std::string FreqComment(int index) {
 
 // The plot's curves hold a fixed 0 dB at point 0; a CSV gets the design's real level there.
 double AngleOfPoint0() {
-  constexpr double kPi = 3.14159265358979323846;
-  return 2.0 * kPi * FreqScale()[0] / kDisplayRate;
+  return AngleOfHz(FreqScale()[0]);
 }
 
 int WriteCurve(const std::vector<std::string>& comments, const Curve& curve) {
