@@ -3,30 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdint>
 
 #include "controls/language.h"
+#include "pages/main_page.h"
 #include "presets/user_settings.h"
 
 namespace vemora {
 
-namespace {
-
-bool CreateLanguageFile(const QString& path, int lcid) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const auto v = static_cast<uint32_t>(lcid);
-  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
-  return file.write(bytes, 4) == 4 && file.commit();
-}
-
-}  // namespace
-
 QString LanguageFilePath(const QString& directory) {
   const QString dir = directory.isEmpty() ? UserConfigDirectory() : directory;
-  return QDir(dir).filePath(QStringLiteral("Language.ini"));
+  return QDir(dir).filePath(QString::fromLatin1(kLanguageFileName));
 }
 
 int ReadLanguageFile(const QString& path) {
@@ -62,7 +49,7 @@ int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory) 
       if (old >= 0) fileLcid = old;
     }
     // Not made (a read-only folder): this start still uses the language it would have held.
-    CreateLanguageFile(path, fileLcid);
+    WriteLanguageFile(QFileInfo(path).absolutePath().toStdString(), fileLcid);
   }
   const int lcid = StartupLanguageFor(fileLcid);
   SetInterfaceLanguage(lcid);
