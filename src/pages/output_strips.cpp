@@ -76,12 +76,11 @@ void OutputStrips::OnDelayMetresEntered(int c, double metres) {
   if (!ValidChannel(c)) return;
   // A hundredth of a metre spans one or two samples: a distance that shows as the current
   // delay's is that delay, and leaves it unsent.
-  if (FormatDelayMetres(DelayCodeFromMetres(metres)) ==
-      FormatDelayMetres(m_state.mainPage.outputDelay[c])) {
+  const int code = DelayCodeFromMetres(metres);
+  if (FormatDelayMetres(code) == FormatDelayMetres(m_state.mainPage.outputDelay[c])) {
     PushTexts();
     return;
   }
-  const int code = DelayCodeFromMetres(metres);
   m_state.mainPage.outputDelay[c] = code;
   m_state.outputs[c].delay = code;
   m_sink.SendLongCommand4(OutputDelayCode(c), code, 0, 0, 0);
