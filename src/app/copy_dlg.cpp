@@ -126,8 +126,6 @@ void CQN12ChCopyDlg::OnSourceChanged(int source) {
 }
 
 void CQN12ChCopyDlg::OnCopy() {
-  EditorState& state = m_session.State();
-  TakeSourceDelay(state, m_model.Source());
   if (!Confirm()) return;
   // Input of this dialog stays blocked while the frames leave; it stays open afterwards.
   m_session.CopyChannels(m_model);

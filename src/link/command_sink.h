@@ -29,6 +29,8 @@ class CommandSink {
                                   int extra) = 0;
   // True while an immediate frame would be lost because a write is still in flight.
   virtual bool ImmediateSendBlocked() const { return false; }
+  // Frames still waiting in the queue.
+  virtual int QueuedFrames() const { return 0; }
 };
 
 }  // namespace vemora

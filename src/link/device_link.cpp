@@ -240,7 +240,7 @@ void DeviceLink::HandleMessage(const DeviceMessage& message) {
       emit syncStarted();
       break;
     case DispatchEvent::SyncFinished:
-      // The dispatcher has set distribution mode 1; the pages refresh in the handlers.
+      // The pages refresh in the handlers.
       m_awaitingSync = false;
       emit syncFinished();
       SetConnection(ConnectionState::Connected);

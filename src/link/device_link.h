@@ -97,6 +97,9 @@ class DeviceLink : public QObject, public CommandSink {
     m_queue.SendLongCommand(code, flag, word1, word2, word3, word4, extra);
   }
   void SendShortCommandNow(int code, int value) override { m_queue.SendShortNow(code, value); }
+  int QueuedFrames() const override {
+    return static_cast<int>(m_queue.PendingShort() + m_queue.PendingLong());
+  }
   bool ImmediateSendBlocked() const override { return m_queue.ImmediateSendBlocked(); }
   void SendLongCommandNow(int code, int flag, int word1, int word2, int word3, int word4,
                           int extra) override {

@@ -26,7 +26,6 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
     case kSyncStartedCode:
       return {DispatchEvent::SyncStarted, -1};
     case kSyncFinishedCode:
-      state.distributionMode = 1;
       return {DispatchEvent::SyncFinished, -1};
     case kCommandCompletedCode:
       return {DispatchEvent::CommandCompleted, -1};
@@ -46,7 +45,10 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
     return {DispatchEvent::PresetNameChanged, name};
   }
   const LongCommand reply{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra};
-  if (!StoreReply(state, *layout, reply)) return {DispatchEvent::Ignored, -1};
+  // The processor's side keeps what it reported; the working setup follows it (after a sync and
+  // when the processor changes outside one), so the two can be told apart only by edits.
+  if (!StoreReply(state.processor, *layout, reply)) return {DispatchEvent::Ignored, -1};
+  StoreReply(state, *layout, reply);
   if (layout->kind == ParamKind::GangRow) return {DispatchEvent::GangRowChanged, m.word1};
   return {DispatchEvent::ParameterStored, -1, layout->target};
 }

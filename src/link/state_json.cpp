@@ -204,7 +204,7 @@ QJsonObject StateToJson(const EditorState& s, const PresetNameCodec& codec) {
   return QJsonObject{
       {"outputs", outputs},  {"mic", mic},
       {"echo", echo},        {"reverb", reverb},
-      {"inputs", inputs},    {"autoModeSwitching", s.mainPage.autoModeSwitching},
+      {"inputs", inputs},    {"autoModeSwitching", s.autoModeSwitching},
       {"ganging", ganging},  {"lock", QJsonObject{{"state", s.lock.state}, {"word", s.lock.word}}},
       {"presetNames", names}};
 }
@@ -282,7 +282,7 @@ std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error
   rd.Int(inputs, inPath, "source", s.inputGain.sourceChoice);
   rd.Int(inputs, inPath, "digitalInput", s.inputGain.digitalInput);
 
-  rd.Int(json, QString(), "autoModeSwitching", s.mainPage.autoModeSwitching);
+  rd.Int(json, QString(), "autoModeSwitching", s.autoModeSwitching);
 
   const QString gangPath = QStringLiteral("ganging");
   const QJsonObject ganging = rd.Object(json, QString(), "ganging");

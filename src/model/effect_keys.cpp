@@ -193,7 +193,7 @@ const std::vector<EffectFileKey>& EffectFileKeys() {
   return keys;
 }
 
-int32_t* EffectKeyField(EditorState& state, const EffectFileKey& key) {
+int32_t* EffectKeyField(Setup& state, const EffectFileKey& key) {
   const ParamRef& p = key.param;
   switch (key.field) {
     case FileField::Value:

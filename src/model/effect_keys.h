@@ -45,6 +45,6 @@ struct EffectFileKey {
 // Every key in writing order: input gain, microphone, echo, reverb, outputs 1..12.
 const std::vector<EffectFileKey>& EffectFileKeys();
 // The record field a key reads into and writes from.
-int32_t* EffectKeyField(EditorState& state, const EffectFileKey& key);
+int32_t* EffectKeyField(Setup& state, const EffectFileKey& key);
 
 }  // namespace vemora

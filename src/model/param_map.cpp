@@ -12,39 +12,47 @@ using F = FrameForm;
 // Indexed by Param.
 constexpr std::array<ParamInfo, kParamCount> kInfo = {{
     {Param::OutputBand, "output band", K::Band, F::LongFlagRule, kOutputCount, kOutputBandCount,
-     false},
-    {Param::OutputVolume, "output volume", K::Value, F::Short, kOutputCount, 1, false},
-    {Param::OutputPhase, "output phase", K::Value, F::Short, kOutputCount, 1, false},
-    {Param::OutputMute, "output mute", K::Value, F::Short, kOutputCount, 1, false},
-    {Param::OutputLpf, "output low-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false},
-    {Param::OutputHpf, "output high-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false},
-    {Param::OutputDelay, "output delay", K::Value, F::LongFlag1, kOutputCount, 1, false},
-    {Param::OutputMixFirst, "mix gains 1-9", K::Mix, F::LongPacked, kOutputCount, 1, false},
-    {Param::OutputMixSecond, "mix gains 10-19", K::Mix, F::LongPacked, kOutputCount, 1, false},
-    {Param::MicBand, "mic band", K::Band, F::LongFlagRule, kMicBandCount, 1, false},
-    {Param::MicHpf, "mic high-pass", K::Filter, F::LongFlag1, 1, 1, false},
-    {Param::MicLpf, "mic low-pass", K::Filter, F::LongFlag1, 1, 1, false},
-    {Param::MicEffectLevel, "mic effect level", K::Value, F::Short, 1, 1, false},
-    {Param::Feedback, "feedback", K::Value, F::LongFlag1, 1, 1, false},
-    {Param::NoiseGate, "noise gate", K::Value, F::Short, 1, 1, false},
-    {Param::MicPhase, "mic phase", K::Value, F::Short, 1, 1, false},
-    {Param::EchoBand, "echo band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false},
-    {Param::EchoLpf, "echo low-pass", K::Filter, F::LongFlag1, 1, 1, false},
-    {Param::EchoParam, "echo parameter", K::Value, F::Short, kEchoParamCount, 1, false},
-    {Param::ReverbBand, "reverb band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false},
-    {Param::ReverbLpf, "reverb low-pass", K::Filter, F::LongFlag1, 1, 1, false},
-    {Param::ReverbParam, "reverb parameter", K::Value, F::Short, kReverbParamCount, 1, false},
-    {Param::SourceLevel, "source level", K::Value, F::Short, kSourceCount, 1, false},
-    {Param::SourceMute, "source mute", K::Value, F::Short, kSourceCount, 1, false},
-    {Param::SourcePhase, "source phase", K::Value, F::Short, kSourceCount, 1, false},
-    {Param::InputSource, "input source", K::Value, F::LongFlag0, 1, 1, false},
-    {Param::DigitalInput, "digital input", K::Value, F::Short, 1, 1, true},
-    {Param::AutoModeSwitching, "auto mode switching", K::Value, F::LongFlag1, 1, 1, true},
-    {Param::GangingEnabled, "ganging enabled", K::Value, F::LongFlag1, 1, 1, true},
-    {Param::GangRow, "gang row", K::GangRow, F::LongFlag1, kGangSize, 1, false},
-    {Param::EchoHpf, "echo high-pass", K::Filter, F::LongFlag1, 1, 1, false},
-    {Param::ReverbHpf, "reverb high-pass", K::Filter, F::LongFlag1, 1, 1, false},
+     false, 0, 0},
+    {Param::OutputVolume, "output volume", K::Value, F::Short, kOutputCount, 1, false, 400, 1150},
+    {Param::OutputPhase, "output phase", K::Value, F::Short, kOutputCount, 1, false, 0, 1},
+    {Param::OutputMute, "output mute", K::Value, F::Short, kOutputCount, 1, false, 0, 1},
+    {Param::OutputLpf, "output low-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false, kLowPassMin, kLowPassMax},
+    {Param::OutputHpf, "output high-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false, 0, kHighPassMax},
+    {Param::OutputDelay, "output delay", K::Value, F::LongFlag1, kOutputCount, 1, false, 0, 4800},
+    {Param::OutputMixFirst, "mix gains 1-9", K::Mix, F::LongPacked, kOutputCount, 1, false, 40, 106},
+    {Param::OutputMixSecond, "mix gains 10-19", K::Mix, F::LongPacked, kOutputCount, 1, false, 40, 106},
+    {Param::MicBand, "mic band", K::Band, F::LongFlagRule, kMicBandCount, 1, false, 0, 0},
+    {Param::MicHpf, "mic high-pass", K::Filter, F::LongFlag1, 1, 1, false, 0, kHighPassMax},
+    {Param::MicLpf, "mic low-pass", K::Filter, F::LongFlag1, 1, 1, false, kLowPassMin, kLowPassMax},
+    {Param::MicEffectLevel, "mic effect level", K::Value, F::Short, 1, 1, false, 400, 1150},
+    {Param::Feedback, "feedback", K::Value, F::LongFlag1, 1, 1, false, 0, 5},
+    {Param::NoiseGate, "noise gate", K::Value, F::Short, 1, 1, false, 40, 68},
+    {Param::MicPhase, "mic phase", K::Value, F::Short, 1, 1, false, 0, 1},
+    {Param::EchoBand, "echo band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false, 0, 0},
+    {Param::EchoLpf, "echo low-pass", K::Filter, F::LongFlag1, 1, 1, false, kLowPassMin, kLowPassMax},
+    {Param::EchoParam, "echo parameter", K::Value, F::Short, kEchoParamCount, 1, false, 0, 0},
+    {Param::ReverbBand, "reverb band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false, 0, 0},
+    {Param::ReverbLpf, "reverb low-pass", K::Filter, F::LongFlag1, 1, 1, false, kLowPassMin, kLowPassMax},
+    {Param::ReverbParam, "reverb parameter", K::Value, F::Short, kReverbParamCount, 1, false, 0, 0},
+    {Param::SourceLevel, "source level", K::Value, F::Short, kSourceCount, 1, false, 400, 1060},
+    {Param::SourceMute, "source mute", K::Value, F::Short, kSourceCount, 1, false, 0, 1},
+    {Param::SourcePhase, "source phase", K::Value, F::Short, kSourceCount, 1, false, 0, 1},
+    {Param::InputSource, "input source", K::Value, F::LongFlag0, 1, 1, false, 0, 3},
+    {Param::DigitalInput, "digital input", K::Value, F::Short, 1, 1, true, 0, 1},
+    {Param::AutoModeSwitching, "auto mode switching", K::Value, F::LongFlag1, 1, 1, true, 0, 1},
+    {Param::GangingEnabled, "ganging enabled", K::Value, F::LongFlag1, 1, 1, true, 0, 1},
+    {Param::GangRow, "gang row", K::GangRow, F::LongFlag1, kGangSize, 1, false, 0, 4095},
+    {Param::EchoHpf, "echo high-pass", K::Filter, F::LongFlag1, 1, 1, false, 0, kHighPassMax},
+    {Param::ReverbHpf, "reverb high-pass", K::Filter, F::LongFlag1, 1, 1, false, 0, kHighPassMax},
 }};
+
+// Echo and reverb parameters in index order: levels, times, repeats, diffusers.
+constexpr std::array<EffectParamLimits, kEchoParamCount> kEchoLimits = {{
+    {0, 160}, {0, 800}, {0, 128}, {0, 160}, {0, 800}, {0, 128}, {0, 160}, {0, 600}, {0, 160},
+    {0, 600}}};
+constexpr std::array<EffectParamLimits, kReverbParamCount> kReverbLimits = {{
+    {0, 250}, {0, 250}, {0, 128}, {0, 250}, {0, 128}, {0, 250}, {0, 250}, {0, 200}, {0, 200},
+    {0, 255}, {0, 255}, {0, 255}, {0, 255}}};
 
 // Code lists of the families whose codes follow no stride; the index is the instance.
 constexpr std::array<int, kMicBandCount> kMicBandCodes = {257, 273, 289, 305, 321, 337,
@@ -257,6 +265,14 @@ int Pair(int high, int low) {
 
 const ParamInfo& Info(Param param) {
   return kInfo[static_cast<int>(param)];
+}
+
+EffectParamLimits EchoParamLimits(int index) {
+  return index >= 0 && index < kEchoParamCount ? kEchoLimits[index] : EffectParamLimits{0, 0};
+}
+
+EffectParamLimits ReverbParamLimits(int index) {
+  return index >= 0 && index < kReverbParamCount ? kReverbLimits[index] : EffectParamLimits{0, 0};
 }
 
 bool ValidRef(const ParamRef& ref) {

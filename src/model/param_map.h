@@ -173,6 +173,11 @@ struct ParamInfo {
   int countA;
   int countB;
   bool boolean;  // a reply stores any non-zero word as 1
+  // Legal range of what the user or a file may set: a Value's value, a Filter's frequency, a
+  // Mix frame's gains, a GangRow's bits. Bands follow the band rules of peq.h; echo and reverb
+  // parameters have one range each (EffectParamRange).
+  int lo;
+  int hi;
 };
 
 struct ParamRef {
@@ -184,6 +189,14 @@ struct ParamRef {
 };
 
 const ParamInfo& Info(Param param);
+// Range of echo parameter `index` (EchoParamIndex) or reverb parameter `index`; {0, 0} outside.
+struct EffectParamLimits {
+  int lo;
+  int hi;
+};
+EffectParamLimits EchoParamLimits(int index);
+EffectParamLimits ReverbParamLimits(int index);
+constexpr int kPassTypeMax = 12;  // pass-filter type codes 0..12
 // Whether a and b address an instance of the family.
 bool ValidRef(const ParamRef& ref);
 // Command code of an instance; 0 when it has none (reported only) or the ref is invalid.

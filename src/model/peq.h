@@ -42,6 +42,7 @@ constexpr int kFlatGain = 120;                // 0 dB
 constexpr int kInvalidGainReplacement = 100;  // -2.0 dB, what an unreadable gain entry yields
 constexpr int kLowPassMin = 118;              // 31.99 Hz
 constexpr int kLowPassMax = 771;              // 19940 Hz
+constexpr int kHighPassMax = 761;             // the high-pass frequency's upper limit
 
 constexpr int kBandTypeCount = 5;
 constexpr int kPassTypeCount = 13;

@@ -4,11 +4,6 @@
 
 namespace vemora {
 
-MainPageRecord::MainPageRecord() {
-  outputDelay.fill(1);
-  sourceLevel.fill(880);
-  outputVolume.fill(1000);
-}
 
 void InitMainPageRecord(MainPageRecord& record) {
   record = MainPageRecord();

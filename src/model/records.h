@@ -20,32 +20,17 @@ constexpr int kPresetNameChars = 16;
 constexpr int kPresetNameBytes = 18;  // 16 characters and at least two zero bytes
 constexpr int kMicSelected = 12;      // `selected channel` value for the microphone
 
+// The crossover column of the main page: the filter types and frequencies its lists and entries
+// hold. They follow the selected channel's filters and are written into a channel only when the
+// column applies them; every other value the main page shows lives in the setup.
 struct MainPageRecord {
-  int32_t digitalInput = 0;  // 0 = digital input A, 1 = B
-  int32_t inputSource = 0;   // 0 analog, 1 digital, 2 mixer, 3 bluetooth
-  int32_t micEffectLevel = 800;
-  int32_t noiseGate = 40;
-  int32_t feedback = 0;
-  int32_t micPhase = 0;
-  std::array<int32_t, kOutputCount> outputDelay{};
-  std::array<int32_t, kSourceCount> sourceLevel{};
-  std::array<int32_t, kOutputCount> outputVolume{};
-  std::array<int32_t, kSourceCount> sourcePhase{};
-  std::array<int32_t, kOutputCount> outputPhase{};
-  std::array<int32_t, kSourceCount> sourceMute{};
-  std::array<int32_t, kOutputCount> outputMute{};
   int32_t selectedHpfType = 0;
   int32_t selectedLpfType = 0;
   int32_t selectedHpfFreq = 10;
   int32_t selectedLpfFreq = 760;
-  int32_t autoModeSwitching = 0;
 
-  MainPageRecord();
   auto Tie() const {
-    return std::tie(digitalInput, inputSource, micEffectLevel, noiseGate, feedback, micPhase,
-                    outputDelay, sourceLevel, outputVolume, sourcePhase, outputPhase, sourceMute,
-                    outputMute, selectedHpfType, selectedLpfType, selectedHpfFreq, selectedLpfFreq,
-                    autoModeSwitching);
+    return std::tie(selectedHpfType, selectedLpfType, selectedHpfFreq, selectedLpfFreq);
   }
   bool operator==(const MainPageRecord& o) const { return Tie() == o.Tie(); }
   bool operator!=(const MainPageRecord& o) const { return !(*this == o); }
@@ -55,11 +40,12 @@ void InitMainPageRecord(MainPageRecord& record);
 struct InputGainRecord {
   std::array<int32_t, kSourceCount> level{};  // volume codes, record order of SourceIndex
   std::array<int32_t, kSourceCount> mute{};   // 0 sounding, 1 muted
+  std::array<int32_t, kSourceCount> phase{};  // 0 normal, 1 inverted
   int32_t sourceChoice = 0;                   // code 438
   int32_t digitalInput = 0;                   // code 441, kept as 0 or 1
 
   InputGainRecord();
-  auto Tie() const { return std::tie(level, mute, sourceChoice, digitalInput); }
+  auto Tie() const { return std::tie(level, mute, phase, sourceChoice, digitalInput); }
   bool operator==(const InputGainRecord& o) const { return Tie() == o.Tie(); }
   bool operator!=(const InputGainRecord& o) const { return !(*this == o); }
 };
@@ -219,22 +205,39 @@ std::string PresetNameText(const PresetName& name, const PresetNameCodec& codec)
 // Clears the entry and stores at most the first 16 bytes of `bytes`.
 void SetPresetName(PresetName& name, std::string_view bytes);
 
-struct EditorState {
-  MainPageRecord mainPage;
+// One whole setup of the processor: every parameter of the map held once (see setup.h for
+// reading and writing one by its ParamRef), plus the few fields only the effect file keeps.
+struct Setup {
   InputGainRecord inputGain;
   std::array<OutChannelRecord, kOutputCount> outputs;
   MicRecord mic;
   EchoRecord echo;
   ReverbRecord reverb;
   GangingTable ganging;
-  DeviceLock lock;
-  std::array<PresetName, kPresetNameCount> presetNames{};
-  int32_t selectedChannel = 0;   // 0..11 output channel, 12 microphone
-  int32_t distributionMode = 0;  // 0 none yet, 1 after a sync, 2 after an import
+  int32_t autoModeSwitching = 0;
 
   auto Tie() const {
-    return std::tie(mainPage, inputGain, outputs, mic, echo, reverb, ganging, lock, presetNames,
-                    selectedChannel, distributionMode);
+    return std::tie(inputGain, outputs, mic, echo, reverb, ganging, autoModeSwitching);
+  }
+  bool operator==(const Setup& o) const { return Tie() == o.Tie(); }
+  bool operator!=(const Setup& o) const { return !(*this == o); }
+};
+
+// The editor's state: the user's working setup (the base), what the processor reported as a
+// setup of its own, and what belongs to no setup (lock, memory names, selection, the crossover
+// column's entries). Replies land in both setups; edits only in the working one.
+struct EditorState : Setup {
+  Setup processor;
+  MainPageRecord mainPage;
+  DeviceLock lock;
+  std::array<PresetName, kPresetNameCount> presetNames{};
+  int32_t selectedChannel = 0;  // 0..11 output channel, 12 microphone
+
+  Setup& Working() { return *this; }
+  const Setup& Working() const { return *this; }
+  auto Tie() const {
+    return std::tie(static_cast<const Setup&>(*this), processor, mainPage, lock, presetNames,
+                    selectedChannel);
   }
   bool operator==(const EditorState& o) const { return Tie() == o.Tie(); }
   bool operator!=(const EditorState& o) const { return !(*this == o); }

@@ -62,7 +62,7 @@ int32_t* ReverbParamField(ReverbRecord& r, int index) {
   }
 }
 
-int32_t* ValueField(EditorState& s, const ParamRef& ref) {
+int32_t* ValueField(Setup& s, const ParamRef& ref) {
   if (!ValidRef(ref)) return nullptr;
   const int a = ref.a;
   switch (ref.param) {
@@ -91,13 +91,13 @@ int32_t* ValueField(EditorState& s, const ParamRef& ref) {
     case Param::SourceMute:
       return &s.inputGain.mute[a];
     case Param::SourcePhase:
-      return &s.mainPage.sourcePhase[a];
+      return &s.inputGain.phase[a];
     case Param::InputSource:
       return &s.inputGain.sourceChoice;
     case Param::DigitalInput:
       return &s.inputGain.digitalInput;
     case Param::AutoModeSwitching:
-      return &s.mainPage.autoModeSwitching;
+      return &s.autoModeSwitching;
     case Param::GangingEnabled:
       return &s.ganging.enabled;
     default:
@@ -105,12 +105,12 @@ int32_t* ValueField(EditorState& s, const ParamRef& ref) {
   }
 }
 
-int32_t ValueOf(const EditorState& state, const ParamRef& ref) {
-  const int32_t* field = ValueField(const_cast<EditorState&>(state), ref);
+int32_t ValueOf(const Setup& state, const ParamRef& ref) {
+  const int32_t* field = ValueField(const_cast<Setup&>(state), ref);
   return field != nullptr ? *field : 0;
 }
 
-PeqBand* BandField(EditorState& s, const ParamRef& ref) {
+PeqBand* BandField(Setup& s, const ParamRef& ref) {
   if (!ValidRef(ref)) return nullptr;
   switch (ref.param) {
     case Param::OutputBand:
@@ -126,7 +126,7 @@ PeqBand* BandField(EditorState& s, const ParamRef& ref) {
   }
 }
 
-PassFilter* FilterField(EditorState& s, const ParamRef& ref) {
+PassFilter* FilterField(Setup& s, const ParamRef& ref) {
   if (!ValidRef(ref)) return nullptr;
   switch (ref.param) {
     case Param::OutputLpf:
@@ -150,7 +150,7 @@ PassFilter* FilterField(EditorState& s, const ParamRef& ref) {
   }
 }
 
-std::array<int32_t, kMixGainCount>* MixField(EditorState& s, const ParamRef& ref) {
+std::array<int32_t, kMixGainCount>* MixField(Setup& s, const ParamRef& ref) {
   if (!ValidRef(ref)) return nullptr;
   if (ref.param == Param::OutputMixFirst || ref.param == Param::OutputMixSecond) {
     return &s.outputs[ref.a].mix;
@@ -180,12 +180,12 @@ bool StoreValues(const ReplyLayout& layout, const LongCommand& reply, FieldOf fi
 
 }  // namespace
 
-bool StoreReply(EditorState& state, const LongCommand& reply) {
+bool StoreReply(Setup& state, const LongCommand& reply) {
   const ReplyLayout* layout = FindReply(reply.code);
   return layout != nullptr && StoreReply(state, *layout, reply);
 }
 
-bool StoreReply(EditorState& state, const ReplyLayout& layout, const LongCommand& reply) {
+bool StoreReply(Setup& state, const ReplyLayout& layout, const LongCommand& reply) {
   const ParamRef& t = layout.target;
   switch (layout.kind) {
     case ParamKind::Band:

@@ -11,12 +11,12 @@ namespace vemora {
 
 // The record field of a parameter; nullptr when the parameter is of another kind or the
 // reference is outside its family.
-int32_t* ValueField(EditorState& state, const ParamRef& ref);
-PeqBand* BandField(EditorState& state, const ParamRef& ref);
-PassFilter* FilterField(EditorState& state, const ParamRef& ref);
-std::array<int32_t, kMixGainCount>* MixField(EditorState& state, const ParamRef& ref);
+int32_t* ValueField(Setup& state, const ParamRef& ref);
+PeqBand* BandField(Setup& state, const ParamRef& ref);
+PassFilter* FilterField(Setup& state, const ParamRef& ref);
+std::array<int32_t, kMixGainCount>* MixField(Setup& state, const ParamRef& ref);
 // The same, read-only.
-int32_t ValueOf(const EditorState& state, const ParamRef& ref);
+int32_t ValueOf(const Setup& state, const ParamRef& ref);
 
 // The field of an echo or reverb parameter within its record.
 int32_t* EchoParamField(EchoRecord& echo, int index);
@@ -25,9 +25,9 @@ int32_t* ReverbParamField(ReverbRecord& reverb, int index);
 // Stores one reply (a parameter's reply code, its words as received) into the records.
 // Gang rows take their row from word1. False for codes that report no parameter, and for gang
 // rows outside the table.
-bool StoreReply(EditorState& state, const LongCommand& reply);
+bool StoreReply(Setup& state, const LongCommand& reply);
 // The same with the reply's layout already looked up.
-bool StoreReply(EditorState& state, const ReplyLayout& layout, const LongCommand& reply);
+bool StoreReply(Setup& state, const ReplyLayout& layout, const LongCommand& reply);
 
 // Stores a reply that belongs to the input gain record (source levels and mutes, input source,
 // digital input); false for other codes.

@@ -43,36 +43,40 @@ bool ChannelCopyModel::AnyDestination() const {
   return false;
 }
 
-void TakeSourceDelay(EditorState& state, int source) {
-  if (!ValidChannel(source)) return;
-  state.outputs[static_cast<std::size_t>(source)].delay =
-      state.mainPage.outputDelay[static_cast<std::size_t>(source)];
-}
-
 PacedSequence BuildChannelCopy(EditorSession& session, const ChannelCopyModel& model) {
   EditorState& state = session.State();
   const int s = model.Source();
   const ChannelCopyItems& items = model.Items();
+  Setup target = state;
   const OutChannelRecord& source = state.outputs[static_cast<std::size_t>(s)];
-  PacedSequence seq;
-  bool any = false;
   for (int k = 0; k < kOutputCount; ++k) {
     if (!model.Destination(k)) continue;
-    OutChannelRecord& dest = state.outputs[static_cast<std::size_t>(k)];
+    OutChannelRecord& dest = target.outputs[static_cast<std::size_t>(k)];
     if (items.peq) dest.bands = source.bands;
-    if (items.delay) {
-      dest.delay = source.delay;
-      state.mainPage.outputDelay[static_cast<std::size_t>(k)] = source.delay;
-    }
+    if (items.delay) dest.delay = source.delay;
     if (items.filters) {
       dest.hpf = source.hpf;
       dest.lpf = source.lpf;
     }
+  }
+  // The records change at once; the paced sends below carry them to the processor.
+  EditGroup group = session.Editor().EditsTo(target);
+  for (Edit& edit : group.edits) edit.send = EditSend::None;
+  session.Editor().Apply(group);
+
+  const int ganging = CommandCode(Param::GangingEnabled);
+  const bool ganged = state.ganging.enabled != 0;
+  PacedSequence seq;
+  if (ganged) seq.Short(0, SendMode::Now, ganging, 0);
+  bool any = false;
+  for (int k = 0; k < kOutputCount; ++k) {
+    if (!model.Destination(k)) continue;
     // The whole record goes, whichever items were ticked.
     seq.Append(session.OutEq(k).BuildSendAllSequence());
     any = true;
   }
-  if (!any) return seq;
+  if (!any) return PacedSequence();
+  if (ganged) seq.Short(0, SendMode::AfterQueue, ganging, 1);
   // What the window shows of the copied records follows once they are all sent.
   const bool curves = items.peq || items.filters;
   const bool delay = items.delay;

@@ -39,12 +39,11 @@ class ChannelCopyModel {
   ChannelCopyItems m_items;
 };
 
-// The copy's effect on the records: the source takes its delay from the main page (as the
-// dialog always did, before asking), then every ticked destination in ascending order takes the
-// ticked items. Returns the sequence that sends each destination's whole record, destinations
-// in ascending order, followed by the refresh of what the main page shows.
+// The copy as one edit group applied at once: every ticked destination takes the ticked items
+// of the source. Returns the sequence that sends each destination's whole record, destinations
+// in ascending order, followed by the refresh of what the main page shows. With ganging on,
+// the sequence switches the processor's ganging off first and back on last, so the processor
+// does not copy a destination onto its gang partners behind the editor's back.
 PacedSequence BuildChannelCopy(EditorSession& session, const ChannelCopyModel& model);
-// The part that runs before the question: the source's delay from the main page.
-void TakeSourceDelay(EditorState& state, int source);
 
 }  // namespace vemora

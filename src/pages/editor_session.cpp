@@ -1,7 +1,12 @@
 #include "pages/editor_session.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
+
+#include "model/effect_keys.h"
+#include "model/setup.h"
 
 #include "model/state_fields.h"
 
@@ -12,9 +17,10 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
     : QObject(parent),
       m_clock(clock),
       m_link(m_state, transport, clock, watcher),
+      m_editor(m_state, m_link),
       m_executor(clock, m_link),
       m_host(m_state, m_link),
-      m_main(m_state, m_link, lcid),
+      m_main(m_editor, lcid),
       m_inputGain(m_state.inputGain),
       m_mic(m_state, m_link),
       m_echo(m_state.echo, m_link),
@@ -25,12 +31,9 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   m_host.RegisterPage(PageKind::Echo, 0, &m_echo);
   m_host.RegisterPage(PageKind::Reverb, 0, &m_reverb);
   for (int c = 0; c < kOutputCount; ++c) {
-    m_matrix[c] = std::make_unique<MatrixPage>(c, m_state.outputs[c], m_link);
+    m_matrix[c] = std::make_unique<MatrixPage>(c, m_editor);
     m_host.RegisterPage(PageKind::Matrix, c, m_matrix[c].get());
   }
-  // The matrix pages take their gains from the channel records.
-  m_host.DistributeRecords();
-
   m_executor.SetProgressListener([this](int done, int total) { emit taskProgress(done, total); });
   m_executor.SetRunningListener([this](bool running) {
     if (!running) {
@@ -42,6 +45,11 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   connect(&m_link, &DeviceLink::syncFinished, this, &EditorSession::OnSyncFinished);
   connect(&m_link, &DeviceLink::loginRequired, this, &EditorSession::loginRequested);
   connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
+  // Every page showing an edited value follows it, whichever page or task made the edit.
+  connect(&m_editor, &SetupEditor::parametersChanged, this,
+          [this](const std::vector<ParamRef>& refs) {
+            for (const ParamRef& ref : refs) OnParameterReported(ref);
+          });
 }
 
 EditorSession::~EditorSession() {
@@ -66,7 +74,6 @@ bool EditorSession::RunTask(std::string name, PacedSequence sequence,
 }
 
 EffectFileResult EditorSession::ExportEffectFile(const std::string& path) {
-  m_host.CollectRecords();
   return WriteEffectFile(path, m_state);
 }
 
@@ -78,8 +85,17 @@ EffectFileResult EditorSession::ImportEffectFile(const std::string& path,
     result.reason = "another transfer is still running";
     return result;
   }
-  result = ReadEffectFile(path, m_state);
+  Setup read = m_state;
+  result = ReadEffectFile(path, read);
   if (!result.ok) return result;
+  // The file's values become the working setup as one edit group; the paced push below is
+  // what sends them.
+  EditGroup group = m_editor.EditsTo(read);
+  for (Edit& edit : group.edits) edit.send = EditSend::None;
+  m_editor.Apply(group);
+  // What the file holds beside the map's parameters (mix spare slot, input flags, the effect
+  // returns' high-pass) is kept too.
+  static_cast<Setup&>(m_state) = read;
   const bool chinese = IsChineseLcid(m_main.Language());
   m_taskResult.clear();
   m_taskCaption = chinese ? "导入中,稍候" : "Importing,wait";
@@ -91,63 +107,127 @@ EffectFileResult EditorSession::ImportEffectFile(const std::string& path,
   return result;
 }
 
+namespace {
+
+// Parameters an effect file holds.
+bool Filed(const ParamRef& ref) {
+  static const std::vector<ParamRef> filed = [] {
+    std::vector<ParamRef> refs;
+    for (const EffectFileKey& key : EffectFileKeys()) {
+      if (std::find(refs.begin(), refs.end(), key.param) == refs.end()) refs.push_back(key.param);
+    }
+    return refs;
+  }();
+  return std::find(filed.begin(), filed.end(), ref) != filed.end();
+}
+
+// Appends, 30 ms apart and queued, every filed parameter of a page that its send-all leaves
+// out, in map order: what the file holds must reach the processor, or the editor would show
+// values the processor does not run.
+void AppendFiledRest(const Setup& setup, const PacedSequence& sendAll,
+                     const std::function<bool(const ParamRef&)>& ofPage, PacedSequence& seq) {
+  std::vector<int> sent;
+  for (const PacedStep& step : sendAll.Steps()) {
+    if (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long) {
+      sent.push_back(step.frame.code);
+    }
+  }
+  for (const ParamRef& ref : AllParams()) {
+    if (!ofPage(ref) || !Filed(ref) || !HasCommand(ref)) continue;
+    const int code = CommandCode(ref);
+    if (std::find(sent.begin(), sent.end(), code) != sent.end()) continue;
+    const LongCommand frame = EncodeParam(ref, GetParam(setup, ref));
+    if (IsShortForm(ref)) {
+      seq.Short(kPacedStepMs, SendMode::Queue, frame.code, frame.word1);
+    } else {
+      seq.Long(kPacedStepMs, SendMode::Queue, frame);
+    }
+  }
+}
+
+bool IsMicParam(const ParamRef& r) {
+  switch (r.param) {
+    case Param::MicBand:
+    case Param::MicHpf:
+    case Param::MicLpf:
+    case Param::MicEffectLevel:
+    case Param::Feedback:
+    case Param::NoiseGate:
+    case Param::MicPhase:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsEchoParam(const ParamRef& r) {
+  return r.param == Param::EchoBand || r.param == Param::EchoLpf ||
+         r.param == Param::EchoParam || r.param == Param::EchoHpf;
+}
+
+bool IsReverbParam(const ParamRef& r) {
+  return r.param == Param::ReverbBand || r.param == Param::ReverbLpf ||
+         r.param == Param::ReverbParam || r.param == Param::ReverbHpf;
+}
+
+bool IsOutputParam(const ParamRef& r, int channel) {
+  switch (r.param) {
+    case Param::OutputBand:
+    case Param::OutputVolume:
+    case Param::OutputPhase:
+    case Param::OutputMute:
+    case Param::OutputLpf:
+    case Param::OutputHpf:
+    case Param::OutputDelay:
+    case Param::OutputMixFirst:
+    case Param::OutputMixSecond:
+      return r.a == channel;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 PacedSequence EditorSession::BuildImportPush() {
   const int ganging = CommandCode(Param::GangingEnabled);
   PacedSequence seq;
   // The processor must not copy one channel's push onto its gang while the records arrive.
   seq.Short(0, SendMode::Now, ganging, 0);
   seq.Action(kPacedStepMs, [this] {
-    m_state.distributionMode = 2;
-    m_host.DistributeRecords();
     m_main.RefreshMainPage();
     for (const auto& matrix : m_matrix) matrix->RefreshControls();
   });
   seq.Append(m_inputGain.BuildSendSourceLevelsSequence());
   // Each page shows what it is about to send, then sends it; the sequences are built when
-  // this push is built, from the records as the file left them.
-  const std::array<PageLogic*, 3> effects = {&m_mic, &m_echo, &m_reverb};
-  const std::array<PacedSequence, 3> effectPushes = {
-      m_mic.BuildSendAllSequence(), m_echo.BuildSendAllSequence(), m_reverb.BuildSendAllSequence()};
-  // The pages' re-sends leave their filters (and the reverb's direct and wet levels) out; what
-  // the file holds of them must reach the processor too, or the editor would show values the
-  // processor does not run.
-  PacedSequence micRest;
-  micRest.Long(kPacedStepMs, SendMode::Queue,
-               EncodeFilter(CommandCode(Param::MicHpf), m_state.mic.hpf));
-  micRest.Long(kPacedStepMs, SendMode::Queue,
-               EncodeFilter(CommandCode(Param::MicLpf), m_state.mic.lpf));
-  PacedSequence echoRest;
-  echoRest.Long(kPacedStepMs, SendMode::Queue,
-                EncodeFilter(CommandCode(Param::EchoLpf), m_state.echo.lpf));
-  PacedSequence reverbRest;
-  reverbRest.Long(kPacedStepMs, SendMode::Queue,
-                  EncodeFilter(CommandCode(Param::ReverbLpf), m_state.reverb.lpf));
-  for (int level : {kReverbDirect, kReverbWet}) {
-    reverbRest.Short(kPacedStepMs, SendMode::Queue, CommandCode(Param::ReverbParam, level),
-                     ValueOf(m_state, ParamRef{Param::ReverbParam, level}));
+  // this push is built, from the setup as the file left it.
+  struct Part {
+    PageLogic* page;
+    PacedSequence sendAll;
+    std::function<bool(const ParamRef&)> ofPage;
+  };
+  std::vector<Part> parts;
+  parts.push_back({&m_mic, m_mic.BuildSendAllSequence(), IsMicParam});
+  parts.push_back({&m_echo, m_echo.BuildSendAllSequence(), IsEchoParam});
+  parts.push_back({&m_reverb, m_reverb.BuildSendAllSequence(), IsReverbParam});
+  for (int c = 0; c < kOutputCount; ++c) {
+    OutEqPage& page = m_host.OutEq(c);
+    parts.push_back({&page, page.BuildSendAllSequence(),
+                     [c](const ParamRef& r) { return IsOutputParam(r, c); }});
   }
-  const std::array<const PacedSequence*, 3> effectRests = {&micRest, &echoRest, &reverbRest};
-  for (std::size_t i = 0; i < effects.size(); ++i) {
-    PageLogic* page = effects[i];
+  for (const Part& part : parts) {
+    PageLogic* page = part.page;
     seq.Action(0, [page] {
       page->RefreshControls();
       page->RecomputeCurves();
     });
-    seq.Append(effectPushes[i]);
-    seq.Append(*effectRests[i]);
+    seq.Append(part.sendAll);
+    AppendFiledRest(m_state, part.sendAll, part.ofPage, seq);
   }
-  for (int c = 0; c < kOutputCount; ++c) {
-    OutEqPage& page = m_host.OutEq(c);
-    seq.Action(0, [&page] {
-      page.RefreshControls();
-      page.RecomputeCurves();
-    });
-    seq.Append(page.BuildSendAllSequence());
-    // The whole-channel send leaves the mute out; a file's mute must reach the processor too.
-    seq.Short(kPacedStepMs, SendMode::Queue, OutputMuteCode(c), m_state.outputs[c].mute);
-  }
-  // The editor's own ganging state, which the import leaves as it was.
-  seq.Short(0, SendMode::Now, ganging, m_state.ganging.enabled != 0 ? 1 : 0);
+  // The editor's own ganging state, which the import leaves as it was. Queued frames would
+  // leave after it, and a processor with ganging on would copy them to the gang: it waits for
+  // the queue to empty.
+  seq.Short(0, SendMode::AfterQueue, ganging, m_state.ganging.enabled != 0 ? 1 : 0);
   return seq;
 }
 
@@ -214,8 +294,7 @@ void EditorSession::RefreshReported() {
       std::none_of(m_outputDirty.begin(), m_outputDirty.end(), [](bool d) { return d; })) {
     return;
   }
-  // The main page and matrix pages show copies of the channel records: copy them in first.
-  m_host.DistributeRecords();
+  if (m_mainDirty) m_host.RefillCrossoverFields();
   for (int c = 0; c < kOutputCount; ++c) {
     if (!m_outputDirty[c]) continue;
     OutEqPage& page = m_host.OutEq(c);

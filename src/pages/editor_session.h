@@ -21,6 +21,7 @@
 #include "pages/out_eq_page.h"
 #include "pages/paced_sequence.h"
 #include "pages/page_host.h"
+#include "pages/setup_editor.h"
 #include "presets/effect_file.h"
 
 namespace vemora {
@@ -38,6 +39,8 @@ class EditorSession : public QObject {
   EditorSession& operator=(const EditorSession&) = delete;
 
   EditorState& State() { return m_state; }
+  // The one place edits of the working setup are applied.
+  SetupEditor& Editor() { return m_editor; }
   DeviceLink& Link() { return m_link; }
   PageHost& Host() { return m_host; }
   PacedExecutor& Executor() { return m_executor; }
@@ -54,13 +57,14 @@ class EditorSession : public QObject {
   bool RunTask(std::string name, PacedSequence sequence, PacedExecutor::DoneFn onDone = {});
   bool TaskRunning() const { return m_executor.IsRunning(); }
 
-  // The effect file. Export collects what the main page and the matrix pages edit into the
-  // records and writes every key. Import reads the file (nothing changes when it cannot be
-  // read or is no effect file), then pushes every page to the processor as one task with
+  // The effect file. Export writes every key of the working setup. Import reads the file into
+  // a copy of the working setup (nothing changes when it cannot be read, is no effect file or
+  // holds no known key), limits every value to its range (listed in the result), applies the
+  // difference as one edit group and pushes the whole setup to the processor as one task with
   // ganging switched off in the processor around it.
   EffectFileResult ExportEffectFile(const std::string& path);
   EffectFileResult ImportEffectFile(const std::string& path, PacedExecutor::DoneFn onDone = {});
-  // The import's push of the records as they stand.
+  // The import's push of the working setup as it stands.
   PacedSequence BuildImportPush();
   // What the connection button shows while the running task runs (empty: its usual look).
   const std::string& TaskCaption() const { return m_taskCaption; }
@@ -93,6 +97,7 @@ class EditorSession : public QObject {
   Clock& m_clock;
   EditorState m_state;
   DeviceLink m_link;
+  SetupEditor m_editor;
   PacedExecutor m_executor;
   PageHost m_host;
   MainPage m_main;

@@ -13,25 +13,6 @@ bool ValidSource(int source) {
 
 }  // namespace
 
-void CopyInputGainToMainPage(const InputGainRecord& gain, int distributionMode,
-                             MainPageRecord& main) {
-  if (distributionMode != 1 && distributionMode != 2) return;
-  main.inputSource = gain.sourceChoice;
-  main.digitalInput = gain.digitalInput;
-  const int sources = distributionMode == 1 ? kSourceCount : kSourceMusic;
-  for (int i = 0; i < sources; ++i) {
-    main.sourceLevel[i] = gain.level[i];
-    main.sourceMute[i] = gain.mute[i];
-  }
-}
-
-void CopyMainPageToInputGain(const MainPageRecord& main, InputGainRecord& gain) {
-  gain.sourceChoice = main.inputSource;
-  gain.digitalInput = main.digitalInput;
-  gain.level = main.sourceLevel;
-  gain.mute = main.sourceMute;
-}
-
 int InputGainPage::LevelCode(int source) {
   return ValidSource(source) ? CommandCode(Param::SourceLevel, source) : 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Logic of the input gain page `CVemoraGainDlg`, which never gets a window: the source
-// levels, mutes and input choices as the processor reports them, their copy to and from the
-// main page, and the paced re-send of the source levels an effect import uses.
+// levels, mutes and input choices as the processor reports them, and the paced re-send of the
+// source levels an effect import uses.
 #include "link/command_sink.h"
 #include "link/device_message.h"
 #include "model/records.h"
@@ -12,14 +12,6 @@ namespace vemora {
 // The sources the import pushes, in this order: digital, analog, bluetooth, mic. The music
 // level is not part of the effect file, so it is not pushed either.
 constexpr int kPushedSourceCount = 4;
-
-// Main page <- input gain record (`DistributeRecords` step 1). Mode 0 (no sync or import yet)
-// copies nothing; mode 1 (after a sync) all five sources; mode 2 (after an import) all but
-// music, whose level the file does not hold.
-void CopyInputGainToMainPage(const InputGainRecord& gain, int distributionMode,
-                             MainPageRecord& main);
-// Input gain record <- main page (`CollectRecords` step 1).
-void CopyMainPageToInputGain(const MainPageRecord& main, InputGainRecord& gain);
 
 class InputGainPage {
  public:

@@ -154,13 +154,13 @@ int InputListItem(int inputSource, int digitalInput) {
 
 // ---- page ------------------------------------------------------------------------------------
 
-MainPage::MainPage(EditorState& state, CommandSink& sink, int lcid)
-    : m_record(state.mainPage), m_sink(sink), m_strips(state, sink), m_language(lcid) {
+MainPage::MainPage(SetupEditor& editor, int lcid)
+    : m_editor(editor), m_strips(editor), m_language(lcid) {
   UpdateLists();
   for (int i = 0; i < kSourceCount; ++i) UpdateSource(i);
   UpdateMic();
-  m_view.autoModeSwitching = m_record.autoModeSwitching != 0;
-  m_view.inputListIndex = InputListItem(m_record.inputSource, m_record.digitalInput);
+  m_view.autoModeSwitching = Word(Param::AutoModeSwitching) != 0;
+  m_view.inputListIndex = InputListItem(Word(Param::InputSource), Word(Param::DigitalInput));
 }
 
 void MainPage::SetCallbacks(MainPageCallbacks callbacks) {
@@ -184,7 +184,7 @@ void MainPage::OnSystemListSelected(int entry) {
     case 1:
       // Factory reset: the recall dialog's row 8, once the user has agreed.
       if (m_callbacks.confirmFactoryReset && m_callbacks.confirmFactoryReset()) {
-        RecallMemory(m_sink, kFactoryMemory);
+        RecallMemory(m_editor.Sink(), kFactoryMemory);
       }
       return;
     case 3:
@@ -218,10 +218,8 @@ void MainPage::OnPresetListSelected(int entry) {
 }
 
 void MainPage::OnAutoModeSwitchingClicked() {
-  m_record.autoModeSwitching = m_record.autoModeSwitching != 0 ? 0 : 1;
-  m_view.autoModeSwitching = m_record.autoModeSwitching != 0;
-  m_sink.SendLongCommand4(CommandCode(Param::AutoModeSwitching), m_record.autoModeSwitching, 0, 0,
-                          0);
+  m_editor.ApplyWord({Param::AutoModeSwitching}, Word(Param::AutoModeSwitching) != 0 ? 0 : 1);
+  m_view.autoModeSwitching = Word(Param::AutoModeSwitching) != 0;
   PushTexts();
 }
 
@@ -254,7 +252,7 @@ bool MainPage::SwitchLanguage() {
 void MainPage::OnSourceLevelEntered(int source, int code) {
   if (!ValidSource(source)) return;
   code = std::clamp(code, kSourceLevelMin, kSourceLevelMax);  // no number (-1) gives -60 dB
-  if (code == m_record.sourceLevel[source]) return;
+  if (code == Word(Param::SourceLevel, source)) return;
   StoreSourceLevel(source, code);
   PushTexts();
 }
@@ -269,37 +267,36 @@ void MainPage::OnSourceFader(int source, int position) {
 
 void MainPage::OnSourceMuteClicked(int source) {
   if (!ValidSource(source)) return;
-  const int mute = m_record.sourceMute[source] != 0 ? 0 : 1;
-  m_record.sourceMute[source] = mute;
+  m_editor.ApplyWord({Param::SourceMute, source}, Word(Param::SourceMute, source) != 0 ? 0 : 1);
   UpdateSource(source);
-  m_sink.SendShortCommand(CommandCode(Param::SourceMute, source), mute);
   PushTexts();
 }
 
 void MainPage::OnSourcePhaseClicked(int source) {
   if (!ValidSource(source)) return;
-  const int phase = m_record.sourcePhase[source] != 0 ? 0 : 1;
-  m_record.sourcePhase[source] = phase;
+  m_editor.ApplyWord({Param::SourcePhase, source}, Word(Param::SourcePhase, source) != 0 ? 0 : 1);
   UpdateSource(source);
-  m_sink.SendShortCommand(CommandCode(Param::SourcePhase, source), phase);
   PushTexts();
 }
 
 void MainPage::OnInputListSelected(int item) {
   if (item < 0 || item >= kInputListCount) return;
   const InputItem& choice = kInputItems[item];
-  m_record.inputSource = choice.inputSource;
-  if (choice.digitalInput >= 0) m_record.digitalInput = choice.digitalInput;
+  EditGroup group;
+  group.edits.push_back(m_editor.ChangeWord({Param::InputSource}, choice.inputSource));
+  // The digital input goes out only with the digital source, which is the only item that sets it.
+  if (choice.digitalInput >= 0) {
+    group.edits.push_back(m_editor.ChangeWord({Param::DigitalInput}, choice.digitalInput,
+                                              choice.inputSource == 1 ? EditSend::Queue
+                                                                      : EditSend::None));
+  }
+  m_editor.Apply(group);
   m_view.inputListIndex = item;
-  m_sink.SendLongCommand(CommandCode(Param::InputSource), 0, m_record.inputSource, 0, 0, 0, 0);
-  if (m_record.inputSource == 1)
-    m_sink.SendShortCommand(CommandCode(Param::DigitalInput), m_record.digitalInput);
   PushTexts();
 }
 
 void MainPage::StoreSourceLevel(int source, int level) {
-  m_record.sourceLevel[source] = level;
-  m_sink.SendShortCommand(CommandCode(Param::SourceLevel, source), level);
+  m_editor.ApplyWord({Param::SourceLevel, source}, level);
   UpdateSource(source);
 }
 
@@ -307,10 +304,7 @@ void MainPage::StoreSourceLevel(int source, int level) {
 
 void MainPage::OnMicEffectLevelEntered(int code) {
   code = std::clamp(code, kMicEffectLevelMin, kMicEffectLevelMax);
-  if (code != m_record.micEffectLevel) {
-    m_record.micEffectLevel = code;
-    m_sink.SendShortCommand(CommandCode(Param::MicEffectLevel), code);
-  }
+  if (code != Word(Param::MicEffectLevel)) m_editor.ApplyWord({Param::MicEffectLevel}, code);
   UpdateMic();  // the text and fader are set in every case
   PushTexts();
 }
@@ -322,35 +316,31 @@ void MainPage::OnMicEffectFader(int position) {
 
 void MainPage::OnNoiseGateEntered(int code) {
   code = std::clamp(code, kNoiseGateMin, kNoiseGateMax);  // no number (-1) gives -60 dB
-  if (code == m_record.noiseGate) return;
+  if (code == Word(Param::NoiseGate)) return;
   StoreNoiseGate(code);
   PushTexts();
 }
 
 void MainPage::OnFeedbackSelected(int level) {
-  if (level < 0 || level >= kFeedbackLevelCount || level == m_record.feedback) return;
-  m_record.feedback = level;
-  m_sink.SendLongCommand4(CommandCode(Param::Feedback), level, 0, 0, 0);
+  if (level < 0 || level >= kFeedbackLevelCount || level == Word(Param::Feedback)) return;
+  m_editor.ApplyWord({Param::Feedback}, level);
   UpdateMic();
   PushTexts();
 }
 
 void MainPage::OnMicPhaseClicked() {
-  m_record.micPhase = m_record.micPhase != 0 ? 0 : 1;
-  m_sink.SendShortCommand(CommandCode(Param::MicPhase), m_record.micPhase);
+  m_editor.ApplyWord({Param::MicPhase}, Word(Param::MicPhase) != 0 ? 0 : 1);
   UpdateMic();
   PushTexts();
 }
 
 void MainPage::StoreMicEffectLevel(int level) {
-  m_record.micEffectLevel = level;
-  m_sink.SendShortCommand(CommandCode(Param::MicEffectLevel), level);
+  m_editor.ApplyWord({Param::MicEffectLevel}, level);
   UpdateMic();
 }
 
 void MainPage::StoreNoiseGate(int threshold) {
-  m_record.noiseGate = threshold;
-  m_sink.SendShortCommand(CommandCode(Param::NoiseGate), threshold);
+  m_editor.ApplyWord({Param::NoiseGate}, threshold);
   UpdateMic();
 }
 
@@ -398,14 +388,14 @@ bool MainPage::StepFocusedValue(const FocusedControl& focus, bool up) {
   switch (focus.control) {
     case MainControl::MicEffectLevel:
       StoreMicEffectLevel(
-          StepWithin(m_record.micEffectLevel, step, kMicEffectLevelMin, kMicEffectLevelMax));
+          StepWithin(Word(Param::MicEffectLevel), step, kMicEffectLevelMin, kMicEffectLevelMax));
       break;
     case MainControl::NoiseGate:
-      StoreNoiseGate(StepWithin(m_record.noiseGate, step, kNoiseGateMin, kNoiseGateMax));
+      StoreNoiseGate(StepWithin(Word(Param::NoiseGate), step, kNoiseGateMin, kNoiseGateMax));
       break;
     case MainControl::SourceLevel:
       if (!ValidSource(focus.index)) return false;
-      StoreSourceLevel(focus.index, StepWithin(m_record.sourceLevel[focus.index], step,
+      StoreSourceLevel(focus.index, StepWithin(Word(Param::SourceLevel, focus.index), step,
                                                kSourceLevelMin, kSourceLevelMax));
       break;
     case MainControl::OutputVolume:
@@ -433,9 +423,9 @@ bool MainPage::StepFocusedValue(const FocusedControl& focus, bool up) {
 // ---- refresh ---------------------------------------------------------------------------------
 
 void MainPage::RefreshMainPage() {
-  m_view.autoModeSwitching = m_record.autoModeSwitching != 0;
+  m_view.autoModeSwitching = Word(Param::AutoModeSwitching) != 0;
   m_strips.RefreshCrossover();  // type lists and frequency texts
-  m_view.inputListIndex = InputListItem(m_record.inputSource, m_record.digitalInput);
+  m_view.inputListIndex = InputListItem(Word(Param::InputSource), Word(Param::DigitalInput));
   UpdateMic();  // feedback list, noise gate, mic phase, mic effect fader and text
   for (int i = 0; i < kSourceCount; ++i) UpdateSource(i);
   m_strips.Refresh();
@@ -446,23 +436,23 @@ void MainPage::RefreshMainPage() {
 
 void MainPage::UpdateSource(int source) {
   SourceStripView& v = m_view.sources[source];
-  const int level = m_record.sourceLevel[source];
+  const int level = Word(Param::SourceLevel, source);
   v.levelText = FormatVolume(level);
   v.faderPos = kSourceFaderSum - std::clamp(level, kSourceLevelMin, kSourceLevelMax);
-  v.muted = m_record.sourceMute[source] != 0;
-  v.inverted = m_record.sourcePhase[source] != 0;
-  v.phaseText = PhaseText(m_record.sourcePhase[source]);
+  v.muted = Word(Param::SourceMute, source) != 0;
+  v.inverted = Word(Param::SourcePhase, source) != 0;
+  v.phaseText = PhaseText(Word(Param::SourcePhase, source));
 }
 
 void MainPage::UpdateMic() {
   MicStripView& v = m_view.mic;
-  v.levelText = FormatVolume(m_record.micEffectLevel);
-  v.faderPos = std::clamp(m_record.micEffectLevel, kMicEffectLevelMin, kMicEffectLevelMax);
-  v.noiseGateText = FormatNoiseGate(m_record.noiseGate);
+  v.levelText = FormatVolume(Word(Param::MicEffectLevel));
+  v.faderPos = std::clamp(Word(Param::MicEffectLevel), kMicEffectLevelMin, kMicEffectLevelMax);
+  v.noiseGateText = FormatNoiseGate(Word(Param::NoiseGate));
   v.feedbackIndex =
-      m_record.feedback >= 0 && m_record.feedback < kFeedbackLevelCount ? m_record.feedback : -1;
-  v.inverted = m_record.micPhase != 0;
-  v.phaseText = PhaseText(m_record.micPhase);
+      Word(Param::Feedback) >= 0 && Word(Param::Feedback) < kFeedbackLevelCount ? Word(Param::Feedback) : -1;
+  v.inverted = Word(Param::MicPhase) != 0;
+  v.phaseText = PhaseText(Word(Param::MicPhase));
 }
 
 void MainPage::UpdateLists() {

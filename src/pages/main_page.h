@@ -13,6 +13,7 @@
 #include "pages/output_strips.h"
 #include "pages/page_host.h"
 #include "pages/page_logic.h"
+#include "pages/setup_editor.h"
 #include "presets/channel_names.h"
 
 namespace vemora {
@@ -133,9 +134,9 @@ struct MainPageCallbacks {
 
 class MainPage : public PageLogic {
  public:
-  // state and sink must outlive the page. The record keeps what it holds (the host calls
-  // InitMainPageRecord through EditorState); `lcid` is the interface language at creation.
-  MainPage(EditorState& state, CommandSink& sink, int lcid = kLanguageEnglish);
+  // The editor must outlive the page; every value the page shows lives in its setup. `lcid` is
+  // the interface language at creation.
+  explicit MainPage(SetupEditor& editor, int lcid = kLanguageEnglish);
 
   void SetCallbacks(MainPageCallbacks callbacks);
   // Where "Language.ini" and "dsp.txt" live (the editor gives the user's configuration
@@ -183,7 +184,7 @@ class MainPage : public PageLogic {
   // stepped (nothing is focused, or the metres entry, which is not stepped).
   bool StepFocusedValue(const FocusedControl& focus, bool up);
 
-  // Every control from the record, in the page's order; sends nothing.
+  // Every control from the setup, in the page's order; sends nothing.
   void RefreshMainPage();
   void RefreshControls() override { RefreshMainPage(); }
 
@@ -199,8 +200,9 @@ class MainPage : public PageLogic {
   void MessageBox(const std::string& text);
   void NamesMessageBox(ChannelNamesStatus status, const std::string& reason);
 
-  MainPageRecord& m_record;
-  CommandSink& m_sink;
+  int32_t Word(Param param, int a = 0) const { return m_editor.Word(ParamRef{param, a}); }
+
+  SetupEditor& m_editor;
   OutputStrips m_strips;
   MainPageCallbacks m_callbacks;
   MainPageView m_view;

@@ -30,22 +30,13 @@ std::string FormatMixGain(int code) {
   return text;
 }
 
-MatrixPage::MatrixPage(int channel, OutChannelRecord& record, CommandSink& sink)
-    : m_channel(std::clamp(channel, 0, kOutputCount - 1)), m_record(record), m_sink(sink) {
-  m_gains.fill(kUnityGain);
+MatrixPage::MatrixPage(int channel, SetupEditor& editor)
+    : m_channel(std::clamp(channel, 0, kOutputCount - 1)), m_editor(editor) {
   for (int i = 0; i < kMixGainCount; ++i) UpdateView(i);
 }
 
 int MatrixPage::Gain(int input) const {
-  return m_gains[std::clamp(input, 0, kMixGainCount - 1)];
-}
-
-void MatrixPage::LoadFromRecord() {
-  m_gains = m_record.mix;
-}
-
-void MatrixPage::StoreToRecord() const {
-  m_record.mix = m_gains;
+  return Record().mix[std::clamp(input, 0, kMixGainCount - 1)];
 }
 
 void MatrixPage::OnFaderMoved(int input, int position) {
@@ -53,16 +44,14 @@ void MatrixPage::OnFaderMoved(int input, int position) {
   position = std::clamp(position, kMixFaderSum - kMixGainMax, kMixFaderSum - kMixGainMin);
   Store(input, kMixFaderSum - position);
   UpdateView(input);
-  SendGroupOf(input);
   PushTexts();
 }
 
 void MatrixPage::OnLevelEntered(int input, int code) {
   if (!ValidInput(input)) return;
   code = std::clamp(code, kMixGainMin, kMixGainMax);  // no number (-1) gives -60 dB
-  if (code == m_gains[input]) return;
+  if (code == Gain(input)) return;
   Store(input, code);
-  SendGroupOf(input);
   UpdateView(input);
   PushTexts();
 }
@@ -70,20 +59,19 @@ void MatrixPage::OnLevelEntered(int input, int code) {
 void MatrixPage::StepFocusedValue(int input, bool up) {
   if (!ValidInput(input)) return;
   // Received gains may be anything; the sum is taken wide.
-  const int64_t next = static_cast<int64_t>(m_gains[input]) + (up ? 1 : -1);
+  const int64_t next = static_cast<int64_t>(Gain(input)) + (up ? 1 : -1);
   const int gain = static_cast<int>(std::clamp<int64_t>(next, kMixGainMin, kMixGainMax));
   Store(input, gain);
   UpdateView(input);
-  SendGroupOf(input);
   PushTexts();
 }
 
 MixGroupFrame MatrixPage::FirstGroupFrame() const {
-  return EncodeMix(FirstGroupCode(), 0, m_gains);
+  return EncodeMix(FirstGroupCode(), 0, Record().mix);
 }
 
 MixGroupFrame MatrixPage::SecondGroupFrame() const {
-  return EncodeMix(SecondGroupCode(), 1, m_gains);
+  return EncodeMix(SecondGroupCode(), 1, Record().mix);
 }
 
 void MatrixPage::RefreshControls() {
@@ -96,22 +84,17 @@ const MixGainView& MatrixPage::View(int input) const {
 }
 
 void MatrixPage::Store(int input, int gain) {
-  m_gains[input] = gain;
-}
-
-void MatrixPage::SendGroupOf(int input) {
-  const MixGroupFrame f = InFirstGroup(input) ? FirstGroupFrame() : SecondGroupFrame();
-  m_sink.SendLongCommand(f);
-  // What was sent is what the processor now holds: the channel record takes the whole group,
-  // so a channel copy or a send-all of the channel never sends older gains.
-  const int first = InFirstGroup(input) ? 0 : kMixFirstGroupCount;
-  const int last = InFirstGroup(input) ? kMixFirstGroupCount : kMixGainCount;
-  for (int i = first; i < last; ++i) m_record.mix[i] = m_gains[i];
+  // A gain goes out with the rest of its frame's group.
+  const Param group = InFirstGroup(input) ? Param::OutputMixFirst : Param::OutputMixSecond;
+  const ParamRef ref{group, m_channel};
+  ParamValue value = m_editor.Value(ref);
+  value.f[input - (InFirstGroup(input) ? 0 : kMixFirstGroupCount)] = gain;
+  m_editor.Apply(m_editor.Change(ref, value));
 }
 
 void MatrixPage::UpdateView(int input) {
   MixGainView& v = m_views[input];
-  const int gain = m_gains[input];
+  const int gain = Gain(input);
   v.text = FormatMixGain(gain);
   v.faderPos = kMixFaderSum - std::clamp(gain, kMixGainMin, kMixGainMax);
 }

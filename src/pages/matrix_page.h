@@ -7,6 +7,7 @@
 
 #include "link/command_sink.h"
 #include "model/records.h"
+#include "pages/setup_editor.h"
 #include "pages/page_logic.h"
 
 namespace vemora {
@@ -40,9 +41,9 @@ struct MatrixPageCallbacks {
 
 class MatrixPage : public PageLogic {
  public:
-  // channel 0..11 (clamped); record and sink must outlive the page. Every gain starts at
-  // 100 (0 dB) until the host loads the page from the record.
-  MatrixPage(int channel, OutChannelRecord& record, CommandSink& sink);
+  // channel 0..11 (clamped); the editor must outlive the page, whose gains are the channel's
+  // in the editor's setup.
+  MatrixPage(int channel, SetupEditor& editor);
 
   void SetCallbacks(MatrixPageCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
@@ -50,12 +51,7 @@ class MatrixPage : public PageLogic {
   int FirstGroupCode() const { return OutputMixFirstCode(m_channel); }    // 1201 + c
   int SecondGroupCode() const { return OutputMixSecondCode(m_channel); }  // 1217 + c
   int Gain(int input) const;  // input clamped into the table
-  const std::array<int32_t, kMixGainCount>& Gains() const { return m_gains; }
-
-  // The page's copy with the channel record: the host loads it at start-up, after a sync and
-  // after an import, and stores it before an export.
-  void LoadFromRecord();
-  void StoreToRecord() const;
+  const std::array<int32_t, kMixGainCount>& Gains() const { return Record().mix; }
 
   // Edits of input `input` (MixInput, record order; others do nothing).
   void OnFaderMoved(int input, int position);  // moving, released and set alike
@@ -71,16 +67,15 @@ class MatrixPage : public PageLogic {
 
  private:
   static bool ValidInput(int input) { return input >= 0 && input < kMixGainCount; }
+  const OutChannelRecord& Record() const { return m_editor.State().outputs[m_channel]; }
+  // Stores the gain and sends its group.
   void Store(int input, int gain);
-  void SendGroupOf(int input);
   void UpdateView(int input);
   void PushTexts();
 
   int m_channel;
-  OutChannelRecord& m_record;
-  CommandSink& m_sink;
+  SetupEditor& m_editor;
   MatrixPageCallbacks m_callbacks;
-  std::array<int32_t, kMixGainCount> m_gains{};
   std::array<MixGainView, kMixGainCount> m_views;
 };
 

@@ -54,7 +54,7 @@ PacedSequence MicPage::BuildSendAllSequence() const {
   PacedSequence seq;
   m_bands.AppendSendAll(seq, SendMode::Queue);
   seq.Long(kPacedStepMs, SendMode::Queue,
-           Long4(CommandCode(Param::MicPhase), m_state.mainPage.micPhase));
+           Long4(CommandCode(Param::MicPhase), r.phase));
   seq.Long(kPacedStepMs, SendMode::Queue, Long4(CommandCode(Param::Feedback), r.feedback));
   seq.Long(kPacedStepMs, SendMode::Queue, Long4(CommandCode(Param::NoiseGate), r.noiseGate));
   seq.Long(kPacedStepMs, SendMode::Queue,

@@ -45,7 +45,7 @@ int DelayCodeFromMetres(double metres) {
   return static_cast<int>(std::lround(samples)) + 1;
 }
 
-OutputStrips::OutputStrips(EditorState& state, CommandSink& sink) : m_state(state), m_sink(sink) {
+OutputStrips::OutputStrips(SetupEditor& editor) : m_editor(editor), m_state(editor.State()) {
   for (int c = 0; c < kOutputCount; ++c) UpdateStrip(c);
   RefreshCrossover();
 }
@@ -56,20 +56,20 @@ void OutputStrips::OnVolumeEntered(int c, int code) {
   if (!ValidChannel(c)) return;
   // An unreadable entry (-1) lands on the lower limit, like every level entry.
   code = std::clamp(code, kOutputVolumeMin, kOutputVolumeMax);
-  ApplyToGang(c, kItemVolume, Difference(code, m_state.mainPage.outputVolume[c]));
+  ApplyToGang(c, kItemVolume, Difference(code, m_state.outputs[c].volume));
 }
 
 void OutputStrips::OnVolumeFader(int c, int position) {
   if (!ValidChannel(c)) return;
   const int volume = kOutputFaderSum - std::clamp(position, kOutputFaderSum - kOutputVolumeMax,
                                                   kOutputFaderSum - kOutputVolumeMin);
-  ApplyToGang(c, kItemVolume, Difference(volume, m_state.mainPage.outputVolume[c]));
+  ApplyToGang(c, kItemVolume, Difference(volume, m_state.outputs[c].volume));
 }
 
 void OutputStrips::OnDelayMsEntered(int c, int code) {
   if (!ValidChannel(c)) return;
   code = std::clamp(code, kOutputDelayMin, kOutputDelayMax);
-  ApplyToGang(c, kItemDelay, Difference(code, m_state.mainPage.outputDelay[c]));
+  ApplyToGang(c, kItemDelay, Difference(code, m_state.outputs[c].delay));
 }
 
 void OutputStrips::OnDelayMetresEntered(int c, double metres) {
@@ -77,45 +77,41 @@ void OutputStrips::OnDelayMetresEntered(int c, double metres) {
   // A hundredth of a metre spans one or two samples: a distance that shows as the current
   // delay's is that delay, and leaves it unsent.
   const int code = DelayCodeFromMetres(metres);
-  if (FormatDelayMetres(code) == FormatDelayMetres(m_state.mainPage.outputDelay[c])) {
+  if (FormatDelayMetres(code) == FormatDelayMetres(m_state.outputs[c].delay)) {
     PushTexts();
     return;
   }
-  m_state.mainPage.outputDelay[c] = code;
-  m_state.outputs[c].delay = code;
-  m_sink.SendLongCommand4(OutputDelayCode(c), code, 0, 0, 0);
+  m_editor.ApplyWord({Param::OutputDelay, c}, code);
   UpdateStrip(c);
   PushTexts();
 }
 
 void OutputStrips::OnMuteClicked(int c) {
   if (!ValidChannel(c)) return;
-  const int mute = m_state.mainPage.outputMute[c] != 0 ? 0 : 1;
-  // The gang is asked first: a refused change must not reach the processor either.
-  if (!ApplyToGang(c, kItemMute, mute)) return;
-  m_sink.SendShortCommand(OutputMuteCode(c), mute);
+  const int mute = m_state.outputs[c].mute != 0 ? 0 : 1;
+  // A refused gang change reaches neither the records nor the processor.
+  ApplyToGang(c, kItemMute, mute);
 }
 
 void OutputStrips::OnPhaseClicked(int c) {
   if (!ValidChannel(c)) return;
-  const int phase = m_state.mainPage.outputPhase[c] != 0 ? 0 : 1;
+  const int phase = m_state.outputs[c].phase != 0 ? 0 : 1;
   if (ResolveGang(m_state.ganging, c).status == GangResolution::Status::NoGang) {
     MessageBox(GangLookupErrorText());
     return;
   }
-  m_sink.SendShortCommand(OutputPhaseCode(c), phase);
   ApplyToGang(c, kItemPhase, phase);
 }
 
 void OutputStrips::StepVolume(int c, int step) {
   if (!ValidChannel(c)) return;
-  const int volume = m_state.mainPage.outputVolume[c];
+  const int volume = m_state.outputs[c].volume;
   ApplyToGang(c, kItemVolume, StepAmount(volume, step, kOutputVolumeMin, kOutputVolumeMax));
 }
 
 void OutputStrips::StepDelayMs(int c, int step) {
   if (!ValidChannel(c)) return;
-  const int delay = m_state.mainPage.outputDelay[c];
+  const int delay = m_state.outputs[c].delay;
   ApplyToGang(c, kItemDelay, StepAmount(delay, step, kOutputDelayMin, kOutputDelayMax));
 }
 
@@ -184,32 +180,35 @@ bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
 
 bool OutputStrips::ApplyToGang(int c, int item, int amount) {
   const GangResolution gang = ResolveGang(m_state.ganging, c);
+  EditGroup group;
   switch (gang.status) {
     case GangResolution::Status::Disabled:
-      ApplyToChannel(c, item, amount);
-      return true;
+      ApplyToChannel(c, item, amount, true, group);
+      break;
     case GangResolution::Status::NoGang:
       MessageBox(GangLookupErrorText());
       return false;
     case GangResolution::Status::Ganged:
       for (int j = 0; j < kOutputCount; ++j) {
-        if (gang.Contains(j)) ApplyToChannel(j, item, amount);
+        if (gang.Contains(j)) ApplyToChannel(j, item, amount, j == c, group);
       }
-      return true;
+      break;
   }
-  return false;
+  if (!group.Empty()) m_editor.Apply(group);
+  for (int j = 0; j < kOutputCount; ++j) UpdateStrip(j);
+  PushTexts();
+  return true;
 }
 
-void OutputStrips::ApplyToChannel(int j, int item, int amount) {
+void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame,
+                                  EditGroup& group) {
   if (!ValidChannel(j)) return;
-  MainPageRecord& main = m_state.mainPage;
   OutChannelRecord& out = m_state.outputs[j];
   switch (item) {
     case kItemVolume:
-      main.outputVolume[j] =
-          AddLimited(main.outputVolume[j], amount, kOutputVolumeMin, kOutputVolumeMax);
-      out.volume = main.outputVolume[j];
-      m_sink.SendShortCommand(OutputVolumeCode(j), main.outputVolume[j]);
+      group.edits.push_back(m_editor.ChangeWord(
+          {Param::OutputVolume, j},
+          AddLimited(out.volume, amount, kOutputVolumeMin, kOutputVolumeMax)));
       break;
     case kItemHpf:
       out.hpf.freq = AddLimited(out.hpf.freq, amount, kMainHpfFreqMin, kMainHpfFreqMax);
@@ -220,25 +219,19 @@ void OutputStrips::ApplyToChannel(int j, int item, int amount) {
       ApplyCrossover(CrossoverFilter::Lpf, j);
       break;
     case kItemDelay:
-      main.outputDelay[j] =
-          AddLimited(main.outputDelay[j], amount, kOutputDelayMin, kOutputDelayMax);
-      // Kept in the channel record too, so a channel copy or send-all never sends a stale delay.
-      out.delay = main.outputDelay[j];
-      m_sink.SendLongCommand4(OutputDelayCode(j), main.outputDelay[j], 0, 0, 0);
+      group.edits.push_back(m_editor.ChangeWord(
+          {Param::OutputDelay, j}, AddLimited(out.delay, amount, kOutputDelayMin, kOutputDelayMax)));
       break;
     case kItemPhase:
-      main.outputPhase[j] = amount;
-      out.phase = amount;
-      break;
     case kItemMute:
-      main.outputMute[j] = amount;
-      out.mute = amount;
+      // Only the channel the user changed is sent; the processor copies it to its gang.
+      group.edits.push_back(m_editor.ChangeWord(
+          {item == kItemPhase ? Param::OutputPhase : Param::OutputMute, j}, amount,
+          sendsFrame ? EditSend::Queue : EditSend::None));
       break;
     default:
       return;
   }
-  UpdateStrip(j);
-  PushTexts();
 }
 
 void OutputStrips::ApplyCrossover(CrossoverFilter filter, int channel) {
@@ -265,15 +258,15 @@ const OutputStripView& OutputStrips::Strip(int c) const {
 }
 
 void OutputStrips::UpdateStrip(int c) {
-  const MainPageRecord& main = m_state.mainPage;
+  const OutChannelRecord& out = m_state.outputs[c];
   OutputStripView& v = m_strips[c];
-  const int volume = main.outputVolume[c];
+  const int volume = out.volume;
   v.volumeText = FormatVolume(volume);
   v.faderPos = kOutputFaderSum - std::clamp(volume, kOutputVolumeMin, kOutputVolumeMax);
-  v.delayMsText = FormatDelayMs(main.outputDelay[c]);
-  v.delayMetresText = FormatDelayMetres(main.outputDelay[c]);
-  v.muted = main.outputMute[c] != 0;
-  v.inverted = main.outputPhase[c] != 0;
+  v.delayMsText = FormatDelayMs(out.delay);
+  v.delayMetresText = FormatDelayMetres(out.delay);
+  v.muted = out.mute != 0;
+  v.inverted = out.phase != 0;
   v.phaseText = v.inverted ? kPhaseInvertedText : kPhaseNormalText;
 }
 

@@ -11,6 +11,7 @@
 #include "link/command_sink.h"
 #include "model/records.h"
 #include "pages/page_host.h"
+#include "pages/setup_editor.h"
 #include "pages/page_logic.h"
 
 namespace vemora {
@@ -65,8 +66,8 @@ struct OutputStripsCallbacks {
 
 class OutputStrips {
  public:
-  // state and sink must outlive the strips. The views start from the record.
-  OutputStrips(EditorState& state, CommandSink& sink);
+  // The editor must outlive the strips. The views start from the setup.
+  explicit OutputStrips(SetupEditor& editor);
 
   void SetCallbacks(OutputStripsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
@@ -94,13 +95,12 @@ class OutputStrips {
   void StepHpfFreq(int step);
   void StepLpfFreq(int step);
 
-  // With ganging off, ApplyToChannel (c); with it on, ApplyToChannel for every channel of
-  // c's gang in ascending order. False (with the "out -1........." box) when ganging is on
-  // and c is in no gang: then nothing changes.
+  // With ganging off, the item on channel c; with it on, on every channel of c's gang in
+  // ascending order, as one edit group. False (with the "out -1........." box) when ganging is
+  // on and c is in no gang: then nothing changes. Items: 112 volume, 113 HPF and 114 LPF
+  // frequency, 127 delay (amounts to add, results limited); 130 phase, 131 mute (new values,
+  // sent for c alone: the processor copies them to the gang).
   bool ApplyToGang(int c, int item, int amount);
-  // One item on one output channel 0..11: 112 volume, 113 HPF and 114 LPF frequency, 127
-  // delay (amounts to add, results limited); 130 phase, 131 mute (new values).
-  void ApplyToChannel(int j, int item, int amount);
 
   // Every strip and the crossover column from the records (part of RefreshMainPage).
   void Refresh();
@@ -119,8 +119,12 @@ class OutputStrips {
   // the gang refused it.
   bool ApplyFilterFreq(CrossoverFilter filter, int index);
 
+  // Adds channel j's edit of the item to the group; filter items are applied at once through
+  // the crossover (their type follows the column).
+  void ApplyToChannel(int j, int item, int amount, bool sendsFrame, EditGroup& group);
+
+  SetupEditor& m_editor;
   EditorState& m_state;
-  CommandSink& m_sink;
   OutputStripsCallbacks m_callbacks;
   std::array<OutputStripView, kOutputCount> m_strips;
   CrossoverView m_crossover;

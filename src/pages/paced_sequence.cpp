@@ -64,7 +64,7 @@ int64_t PacedSequence::TotalMs() const {
 }
 
 void SendStep(const PacedStep& step, CommandSink& sink) {
-  const bool now = step.mode == SendMode::Now;
+  const bool now = step.mode != SendMode::Queue;
   switch (step.kind) {
     case PacedStep::Kind::Short:
       if (now) {
@@ -135,7 +135,17 @@ void PacedExecutor::RunStep(uint64_t generation) {
     if (action) action();
     if (!m_running || generation != m_generation) return;
   } else {
-    const bool immediate = step.kind != PacedStep::Kind::Pause && step.mode == SendMode::Now;
+    const bool immediate = step.kind != PacedStep::Kind::Pause && step.mode != SendMode::Queue;
+    if (immediate && step.mode == SendMode::AfterQueue && m_sink.QueuedFrames() > 0 &&
+        m_queueWaits * kPacedQueuePollMs < kPacedQueueWaitLimitMs) {
+      // Queued frames would otherwise leave after this one.
+      ++m_queueWaits;
+      std::weak_ptr<PacedExecutor*> self = m_self;
+      m_clock.CallAfter(kPacedQueuePollMs, [self, generation] {
+        if (auto alive = self.lock()) (*alive)->RunStep(generation);
+      });
+      return;
+    }
     if (immediate && m_sink.ImmediateSendBlocked() && m_blockedWaits < kPacedBlockedWaitLimitMs) {
       // A queued frame's write is still going out; sending now would drop this frame.
       ++m_blockedWaits;
@@ -148,6 +158,7 @@ void PacedExecutor::RunStep(uint64_t generation) {
     SendStep(step, m_sink);
   }
   m_blockedWaits = 0;
+  m_queueWaits = 0;
   ++m_next;
   if (m_onProgress) m_onProgress(m_next, m_sequence.Size());
   if (!m_running || generation != m_generation) return;

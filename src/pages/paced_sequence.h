@@ -17,7 +17,11 @@ constexpr int kPacedStepMs = 30;
 // long; then it is sent anyway (and lost, as an immediate frame during a write always is).
 constexpr int kPacedBlockedWaitLimitMs = 100;
 
-enum class SendMode { Queue, Now };
+// AfterQueue: written at once, but only when every queued frame has left (the step waits for
+// the queue, checking every kPacedQueuePollMs, at most kPacedQueueWaitLimitMs).
+enum class SendMode { Queue, Now, AfterQueue };
+constexpr int kPacedQueuePollMs = 10;
+constexpr int kPacedQueueWaitLimitMs = 5000;
 
 struct PacedStep {
   enum class Kind { Pause, Short, Long, Action };
@@ -98,6 +102,7 @@ class PacedExecutor {
   int m_next = 0;
   uint64_t m_generation = 0;  // a pending call of an older run finds it changed and returns
   int m_blockedWaits = 0;     // 1 ms waits of the current step for a write in flight
+  int m_queueWaits = 0;       // polls of the current step for the queue to empty
   std::shared_ptr<PacedExecutor*> m_self;  // pending calls reach the executor only while alive
 };
 

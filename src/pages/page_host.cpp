@@ -30,7 +30,7 @@ PageHost::PageHost(EditorState& state, CommandSink& sink) : m_state(state), m_si
     m_pages[kOutEqSlot + c] = m_outEq[c].get();
   }
   m_visible = SubPageRef{SubPage::OutEq, 0};
-  DistributeRecords();
+  RefillCrossoverFields();
 }
 
 OutEqPage& PageHost::OutEq(int channel) {
@@ -130,48 +130,6 @@ void PageHost::RefillCrossoverFields() {
 
 // ---- overlapping records ---------------------------------------------------------------------
 
-void PageHost::DistributeRecords() {
-  MainPageRecord& main = m_state.mainPage;
-  // After an import the music level stays as the main page has it.
-  CopyInputGainToMainPage(m_state.inputGain, m_state.distributionMode, main);
-  main.noiseGate = m_state.mic.noiseGate;
-  main.feedback = m_state.mic.feedback;
-  main.micEffectLevel = m_state.mic.effectVolume;
-  RefillCrossoverFields();
-  for (int c = 0; c < kOutputCount; ++c) {
-    const OutChannelRecord& out = m_state.outputs[c];
-    main.outputVolume[c] = out.volume;
-    main.outputMute[c] = out.mute;
-    main.outputPhase[c] = out.phase;
-    main.outputDelay[c] = out.delay;
-  }
-  for (int c = 0; c < kOutputCount; ++c) {
-    if (auto* matrix = dynamic_cast<MatrixPage*>(Page(PageKind::Matrix, c))) {
-      matrix->LoadFromRecord();
-    }
-  }
-}
-
-void PageHost::CollectRecords() {
-  const MainPageRecord& main = m_state.mainPage;
-  CopyMainPageToInputGain(main, m_state.inputGain);
-  m_state.mic.noiseGate = main.noiseGate;
-  m_state.mic.feedback = main.feedback;
-  m_state.mic.effectVolume = main.micEffectLevel;
-  for (int c = 0; c < kOutputCount; ++c) {
-    OutChannelRecord& out = m_state.outputs[c];
-    out.volume = main.outputVolume[c];
-    out.mute = main.outputMute[c];
-    out.phase = main.outputPhase[c];
-    out.delay = main.outputDelay[c];
-  }
-  for (int c = 0; c < kOutputCount; ++c) {
-    if (auto* matrix = dynamic_cast<MatrixPage*>(Page(PageKind::Matrix, c))) {
-      matrix->StoreToRecord();
-    }
-  }
-}
-
 // ---- ganging ---------------------------------------------------------------------------------
 
 namespace {
@@ -267,7 +225,7 @@ const std::array<PageSlot, PageHost::kPageSlotCount>& PageHost::SyncRefreshOrder
 }
 
 void PageHost::RefreshAfterSync() {
-  DistributeRecords();
+  RefillCrossoverFields();
   for (const PageSlot& slot : SyncRefreshOrder()) RefreshPage(Page(slot.kind, slot.channel));
 }
 

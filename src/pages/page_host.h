@@ -77,9 +77,6 @@ class PageHost {
   // The main page's four crossover fields from the selected channel's filters.
   void RefillCrossoverFields();
 
-  void DistributeRecords();
-  void CollectRecords();
-
   // Channel change notification of output channel c: copies the change into the other
   // channels of c's gang (records and curves only; nothing is sent).
   void GangNotify(int channel, int item, int value);
@@ -89,7 +86,8 @@ class PageHost {
   // microphone), then the named filter is sent and its curve recomputed.
   void ApplyCrossover(CrossoverFilter filter, int channel);
 
-  // End of a sync: DistributeRecords, then every existing page refreshes in SyncRefreshOrder.
+  // End of a sync: the crossover column follows the selected channel, then every existing page
+  // refreshes in SyncRefreshOrder.
   void RefreshAfterSync();
   static const std::array<PageSlot, kPageSlotCount>& SyncRefreshOrder();
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <unordered_set>
 
 #include "model/peq.h"
+#include "model/setup.h"
 #include "model/scales.h"
 #include "model/values.h"
 
@@ -28,44 +30,121 @@ EffectFileResult FromIo(const ProfileIoResult& io) {
 
 }  // namespace
 
-void ReadEffectKeys(const ProfileFile& profile, EditorState& state) {
-  for (const EffectFileKey& key : EffectFileKeys()) {
-    int32_t* field = EffectKeyField(state, key);
-    if (field == nullptr) continue;
-    const int value = profile.GetInt(kEffectFileSection, key.key, key.defaultValue);
-    *field = key.nonZeroIsOne ? (value != 0 ? 1 : 0) : value;
+namespace {
+
+// The field of a parameter's value a key holds; -1 for keys that file no parameter field.
+int ValueFieldOf(const EffectFileKey& key) {
+  switch (key.field) {
+    case FileField::Value:
+      return 0;
+    case FileField::BandEnable:
+      return kBandEnable;
+    case FileField::BandType:
+      return kBandType;
+    case FileField::BandQ:
+      return kBandQ;
+    case FileField::BandFreq:
+      return kBandFreq;
+    case FileField::BandGain:
+      return kBandGain;
+    case FileField::FilterType:
+      return kFilterType;
+    case FileField::FilterFreq:
+      return kFilterFreq;
+    case FileField::MixGain:
+      return key.index < kMixFirstGroupCount ? key.index : key.index - kMixFirstGroupCount;
+    case FileField::MixSpare:
+    case FileField::InputFlag:
+      return -1;
   }
+  return -1;
 }
 
-void WriteEffectKeys(const EditorState& state, ProfileFile& profile) {
+}  // namespace
+
+EffectKeysRead ReadEffectKeys(const ProfileFile& profile, Setup& setup) {
+  EffectKeysRead read;
+  const auto& keys = EffectFileKeys();
+  // What the file said, before limiting, for keys present in it.
+  std::vector<std::optional<long long>> asked(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const EffectFileKey& key = keys[i];
+    int32_t* field = EffectKeyField(setup, key);
+    if (field == nullptr) continue;
+    const std::optional<int> found = profile.FindInt(kEffectFileSection, key.key);
+    if (found) {
+      ++read.keysFound;
+      asked[i] = *found;
+    }
+    const int value = found ? *found : key.defaultValue;
+    *field = key.nonZeroIsOne ? (value != 0 ? 1 : 0) : value;
+  }
+  // Limit each parameter once, as a whole (a band's type decides its Q and gain ranges).
+  std::vector<ParamRef> done;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const EffectFileKey& key = keys[i];
+    if (ValueFieldOf(key) < 0) continue;
+    const ParamRef ref = key.param;
+    if (std::find(done.begin(), done.end(), ref) != done.end()) continue;
+    done.push_back(ref);
+    const ParamValue value = GetParam(setup, ref);
+    const ParamValue used = LimitToRange(ref, value);
+    if (used == value) continue;
+    SetParam(setup, ref, used);
+    for (std::size_t j = i; j < keys.size(); ++j) {
+      const EffectFileKey& k = keys[j];
+      if (k.param != ref || !asked[j]) continue;
+      const int f = ValueFieldOf(k);
+      if (f < 0 || used.f[f] == value.f[f]) continue;
+      read.limited.push_back(LimitedKey{k.key, *asked[j], used.f[f]});
+    }
+  }
+  return read;
+}
+
+void WriteEffectKeys(const Setup& setup, ProfileFile& profile) {
   // Read-only use of the field map.
-  EditorState& fields = const_cast<EditorState&>(state);
+  Setup& fields = const_cast<Setup&>(setup);
   for (const EffectFileKey& key : EffectFileKeys()) {
     const int32_t* field = EffectKeyField(fields, key);
     if (field != nullptr) profile.SetInt(kEffectFileSection, key.key, *field);
   }
 }
 
-EffectFileResult ReadEffectFile(const std::string& path, EditorState& state) {
+EffectFileResult ReadEffectFile(const std::string& path, Setup& setup) {
   ProfileFile profile;
   const ProfileIoResult io = profile.Load(path);
   if (!io.Ok()) return FromIo(io);
+  EffectFileResult result;
+  result.path = io.path;
   if (!profile.HasSection(kEffectFileSection)) {
-    EffectFileResult result;
-    result.path = io.path;
     result.reason = std::string("no [") + kEffectFileSection + "] section: not an effect file";
     return result;
   }
-  ReadEffectKeys(profile, state);
-  return FromIo(io);
+  Setup read = setup;
+  EffectKeysRead keys = ReadEffectKeys(profile, read);
+  if (keys.keysFound == 0) {
+    result.reason = std::string("no setting in its [") + kEffectFileSection +
+                    "] section: nothing was loaded";
+    return result;
+  }
+  setup = read;
+  result = FromIo(io);
+  result.limited = std::move(keys.limited);
+  return result;
 }
 
-EffectFileResult WriteEffectFile(const std::string& path, const EditorState& state) {
+EffectFileResult WriteEffectFile(const std::string& path, const Setup& setup) {
   ProfileFile profile;
   const ProfileIoResult loaded = profile.Load(path);
   if (!loaded.Ok() && loaded.status != ProfileIoStatus::Missing) return FromIo(loaded);
-  WriteEffectKeys(state, profile);
+  WriteEffectKeys(setup, profile);
   return FromIo(profile.Save(path));
+}
+
+std::string LimitedKeyText(const LimitedKey& limited) {
+  return limited.key + "=" + std::to_string(limited.inFile) + " is out of range; " +
+         std::to_string(limited.used) + " used";
 }
 
 std::string ReadableEffectValue(const EffectFileKey& key, int value) {

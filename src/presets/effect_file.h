@@ -13,27 +13,45 @@ namespace vemora {
 constexpr const char* kEffectFileFilter = "eff file(*.eff)";
 constexpr const char* kEffectFileSuffix = "eff";
 
+// A key whose value lay outside its parameter's range: what the file said and what was used.
+struct LimitedKey {
+  std::string key;
+  long long inFile = 0;
+  int used = 0;
+};
+
+// What reading the keys found.
+struct EffectKeysRead {
+  int keysFound = 0;                // keys of the table present in the section
+  std::vector<LimitedKey> limited;  // in key order
+};
+
 struct EffectFileResult {
   bool ok = false;
   std::string path;
   std::string reason;  // empty when ok
+  std::vector<LimitedKey> limited;  // values of the file limited to their ranges
   // "<path>: <reason>", for a message to the user.
   std::string Message() const { return path + ": " + reason; }
 };
 
-// Fills every filed field of `state` from the profile; keys that are missing take their
-// defaults. Fields that are not filed keep what they hold.
-void ReadEffectKeys(const ProfileFile& profile, EditorState& state);
+// Fills every filed field of `setup` from the profile; keys that are missing take their
+// defaults. Every parameter is then limited to its range; the keys found in the file whose
+// values were limited are listed. Fields that are not filed keep what they hold.
+EffectKeysRead ReadEffectKeys(const ProfileFile& profile, Setup& setup);
 // Writes every key in the pages' order into the profile; other lines stay as they are.
-void WriteEffectKeys(const EditorState& state, ProfileFile& profile);
+void WriteEffectKeys(const Setup& setup, ProfileFile& profile);
 
-// Loads a file for an import. Fails, leaving `state` untouched, when the file cannot be read
-// or holds no "VEMORA" section: pushing the defaults of every key over the processor's setup
-// is never what the user meant.
-EffectFileResult ReadEffectFile(const std::string& path, EditorState& state);
+// Loads a file for an import. Fails, leaving `setup` untouched, when the file cannot be read,
+// holds no "VEMORA" section or no key of the table: pushing the defaults of every key over the
+// processor's setup is never what the user meant.
+EffectFileResult ReadEffectFile(const std::string& path, Setup& setup);
 // Writes the keys into the file, keeping every foreign line of an existing one; the file is
 // replaced in one step. A file that exists but cannot be read is left alone.
-EffectFileResult WriteEffectFile(const std::string& path, const EditorState& state);
+EffectFileResult WriteEffectFile(const std::string& path, const Setup& setup);
+
+// The message line of one limited key: "KEY=9999 is out of range; 772 used".
+std::string LimitedKeyText(const LimitedKey& limited);
 
 // A key's value in the units a user reads (Hz, dB, Q, ms, type names); raw numbers stay.
 std::string ReadableEffectValue(const EffectFileKey& key, int value);

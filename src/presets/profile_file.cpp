@@ -128,20 +128,26 @@ void ProfileFile::Parse() {
   }
   size_t crlf = 0;
   size_t lf = 0;
+  size_t cr = 0;
   while (pos < all.size()) {
-    const void* found = std::memchr(all.data() + pos, '\n', all.size() - pos);
-    const size_t end =
-        found ? static_cast<size_t>(static_cast<const char*>(found) - all.data()) : all.size();
-    size_t contentEnd = end;
+    // LF, CR LF and a lone CR (old desktop editors) all end a line.
+    const size_t found = all.find_first_of("\r\n", pos);
+    const size_t contentEnd = found == std::string_view::npos ? all.size() : found;
+    size_t next = all.size();
     Line line;
-    if (found) {
-      if (end > pos && all[end - 1] == '\r') {
-        line.eol = Eol::CrLf;
-        --contentEnd;
-        ++crlf;
-      } else {
+    if (found != std::string_view::npos) {
+      if (all[found] == '\n') {
         line.eol = Eol::Lf;
         ++lf;
+        next = found + 1;
+      } else if (found + 1 < all.size() && all[found + 1] == '\n') {
+        line.eol = Eol::CrLf;
+        ++crlf;
+        next = found + 2;
+      } else {
+        line.eol = Eol::Cr;
+        ++cr;
+        next = found + 1;
       }
     }
     line.text = all.substr(pos, contentEnd - pos);
@@ -164,10 +170,11 @@ void ProfileFile::Parse() {
       }
     }
     AddLine(line);
-    pos = found ? end + 1 : all.size();
+    pos = next;
   }
-  // Files without any line end get CRLF, as new files do.
-  m_newEol = lf > crlf ? Eol::Lf : Eol::CrLf;
+  // Added lines take the file's most common line end; files without any get CRLF, as new
+  // files do.
+  m_newEol = lf > crlf && lf >= cr ? Eol::Lf : (cr > crlf ? Eol::Cr : Eol::CrLf);
 }
 
 void ProfileFile::AddLine(const Line& line) {
@@ -269,6 +276,14 @@ int ProfileFile::GetInt(std::string_view section, std::string_view key, int defa
   if (!line) return defaultValue;
   const std::string_view value = ValueOf(*line);
   return value.empty() ? defaultValue : ParseInt(value);
+}
+
+std::optional<int> ProfileFile::FindInt(std::string_view section, std::string_view key) const {
+  const Line* line = FindKey(section, key);
+  if (!line) return std::nullopt;
+  const std::string_view value = ValueOf(*line);
+  if (value.empty()) return std::nullopt;
+  return ParseInt(value);
 }
 
 int ProfileFile::ParseInt(std::string_view text) {
@@ -373,6 +388,8 @@ void ProfileFile::AppendLine(std::string& out, const Line& line) const {
     out.append("\r\n");
   } else if (line.eol == Eol::Lf) {
     out.push_back('\n');
+  } else if (line.eol == Eol::Cr) {
+    out.push_back('\r');
   }
 }
 

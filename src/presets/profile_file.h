@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,6 +72,8 @@ class ProfileFile {
   // A missing key or an empty value gives `defaultValue`; a number beyond int is clamped to
   // INT_MIN or INT_MAX.
   int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+  // The same without a default: none for a missing key or an empty value.
+  std::optional<int> FindInt(std::string_view section, std::string_view key) const;
 
   // Rewrites the first matching key's line as "key=value" (its spelling kept) or adds the key
   // after the last non-blank line of the section, adding the section at the end when missing.
@@ -86,7 +89,7 @@ class ProfileFile {
 
  private:
   enum class Kind : uint8_t { Blank, Other, Section, Key };
-  enum class Eol : uint8_t { None, Lf, CrLf };
+  enum class Eol : uint8_t { None, Lf, CrLf, Cr };
   static constexpr uint32_t kNoValue = UINT32_MAX;
 
   // A key or section line, or a run of other lines read one after the other.

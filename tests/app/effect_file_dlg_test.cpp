@@ -86,7 +86,7 @@ TEST_F(EffectFileDlgTest, ExportChangeImportPutsTheProcessorBack) {
 
   // Change things on the processor and in the editor, then load the file.
   child->Session().OutEq(2).OnGainEntered(0, 200);
-  child->State().mainPage.outputVolume[7] = 700;
+  child->State().outputs[7].volume = 700;
   clock.Advance(2000);
   processor->PumpPending();
   ASSERT_NE(processor->Store().current.outputs[2].bands[0].gain, saved.outputs[2].bands[0].gain);

@@ -207,7 +207,7 @@ TEST_F(MainDlgTest, TypedValuesGoOutWhenTheEntryIsLeft) {
 
 TEST_F(MainDlgTest, FadersButtonsAndListsSendTheirFrames) {
   MakeRecorded();
-  const int music = Main().sourceLevel[kSourceMusic];
+  const int music = child->State().inputGain.level[kSourceMusic];
   QTest::keyClick(dlg->Source(kSourceMusic).fader, Qt::Key_Up);  // up the fader: louder
   QTest::mouseClick(dlg->Source(kSourceBluetooth).mute, Qt::LeftButton);
   QTest::mouseClick(dlg->Source(kSourceMic).phase, Qt::LeftButton);
@@ -233,7 +233,7 @@ TEST_F(MainDlgTest, FadersButtonsAndListsSendTheirFrames) {
 
 TEST_F(MainDlgTest, WheelStepsOnlyTheFocusedEntryAndNeverFlipsAList) {
   MakeRecorded();
-  const int level = Main().sourceLevel[kSourceDigital];
+  const int level = child->State().inputGain.level[kSourceDigital];
   const int inputItem = dlg->InputList()->currentIndex();
   // Nothing of the main page focused: a turn over a list changes nothing.
   child->View()->setFocus();
@@ -249,7 +249,7 @@ TEST_F(MainDlgTest, WheelStepsOnlyTheFocusedEntryAndNeverFlipsAList) {
       << "passing over a list leaves the focus where it was";
   QTest::keyClick(dlg->Source(kSourceDigital).level, Qt::Key_Up);
   EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(4099, level + 2)}));  // one frame per code waits
-  EXPECT_EQ(Main().sourceLevel[kSourceDigital], level + 2);
+  EXPECT_EQ(child->State().inputGain.level[kSourceDigital], level + 2);
   EXPECT_EQ(dlg->InputList()->currentIndex(), inputItem);
   EXPECT_EQ(dlg->Source(kSourceDigital).fader->GetPos(), kSourceFaderSum - (level + 2));
 
@@ -499,7 +499,7 @@ TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {
   // The demo room gangs channels 1 and 2; here each edit stays on its channel.
   processor.MutableStore().current.gangingEnabled = 0;
   const ProcessorParameters& running = processor.Store().current;
-  ASSERT_NE(running.sources[kSourceAnalog].level, Main().sourceLevel[kSourceAnalog]);
+  ASSERT_NE(running.sources[kSourceAnalog].level, child->State().inputGain.level[kSourceAnalog]);
 
   QSignalSpy synced(child, &CVemoraChildFrame::pagesRefreshed);
   QTest::mouseClick(child->View()->ConnectButton(), Qt::LeftButton);

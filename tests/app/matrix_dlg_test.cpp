@@ -27,7 +27,9 @@ class MatrixDlgTest : public ::testing::Test {
   MatrixDlgTest() : m_savedLanguage(InterfaceLanguage()) {
     SetInterfaceLanguage(kLcidEnglishUs);
     // Distinct gains, so a frame built from the wrong fields shows.
-    for (int i = 0; i < kMixGainCount; ++i) record.mix[i] = 60 + i;
+    for (OutChannelRecord& out : state.outputs) {
+      for (int i = 0; i < kMixGainCount; ++i) out.mix[i] = 60 + i;
+    }
   }
   ~MatrixDlgTest() override {
     dlg.reset();
@@ -36,8 +38,7 @@ class MatrixDlgTest : public ::testing::Test {
   }
 
   void Open(int channel) {
-    page = std::make_unique<MatrixPage>(channel, record, sink);
-    page->LoadFromRecord();
+    page = std::make_unique<MatrixPage>(channel, editor);
     dlg = std::make_unique<CMaxtrixGainDlg>(*page);
     dlg->show();
     dlg->activateWindow();
@@ -65,8 +66,9 @@ class MatrixDlgTest : public ::testing::Test {
     qApp->notify(over, &event);
   }
 
-  OutChannelRecord record;
+  EditorState state;
   RecordingSink sink;
+  SetupEditor editor{state, sink};
   std::unique_ptr<MatrixPage> page;
   std::unique_ptr<CMaxtrixGainDlg> dlg;
 
@@ -167,7 +169,7 @@ TEST_F(MatrixDlgTest, DestroyedWithAnEditInAnEntrySendsNothing) {
 }
 
 TEST_F(MatrixDlgTest, WheelStepsTheFocusedEntryAlsoAtTheLimit) {
-  record.mix[kMixSUB] = kMixGainMax;
+  state.outputs[4].mix[kMixSUB] = kMixGainMax;
   Open(4);
   // Nothing focused: the wheel is left to the page underneath.
   dlg->setFocus();

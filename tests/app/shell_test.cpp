@@ -374,13 +374,13 @@ class ProbePage : public PageLogic {
   explicit ProbePage(CVemoraChildFrame& frame) : m_frame(frame) {}
   void RefreshControls() override {
     ++refreshes;
-    modeAtRefresh = m_frame.State().distributionMode;
+    processorVolumeAtRefresh = m_frame.State().processor.outputs[channel].volume;
     captionAtRefresh = m_frame.View()->ConnectButton()->Caption();
-    volumeAtRefresh = m_frame.State().mainPage.outputVolume[channel];
+    volumeAtRefresh = m_frame.State().outputs[channel].volume;
   }
   int channel = 0;  // whose main page volume is looked at
   int refreshes = 0;
-  int modeAtRefresh = -1;
+  int processorVolumeAtRefresh = -1;
   int volumeAtRefresh = -1;
   QString captionAtRefresh;
 
@@ -395,7 +395,7 @@ TEST_F(ShellTest, EndOfSyncRefreshesThePagesFromTheRecordsBeforeLoginAndCaption)
   // A channel whose volume the demo room sets away from the editor's initial one.
   const auto& outputs = child->Simulator()->Store().current.outputs;
   while (main.channel < kOutputCount &&
-         outputs[main.channel].volume == child->State().mainPage.outputVolume[main.channel])
+         outputs[main.channel].volume == child->State().outputs[main.channel].volume)
     ++main.channel;
   ASSERT_LT(main.channel, kOutputCount);
   const int processorVolume = outputs[main.channel].volume;
@@ -408,8 +408,8 @@ TEST_F(ShellTest, EndOfSyncRefreshesThePagesFromTheRecordsBeforeLoginAndCaption)
 
   ClickConnectAndSync();
   EXPECT_EQ(main.refreshes, 1);
-  EXPECT_EQ(main.modeAtRefresh, 1);
-  EXPECT_EQ(main.volumeAtRefresh, processorVolume);  // distributed before the refresh
+  EXPECT_EQ(main.volumeAtRefresh, processorVolume);  // the working setup follows the sync
+  EXPECT_EQ(main.processorVolumeAtRefresh, processorVolume);
   EXPECT_EQ(main.captionAtRefresh, QStringLiteral("Sync,wait"));
   EXPECT_EQ(Connect()->Caption(), QStringLiteral("Connected"));
   EXPECT_EQ(order, (std::vector<std::string>{"refreshed", "login"}));

@@ -137,7 +137,6 @@ TEST_F(DeviceLinkTest, StateAndLoginFollowTheSync) {
                           }));
   EXPECT_TRUE(link.SyncStarted());
   EXPECT_TRUE(link.MainConnected());
-  EXPECT_EQ(state.distributionMode, 1);
   EXPECT_TRUE(link.Locked());
 
   // A second sync request repeats the sequence.
@@ -157,7 +156,6 @@ TEST_F(DeviceLinkTest, PagesRefreshBeforeTheStateSaysConnected) {
   bool seen = false;
   QObject::connect(&link, &DeviceLink::syncFinished, [&] {
     seen = true;
-    EXPECT_EQ(state.distributionMode, 1);
     EXPECT_FALSE(link.MainConnected());
     EXPECT_EQ(link.Connection(), ConnectionState::Syncing);
   });

@@ -229,7 +229,7 @@ const Case kCases[] =
            s.inputGain.mute[kSourceMusic] = 1;
          }},
         {"1286 auto mode switching as 0 or 1", Msg(1286, 1, 0x0100), kStored,
-         [](EditorState& s) { s.mainPage.autoModeSwitching = 1; }},
+         [](EditorState& s) { s.autoModeSwitching = 1; }},
         {"1285 ganging enabled as 0 or 1", Msg(1285, 1, 9), kStored,
          [](EditorState& s) { s.ganging.enabled = 1; }},
         {"1809 row 3 from word1",
@@ -268,7 +268,7 @@ const Case kCases[] =
         {"8435 sync finished",
          Msg(8435, 0, 0),
          {DispatchEvent::SyncFinished, -1},
-         [](EditorState& s) { s.distributionMode = 1; }},
+         [](EditorState&) {}},
         {"8440 command completed",
          Msg(8440, 0, 0),
          {DispatchEvent::CommandCompleted, -1},
@@ -281,6 +281,8 @@ TEST(Dispatcher, EachReplyWritesExactlyItsFields) {
     EditorState actual;
     EditorState expected;
     c.expect(expected);
+    // The processor's side takes the same reply; nothing else of it moves.
+    expected.processor = expected;
     EXPECT_EQ(ApplyDeviceMessage(actual, c.message), c.result);
     EXPECT_EQ(actual, expected);
   }
@@ -385,7 +387,6 @@ TEST(Dispatcher, KeepsSyncStartedAcrossTheSync) {
   EXPECT_EQ(dispatcher.Dispatch(Msg(8435, 0, 0)).event, DispatchEvent::SyncFinished);
   EXPECT_TRUE(dispatcher.SyncStarted());
   EXPECT_EQ(state.lock, (DeviceLock{1, 2}));
-  EXPECT_EQ(state.distributionMode, 1);
 }
 
 }  // namespace

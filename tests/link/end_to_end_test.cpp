@@ -86,7 +86,7 @@ EditorState ExpectedState(const ProcessorStore& store) {
   }
   s.inputGain.sourceChoice = p.inputSource;
   s.inputGain.digitalInput = p.digitalInput != 0 ? 1 : 0;
-  s.mainPage.autoModeSwitching = p.autoMode != 0 ? 1 : 0;
+  s.autoModeSwitching = p.autoMode != 0 ? 1 : 0;
 
   s.ganging.enabled = p.gangingEnabled != 0 ? 1 : 0;
   for (int row = 0; row < kGangSize; ++row) {
@@ -97,7 +97,7 @@ EditorState ExpectedState(const ProcessorStore& store) {
     s.presetNames[n].fill(0);
     for (int i = 0; i < kPresetNameChars; ++i) s.presetNames[n][i] = store.names[n][i];
   }
-  s.distributionMode = 1;
+  s.processor = s;
   return s;
 }
 

@@ -101,7 +101,7 @@ TEST(StateJson, ValuesSitWhereTheRecordsHoldThem) {
   s.outputs[3].bands[11].gain = 65535;
   s.inputGain.level[kSourceMusic] = 1060;
   s.ganging.cells[4][9] = 1;
-  s.mainPage.autoModeSwitching = 1;
+  s.autoModeSwitching = 1;
   SetPresetName(s.presetNames[2], "Caf\xE9 \xB5");
 
   const QJsonObject j = StateToJson(s);

@@ -16,31 +16,12 @@ void ExpectBand(const PeqBand& b, int enable, int type, int q, int freq, int gai
 
 TEST(RecordsInit, MainPageRecord) {
   MainPageRecord r;
-  r.noiseGate = 55;
-  r.outputVolume[7] = 3;
+  r.selectedHpfFreq = 55;
   InitMainPageRecord(r);
-  EXPECT_EQ(r.digitalInput, 0);
-  EXPECT_EQ(r.inputSource, 0);
-  EXPECT_EQ(r.micEffectLevel, 800);
-  EXPECT_EQ(r.noiseGate, 40);
-  EXPECT_EQ(r.feedback, 0);
-  EXPECT_EQ(r.micPhase, 0);
-  for (int c = 0; c < kOutputCount; ++c) {
-    EXPECT_EQ(r.outputDelay[c], 1);
-    EXPECT_EQ(r.outputVolume[c], 1000);
-    EXPECT_EQ(r.outputPhase[c], 0);
-    EXPECT_EQ(r.outputMute[c], 0);
-  }
-  for (int i = 0; i < kSourceCount; ++i) {
-    EXPECT_EQ(r.sourceLevel[i], 880);
-    EXPECT_EQ(r.sourcePhase[i], 0);
-    EXPECT_EQ(r.sourceMute[i], 0);
-  }
   EXPECT_EQ(r.selectedHpfType, 0);
   EXPECT_EQ(r.selectedLpfType, 0);
   EXPECT_EQ(r.selectedHpfFreq, 10);
   EXPECT_EQ(r.selectedLpfFreq, 760);
-  EXPECT_EQ(r.autoModeSwitching, 0);
 }
 
 TEST(RecordsInit, InputGainRecord) {
@@ -48,6 +29,7 @@ TEST(RecordsInit, InputGainRecord) {
   for (int i = 0; i < kSourceCount; ++i) {
     EXPECT_EQ(r.level[i], 880);
     EXPECT_EQ(r.mute[i], 0);
+    EXPECT_EQ(r.phase[i], 0);
   }
   EXPECT_EQ(r.sourceChoice, 0);
   EXPECT_EQ(r.digitalInput, 0);
@@ -132,7 +114,8 @@ TEST(RecordsInit, ReverbRecord) {
 TEST(RecordsInit, EditorStateHostAndLinkParts) {
   const EditorState s;
   EXPECT_EQ(s.selectedChannel, 0);
-  EXPECT_EQ(s.distributionMode, 0);
+  EXPECT_EQ(s.autoModeSwitching, 0);
+  EXPECT_EQ(s.processor, vemora::Setup()) << "nothing reported yet";
   EXPECT_EQ(s.lock, (DeviceLock{0, 0}));
   EXPECT_EQ(s.ganging.enabled, 0);
   for (int r = 0; r < kGangSize; ++r) {
@@ -147,9 +130,9 @@ TEST(RecordsInit, EditorStateHostAndLinkParts) {
 TEST(EditorStateEquality, EveryFieldCounts) {
   using Mutation = void (*)(EditorState&);
   const Mutation mutations[] = {
-      [](EditorState& s) { s.mainPage.micPhase = 1; },
-      [](EditorState& s) { s.mainPage.sourcePhase[4] = 1; },
-      [](EditorState& s) { s.mainPage.autoModeSwitching = 1; },
+      [](EditorState& s) { s.inputGain.phase[4] = 1; },
+      [](EditorState& s) { s.autoModeSwitching = 1; },
+      [](EditorState& s) { s.processor.outputs[3].volume = 1; },
       [](EditorState& s) { s.mainPage.selectedLpfFreq = 700; },
       [](EditorState& s) { s.inputGain.digitalInput = 1; },
       [](EditorState& s) { s.inputGain.mute[3] = 1; },
@@ -170,7 +153,6 @@ TEST(EditorStateEquality, EveryFieldCounts) {
       [](EditorState& s) { s.lock.word = 1; },
       [](EditorState& s) { s.presetNames[7][17] = 'x'; },
       [](EditorState& s) { s.selectedChannel = kMicSelected; },
-      [](EditorState& s) { s.distributionMode = 2; },
   };
   int i = 0;
   for (Mutation mutate : mutations) {

@@ -26,7 +26,7 @@ class ChannelCopyTest : public ::testing::Test {
       out.hpf = PassFilter{c % 13, 100 + c};
       out.lpf = PassFilter{1, 700 - c};
       out.delay = 10 + c;
-      session.State().mainPage.outputDelay[c] = 10 + c;
+      session.State().outputs[c].delay = 10 + c;
     }
   }
 
@@ -90,16 +90,15 @@ TEST_F(ChannelCopyTest, PeqGoesToTheTickedChannelsEachSentWholeInOrder) {
 
 TEST_F(ChannelCopyTest, DelayAndFiltersFollowTheMainPageDelay) {
   // The main page holds a delay the record has not taken yet.
-  session.State().mainPage.outputDelay[7] = 481;
+  session.State().outputs[7].delay = 481;
   ChannelCopyModel model(7);
   model.SetDestination(11, true);
   model.Items().delay = true;
   model.Items().filters = true;
-  TakeSourceDelay(session.State(), 7);
   ASSERT_TRUE(session.CopyChannels(model));
   const EditorState& s = session.State();
   EXPECT_EQ(s.outputs[11].delay, 481);
-  EXPECT_EQ(s.mainPage.outputDelay[11], 481);
+  EXPECT_EQ(s.outputs[11].delay, 481);
   EXPECT_EQ(s.outputs[11].hpf, s.outputs[7].hpf);
   EXPECT_EQ(s.outputs[11].lpf, s.outputs[7].lpf);
   EXPECT_NE(s.outputs[11].bands, s.outputs[7].bands);

@@ -61,7 +61,7 @@ TEST_F(EditorSessionTest, RepliesOutsideASyncRefreshThePagesHoldingThem) {
   EXPECT_EQ(refreshed, 1);
   EXPECT_EQ(session.Main().Strips().Strip(5).volumeText, FormatVolume(640));
   EXPECT_EQ(session.OutEq(5).BandView(1).gainText, FormatGain(200));
-  EXPECT_EQ(session.State().mainPage.noiseGate, 60);
+  EXPECT_EQ(session.State().mic.noiseGate, 60);
   EXPECT_EQ(session.Echo().ParamView(kEchoLeftGain).text, "33");
   EXPECT_TRUE(session.Reverb().Bands().View(1).bypassed);
 }

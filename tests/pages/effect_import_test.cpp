@@ -77,10 +77,9 @@ TEST_F(EffectImportTest, APushIsFramedByTheGangingSwitch) {
   EXPECT_EQ(CodeOf(transport.frames.back()), 1285);
   EXPECT_EQ(ShortValueOf(transport.frames.back()), 1);
   EXPECT_EQ(session.State().ganging.enabled, 1);
-  EXPECT_EQ(session.State().distributionMode, 2);
   EXPECT_EQ(session.State().outputs[2].volume, 900);
   EXPECT_EQ(session.Main().Strips().Strip(2).volumeText, FormatVolume(900));
-  EXPECT_EQ(session.State().mic.noiseGate, 0);
+  EXPECT_EQ(session.State().mic.noiseGate, 40) << "a missing key's default, limited to the range";
   const std::vector<uint8_t> volume3 = test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0);
   EXPECT_NE(std::find(transport.frames.begin(), transport.frames.end(), volume3),
             transport.frames.end());

@@ -73,37 +73,5 @@ TEST(InputGainPage, StoresTheRepliesThatBelongToIt) {
   EXPECT_EQ(InputGainPage::LevelCode(5), 0);
 }
 
-TEST(InputGainPage, CopyToTheMainPageFollowsTheDistributionMode) {
-  InputGainRecord gain;
-  gain.level = {901, 902, 903, 904, 905};
-  gain.mute = {1, 1, 1, 1, 1};
-  gain.sourceChoice = 2;
-  gain.digitalInput = 1;
-
-  const struct {
-    int mode;
-    bool copied;
-    bool musicCopied;
-  } cases[] = {{0, false, false}, {1, true, true}, {2, true, false}};
-  for (const auto& c : cases) {
-    MainPageRecord main;
-    CopyInputGainToMainPage(gain, c.mode, main);
-    EXPECT_EQ(main.inputSource, c.copied ? 2 : 0) << c.mode;
-    EXPECT_EQ(main.digitalInput, c.copied ? 1 : 0) << c.mode;
-    EXPECT_EQ(main.sourceLevel[kSourceMic], c.copied ? 904 : 880) << c.mode;
-    EXPECT_EQ(main.sourceMute[kSourceDigital], c.copied ? 1 : 0) << c.mode;
-    EXPECT_EQ(main.sourceLevel[kSourceMusic], c.musicCopied ? 905 : 880) << c.mode;
-    EXPECT_EQ(main.sourceMute[kSourceMusic], c.musicCopied ? 1 : 0) << c.mode;
-  }
-
-  MainPageRecord main;
-  main.sourceLevel = {1, 2, 3, 4, 5};
-  main.inputSource = 3;
-  InputGainRecord back;
-  CopyMainPageToInputGain(main, back);
-  EXPECT_EQ(back.level, main.sourceLevel);
-  EXPECT_EQ(back.sourceChoice, 3);
-}
-
 }  // namespace
 }  // namespace vemora

@@ -58,7 +58,8 @@ class MainPageTest : public ::testing::Test {
   VirtualClock clock;
   RecordingSink sink{&clock};
   PageHost host{state, sink};
-  MainPage page{state, sink};
+  SetupEditor editor{state, sink};
+  MainPage page{editor};
   QTemporaryDir dir;
   std::vector<std::string> log;
   int pushes = 0;
@@ -71,7 +72,7 @@ TEST_F(MainPageTest, SourceLevelEntrySendsAndMovesTheMirroredFader) {
   EXPECT_FALSE(f.isLong);
   EXPECT_EQ(f.code, 4099);
   EXPECT_EQ(f.value, 1030);
-  EXPECT_EQ(state.mainPage.sourceLevel[kSourceDigital], 1030);
+  EXPECT_EQ(state.inputGain.level[kSourceDigital], 1030);
   EXPECT_EQ(page.View().sources[kSourceDigital].faderPos, 430);
   EXPECT_EQ(page.View().sources[kSourceDigital].levelText, "3.0");
   EXPECT_GT(pushes, 0);
@@ -150,8 +151,8 @@ TEST_F(MainPageTest, InputListSendsSourceAndDigitalChoice) {
       EXPECT_EQ(sink.frames[1].code, 441);
       EXPECT_EQ(sink.frames[1].value, c.digitalInput);
     }
-    EXPECT_EQ(state.mainPage.inputSource, c.inputSource);
-    EXPECT_EQ(state.mainPage.digitalInput, c.digitalInput);
+    EXPECT_EQ(state.inputGain.sourceChoice, c.inputSource);
+    EXPECT_EQ(state.inputGain.digitalInput, c.digitalInput);
     EXPECT_EQ(page.View().inputListIndex, c.item);
   }
   sink.Clear();
@@ -165,8 +166,8 @@ TEST_F(MainPageTest, RefreshShowsTheInputListItemAndSendsNothing) {
   } cases[] = {{0, 1, 0}, {1, 0, 1},  {1, 1, 2},  {2, 0, 3},
                {3, 1, 4}, {7, 0, -1}, {1, 5, -1}, {-1, 0, -1}};
   for (const auto& c : cases) {
-    state.mainPage.inputSource = c.inputSource;
-    state.mainPage.digitalInput = c.digitalInput;
+    state.inputGain.sourceChoice = c.inputSource;
+    state.inputGain.digitalInput = c.digitalInput;
     page.RefreshMainPage();
     EXPECT_EQ(page.View().inputListIndex, c.item) << c.inputSource << "/" << c.digitalInput;
   }
@@ -175,19 +176,19 @@ TEST_F(MainPageTest, RefreshShowsTheInputListItemAndSendsNothing) {
 
 TEST_F(MainPageTest, RefreshTakesEveryControlFromTheRecord) {
   MainPageRecord& r = state.mainPage;
-  r.autoModeSwitching = 1;
-  r.feedback = 3;
-  r.noiseGate = 55;
-  r.micPhase = 1;
-  r.micEffectLevel = 1100;
-  r.sourceLevel[kSourceAnalog] = 950;
-  r.sourceMute[kSourceAnalog] = 1;
-  r.outputVolume[7] = 1150;
-  r.outputMute[7] = 1;
-  r.outputDelay[7] = 961;
+  state.autoModeSwitching = 1;
+  state.mic.feedback = 3;
+  state.mic.noiseGate = 55;
+  state.mic.phase = 1;
+  state.mic.effectVolume = 1100;
+  state.inputGain.level[kSourceAnalog] = 950;
+  state.inputGain.mute[kSourceAnalog] = 1;
+  state.outputs[7].volume = 1150;
+  state.outputs[7].mute = 1;
+  state.outputs[7].delay = 961;
   r.selectedHpfType = 4;
   r.selectedLpfFreq = 701;
-  r.sourceLevel[kSourceMic] = 5000;  // as received: shown, fader held in range
+  state.inputGain.level[kSourceMic] = 5000;  // as received: shown, fader held in range
   page.RefreshMainPage();
 
   const MainPageView& v = page.View();
@@ -241,7 +242,7 @@ TEST_F(MainPageTest, NoiseGateCommitsOnLeavingAndStepsWithinItsLimits) {
   EXPECT_TRUE(sink.frames.empty());
   page.OnNoiseGateEntered(55);  // -45 dB typed
   page.OnNoiseGateEntered(90);  // above -32 dB
-  state.mainPage.noiseGate = 68;
+  state.mic.noiseGate = 68;
   page.StepFocusedValue({MainControl::NoiseGate, 0}, true);
   page.StepFocusedValue({MainControl::NoiseGate, 0}, false);
   page.OnNoiseGateEntered(-1);  // no number: -60 dB
@@ -256,7 +257,7 @@ TEST_F(MainPageTest, NoiseGateCommitsOnLeavingAndStepsWithinItsLimits) {
 }
 
 TEST_F(MainPageTest, StepFocusedValueRoutesToTheFocusedControl) {
-  state.mainPage.sourceLevel[kSourceDigital] = 1060;
+  state.inputGain.level[kSourceDigital] = 1060;
   EXPECT_TRUE(page.StepFocusedValue({MainControl::SourceLevel, kSourceDigital}, true));
   EXPECT_TRUE(page.StepFocusedValue({MainControl::OutputVolume, 2}, false));
   EXPECT_TRUE(page.StepFocusedValue({MainControl::OutputDelayMs, 11}, true));
@@ -329,7 +330,7 @@ TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHa
   EXPECT_EQ(log.back(), "language 1033");
 
   // A folder that is not there: the reason comes from the system, in the English text.
-  MainPage english{state, sink, kLanguageChinese};
+  MainPage english{editor, kLanguageChinese};
   std::vector<std::string> boxes;
   MainPageCallbacks cb;
   cb.messageBox = [&boxes](const std::string& text) { boxes.push_back(text); };
@@ -425,18 +426,13 @@ TEST_F(MainPageTest, NamesFileThatCouldNotBeReadIsNeverWritten) {
   EXPECT_EQ(log[1].rfind("box The channel names were not saved: " + path, 0), 0u) << log[1];
 }
 
-TEST_F(MainPageTest, ReportedSourceValuesShowAfterTheNextDistribution) {
+TEST_F(MainPageTest, ReportedSourceValuesShowAtTheNextRefresh) {
   InputGainPage gain(state.inputGain);
   DeviceMessage m;
   m.code = 4100;
   m.word1 = 950;
   m.word2 = 1;
   ASSERT_TRUE(gain.StoreReported(m));
-  page.RefreshMainPage();
-  EXPECT_EQ(page.View().sources[kSourceAnalog].levelText, "-12.0");
-
-  state.distributionMode = 1;
-  host.DistributeRecords();
   page.RefreshMainPage();
   EXPECT_EQ(page.View().sources[kSourceAnalog].levelText, "-5.0");
   EXPECT_TRUE(page.View().sources[kSourceAnalog].muted);

@@ -48,16 +48,20 @@ class MatrixPageTest : public ::testing::Test {
 
   int G(MixInput input) const { return record.mix[input]; }
 
-  OutChannelRecord record;
+  EditorState state;
+  OutChannelRecord& record = state.outputs[2];
   RecordingSink sink;
-  MatrixPage page{2, record, sink};  // output 3
+  SetupEditor editor{state, sink};
+  MatrixPage page{2, editor};  // output 3
   int pushes = 0;
 };
 
-TEST_F(MatrixPageTest, StartsAtUnityUntilLoadedFromTheRecord) {
-  for (int i = 0; i < kMixGainCount; ++i) EXPECT_EQ(page.Gain(i), 100);
-  page.LoadFromRecord();
+TEST_F(MatrixPageTest, ShowsTheChannelsOwnGains) {
+  for (int i = 0; i < kMixGainCount; ++i) EXPECT_EQ(page.Gain(i), 41 + 3 * i);
+  record.mix[kMixAux3] = 61;  // no copy to load: the page reads the setup
+  EXPECT_EQ(page.Gain(kMixAux3), 61);
   page.RefreshControls();
+  EXPECT_EQ(page.View(kMixAux3).text, "-39");
   EXPECT_EQ(page.Gains(), record.mix);
   EXPECT_EQ(page.View(kMixAux7).text, FormatMixGain(G(kMixAux7)));
   EXPECT_EQ(page.View(kMixAux7).faderPos, 146 - G(kMixAux7));
@@ -65,7 +69,6 @@ TEST_F(MatrixPageTest, StartsAtUnityUntilLoadedFromTheRecord) {
 }
 
 TEST_F(MatrixPageTest, SecondGroupFaderSendsTheWholeGroupWithAux8InTheFlag) {
-  page.LoadFromRecord();
   page.OnFaderMoved(kMixBtR, 46);  // 0 dB
   ASSERT_EQ(sink.frames.size(), 1u);
   ExpectFrame(sink.frames[0], 1219, G(kMixAux8), G(kMixAux1) * 256 + G(kMixAux2),
@@ -79,7 +82,6 @@ TEST_F(MatrixPageTest, SecondGroupFaderSendsTheWholeGroupWithAux8InTheFlag) {
 }
 
 TEST_F(MatrixPageTest, FirstGroupFaderSendsNineGainsWithFlagZeroAndMicDLInExtra) {
-  page.LoadFromRecord();
   page.OnFaderMoved(kMixCEN, 146 - 77);
   ASSERT_EQ(sink.frames.size(), 1u);
   ExpectFrame(sink.frames[0], 1203, 0, G(kMixFL) * 256 + G(kMixFR), G(kMixSUB) * 256 + 77,
@@ -89,7 +91,6 @@ TEST_F(MatrixPageTest, FirstGroupFaderSendsNineGainsWithFlagZeroAndMicDLInExtra)
 }
 
 TEST_F(MatrixPageTest, FramesMatchTheOutputPagesSendAllLayout) {
-  page.LoadFromRecord();
   page.OnFaderMoved(kMixFL, 100);
   page.OnFaderMoved(kMixAux8, 100);
   ASSERT_EQ(sink.frames.size(), 2u);
@@ -103,6 +104,7 @@ TEST_F(MatrixPageTest, FramesMatchTheOutputPagesSendAllLayout) {
 }
 
 TEST_F(MatrixPageTest, LevelEntryAndStepping) {
+  record.mix.fill(100);
   page.OnLevelEntered(kMixRL, 100);  // unchanged
   EXPECT_TRUE(sink.frames.empty());
   page.OnLevelEntered(kMixRL, -1);  // no number: -60 dB
@@ -128,24 +130,16 @@ TEST_F(MatrixPageTest, LevelEntryAndStepping) {
   EXPECT_TRUE(sink.frames.empty());
 }
 
-TEST_F(MatrixPageTest, ReceivedGainsOutsideTheRangeAreSentAsTheirLowByteAndDrawnClamped) {
+TEST_F(MatrixPageTest, ReceivedGainsOutsideTheRangeAreDrawnClampedAndNeverSentAsReceived) {
   record.mix[kMixMicDL] = 0x1FF;
-  page.LoadFromRecord();
   page.RefreshControls();
   EXPECT_EQ(page.View(kMixMicDL).faderPos, 40);
+  EXPECT_EQ(record.mix[kMixMicDL], 0x1FF) << "kept as received until its group is sent";
   page.OnFaderMoved(kMixFL, 46);
   ASSERT_EQ(sink.frames.size(), 1u);
-  EXPECT_EQ(sink.frames[0].extra, 0xFF);
-  // The page's copy keeps the value as received until the user changes that gain.
-  EXPECT_EQ(record.mix[kMixMicDL], 0x1FF);
-}
-
-TEST_F(MatrixPageTest, StoreToRecordWritesTheCopyBack) {
-  OutChannelRecord other;
-  MatrixPage fresh(5, other, sink);
-  other.mix[kMixAux1] = 70;
-  fresh.StoreToRecord();
-  EXPECT_EQ(other.mix[kMixAux1], 100);
+  // The group goes out whole: the received gain is limited to +6 dB, never cut to a byte.
+  EXPECT_EQ(sink.frames[0].extra, 106);
+  EXPECT_EQ(record.mix[kMixMicDL], 106);
 }
 
 TEST(MatrixPageFormat, WholeDbTexts) {
@@ -156,12 +150,13 @@ TEST(MatrixPageFormat, WholeDbTexts) {
   for (const auto& c : cases) EXPECT_EQ(FormatMixGain(c.code), c.text) << c.code;
 }
 
-TEST(MatrixPageHost, HostLoadsThePagesOnDistributionAndStoresThemOnCollection) {
+TEST(MatrixPageHost, PagesShowWhatASyncReportedAndAnExportFindsTheirEdits) {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink(&clock);
   PageHost host(state, sink);
-  MatrixPage page(4, state.outputs[4], sink);
+  SetupEditor editor(state, sink);
+  MatrixPage page(4, editor);
   ASSERT_TRUE(host.RegisterPage(PageKind::Matrix, 4, &page));
 
   state.outputs[4].mix[kMixEffR] = 66;  // a sync reported it
@@ -169,12 +164,9 @@ TEST(MatrixPageHost, HostLoadsThePagesOnDistributionAndStoresThemOnCollection) {
   EXPECT_EQ(page.Gain(kMixEffR), 66);
   EXPECT_EQ(page.View(kMixEffR).text, "-34");
 
-  // The page's copy leads until the host collects it before an export.
-  page.LoadFromRecord();
-  state.outputs[4].mix[kMixAux2] = 45;
-  host.CollectRecords();
-  EXPECT_EQ(state.outputs[4].mix[kMixAux2], 100);
   EXPECT_TRUE(sink.frames.empty());
+  page.OnLevelEntered(kMixAux2, 45);
+  EXPECT_EQ(state.outputs[4].mix[kMixAux2], 45) << "the edit is in the setup an export writes";
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(MicPageTest, SendAllQueuesBandsThenTheChainWithTheMainPagesPhase) {
   state.mic.noiseGate = 55;
   state.mic.effectVolume = 900;
   state.mic.phase = 0;
-  state.mainPage.micPhase = 1;  // inverted on the main page
+  state.mic.phase = 1;  // inverted on the main page
 
   const PacedSequence seq = page.BuildSendAllSequence();
   PacedExecutor executor(clock, sink);

@@ -72,7 +72,7 @@ class OutputStripsTest : public ::testing::Test {
   }
 
   void SetVolume(int c, int volume) {
-    state.mainPage.outputVolume[c] = volume;
+    state.outputs[c].volume = volume;
     state.outputs[c].volume = volume;
   }
 
@@ -85,7 +85,8 @@ class OutputStripsTest : public ::testing::Test {
   VirtualClock clock;
   RecordingSink sink{&clock};
   PageHost host{state, sink};
-  OutputStrips strips{state, sink};
+  SetupEditor editor{state, sink};
+  OutputStrips strips{editor};
   std::vector<std::string> messages;
   int pushes = 0;
 };
@@ -95,7 +96,7 @@ TEST_F(OutputStripsTest, VolumeEntryWithGangingOffSendsOnceForItsChannel) {
   state.ganging.enabled = 0;
   strips.OnVolumeEntered(2, 970);  // -3.0 typed into channel 3
   Expect({Short(515, 970)});
-  EXPECT_EQ(state.mainPage.outputVolume[2], 970);
+  EXPECT_EQ(state.outputs[2].volume, 970);
   EXPECT_EQ(state.outputs[2].volume, 970);
   EXPECT_EQ(state.outputs[1].volume, 1000);
   EXPECT_EQ(strips.Strip(2).volumeText, "-3.0");
@@ -136,7 +137,7 @@ TEST_F(OutputStripsTest, MuteAndPhaseAreSentOnceWhileTheGangFollows) {
   Gang(4, {4, 5});
   strips.OnMuteClicked(4);
   Expect({Short(1109, 1)});
-  EXPECT_EQ(state.mainPage.outputMute[5], 1);
+  EXPECT_EQ(state.outputs[5].mute, 1);
   EXPECT_EQ(state.outputs[5].mute, 1);
   EXPECT_TRUE(strips.Strip(5).muted);
 
@@ -189,7 +190,7 @@ TEST_F(OutputStripsTest, DelayLimitsAndTexts) {
 
 TEST_F(OutputStripsTest, GangedDelayMovesBySameStepWithinLimits) {
   Gang(0, {0, 3});
-  state.mainPage.outputDelay[3] = 4790;
+  state.outputs[3].delay = 4790;
   strips.OnDelayMsEntered(0, 961);
   Expect({Long4(1169, 961), Long4(1172, 4800)});
   EXPECT_EQ(state.outputs[3].delay, 4800);
@@ -199,9 +200,9 @@ TEST_F(OutputStripsTest, MetresEntryAppliesToItsChannelOnly) {
   Gang(0, {0, 1});
   strips.OnDelayMetresEntered(0, 6.8);
   Expect({Long4(1169, 961)});
-  EXPECT_EQ(state.mainPage.outputDelay[0], 961);
   EXPECT_EQ(state.outputs[0].delay, 961);
-  EXPECT_EQ(state.mainPage.outputDelay[1], 1);
+  EXPECT_EQ(state.outputs[0].delay, 961);
+  EXPECT_EQ(state.outputs[1].delay, 1);
   EXPECT_EQ(strips.Strip(0).delayMsText, " 20.00ms");
 }
 
@@ -209,12 +210,12 @@ TEST_F(OutputStripsTest, MetresEntryAppliesToItsChannelOnly) {
 // that shows it: read back on leaving the entry, it keeps that delay and sends nothing.
 TEST_F(OutputStripsTest, EveryShownDistanceReadsBackAsTheDelayThatShowsIt) {
   for (int code = kOutputDelayMin; code <= kOutputDelayMax; ++code) {
-    state.mainPage.outputDelay[0] = code;
+    state.outputs[0].delay = code;
     strips.Refresh();
     const std::string shown = strips.Strip(0).delayMetresText;
     strips.OnDelayMetresEntered(0, std::stod(shown));
     ASSERT_TRUE(sink.frames.empty()) << code;
-    ASSERT_EQ(state.mainPage.outputDelay[0], code);
+    ASSERT_EQ(state.outputs[0].delay, code);
     ASSERT_EQ(strips.Strip(0).delayMetresText, shown);
   }
   strips.OnDelayMetresEntered(0, 1.0);  // another distance is still sent

@@ -259,69 +259,13 @@ TEST_F(PageHostTest, StripButtonsShowOnePageAndSelectOnlyForChannelsAndMic) {
   EXPECT_EQ(host.CopySourceChannel(), 0) << "the microphone copies from channel 1";
 }
 
-TEST_F(PageHostTest, DistributionModeDecidesWhichSourcesReachTheMainPage) {
-  for (int mode : {0, 1, 2}) {
-    SCOPED_TRACE(mode);
-    state.distributionMode = mode;
-    state.mainPage = MainPageRecord();
-    state.mainPage.sourceLevel = {500, 510, 520, 530, 540};
-    state.inputGain.level = {700, 710, 720, 730, 740};
-    state.inputGain.mute = {1, 0, 1, 0, 1};
-    state.inputGain.sourceChoice = 2;
-    state.inputGain.digitalInput = 1;
-    state.mic.noiseGate = 55;
-    state.outputs[7].volume = 950;
-    state.outputs[7].delay = 48;
-
-    host.DistributeRecords();
-
-    const MainPageRecord& main = state.mainPage;
-    using Levels = std::array<int32_t, kSourceCount>;
-    if (mode == 0) {
-      EXPECT_EQ(main.sourceLevel, (Levels{500, 510, 520, 530, 540}));
-      EXPECT_EQ(main.inputSource, 0);
-    } else {
-      EXPECT_EQ(main.inputSource, 2);
-      EXPECT_EQ(main.digitalInput, 1);
-      const int music = mode == 1 ? 740 : 540;  // an import keeps the main page's music level
-      EXPECT_EQ(main.sourceLevel, (Levels{700, 710, 720, 730, music}));
-      EXPECT_EQ(main.sourceMute, (Levels{1, 0, 1, 0, mode == 1 ? 1 : 0}));
-    }
-    EXPECT_EQ(main.noiseGate, 55) << "the rest is copied in every mode";
-    EXPECT_EQ(main.outputVolume[7], 950);
-    EXPECT_EQ(main.outputDelay[7], 48);
-  }
-}
-
-TEST_F(PageHostTest, CollectIsTheInverseOfDistributeAfterASync) {
-  state.distributionMode = 1;
-  state.inputGain.level = {700, 710, 720, 730, 740};
-  state.inputGain.mute = {1, 0, 1, 0, 1};
-  state.mic.feedback = 3;
-  state.outputs[2].phase = 1;
-  state.outputs[2].mute = 1;
-  host.DistributeRecords();
-  const EditorState synced = state;
-  host.CollectRecords();
-  EXPECT_EQ(state, synced);
-
-  // Main page edits go back into the records they mirror.
-  state.mainPage.outputDelay[5] = 961;
-  state.mainPage.sourceLevel[kSourceMusic] = 900;
-  state.mainPage.micEffectLevel = 700;
-  host.CollectRecords();
-  EXPECT_EQ(state.outputs[5].delay, 961);
-  EXPECT_EQ(state.inputGain.level[kSourceMusic], 900);
-  EXPECT_EQ(state.mic.effectVolume, 700);
-}
-
 TEST_F(PageHostTest, RefreshAfterSyncDistributesThenRefreshesInOrder) {
   std::vector<std::string> log;
   struct MainPage : FakePage {
     MainPage(std::vector<std::string>& log, EditorState& s) : FakePage("main", log), state(s) {}
     void RefreshControls() override {
       // The mirrors are filled before the main page redraws.
-      EXPECT_EQ(state.mainPage.outputVolume[11], 777);
+      EXPECT_EQ(state.outputs[11].volume, 777);
       FakePage::RefreshControls();
     }
     EditorState& state;

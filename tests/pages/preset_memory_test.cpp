@@ -171,7 +171,8 @@ TEST(PresetMemory, DialogRowsAndThePleaseSelectPaths) {
 TEST(PresetMemory, FactoryResetIsTheRecallOfRowEight) {
   EditorState viaMenu;
   RecordingSink menuSink;
-  MainPage page(viaMenu, menuSink);
+  SetupEditor editor(viaMenu, menuSink);
+  MainPage page(editor);
   MainPageCallbacks callbacks;
   callbacks.confirmFactoryReset = [] { return true; };
   page.SetCallbacks(callbacks);

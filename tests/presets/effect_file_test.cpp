@@ -33,7 +33,7 @@ TEST_F(EffectFileTest, MissingKeysTakeTheirDefaults) {
   EditorState state;
   state.mic.feedback = 3;
   state.outputs[0].delay = 77;
-  state.mainPage.micPhase = 1;  // not filed: untouched
+  state.mic.phase = 1;  // not filed: untouched
   ASSERT_TRUE(ReadEffectFile(path, state).ok);
   EXPECT_EQ(state.outputs[2].volume, 900);
   EXPECT_EQ(state.outputs[0].volume, 1000);
@@ -43,11 +43,12 @@ TEST_F(EffectFileTest, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(state.outputs[5].bands[4], (PeqBand{1, 0, 21, 333, 120}));
   EXPECT_EQ(state.outputs[5].mix[kMixAux8], 100);
   EXPECT_EQ(state.mic.feedback, 0);
-  EXPECT_EQ(state.mic.noiseGate, 0);
+  // Defaults outside their parameter's range are limited like any value.
+  EXPECT_EQ(state.mic.noiseGate, 40);
   EXPECT_EQ(state.mic.hpf, (PassFilter{0, 0}));
   EXPECT_EQ(state.echo.leftEchoGain, 1);
   EXPECT_EQ(state.reverb.wetLevel, 0);
-  EXPECT_EQ(state.mainPage.micPhase, 1);
+  EXPECT_EQ(state.mic.phase, 1);
 }
 
 TEST_F(EffectFileTest, UnreadableOrForeignFilesChangeNothing) {

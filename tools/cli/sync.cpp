@@ -103,7 +103,7 @@ void PrintState(const EditorState& s, const PresetNameCodec& codec) {
   }
   std::printf("    input      %s\n",
               SourceInputText(s.inputGain.sourceChoice, s.inputGain.digitalInput).c_str());
-  std::printf("    auto mode switching  %s\n", OnOff(s.mainPage.autoModeSwitching).c_str());
+  std::printf("    auto mode switching  %s\n", OnOff(s.autoModeSwitching).c_str());
 
   std::printf("microphone\n");
   std::printf("    effect level %s  noise gate %s  feedback %d\n",

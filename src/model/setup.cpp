@@ -1,0 +1,265 @@
+#include "model/setup.h"
+
+#include "model/state_fields.h"
+
+namespace vemora {
+
+namespace {
+
+int MixGroupOfParam(Param p) {
+  return p == Param::OutputMixFirst ? 0 : 1;
+}
+
+int MixGroupSize(int group) {
+  return group == 0 ? kMixFirstGroupCount : kMixGainCount - kMixFirstGroupCount;
+}
+
+ValueRange BandFieldRange(int field, int type) {
+  const bool shelf = IsShelf(type);
+  switch (field) {
+    case kBandEnable:
+      return {0, 1};
+    case kBandType:
+      return {0, kBandTypeCount - 1};
+    case kBandQ:
+      return {0, shelf ? kShelfQMax : kQMax};
+    case kBandFreq:
+      return {kBandFreqMin, kBandFreqMax};
+    default:
+      return shelf ? ValueRange{kShelfGainMin, kShelfGainMax} : ValueRange{kGainMin, kGainMax};
+  }
+}
+
+}  // namespace
+
+int FieldCount(Param param) {
+  switch (Info(param).kind) {
+    case ParamKind::Band:
+      return 5;
+    case ParamKind::Filter:
+      return 2;
+    case ParamKind::Mix:
+      return MixGroupSize(MixGroupOfParam(param));
+    case ParamKind::Value:
+    case ParamKind::GangRow:
+      return 1;
+  }
+  return 1;
+}
+
+const char* FieldName(Param param, int field) {
+  switch (Info(param).kind) {
+    case ParamKind::Band: {
+      static const char* const kNames[] = {"enable", "type", "q", "freq", "gain"};
+      return field >= 0 && field < 5 ? kNames[field] : "";
+    }
+    case ParamKind::Filter:
+      return field == kFilterType ? "type" : "freq";
+    case ParamKind::Mix:
+      return "gain";
+    case ParamKind::GangRow:
+      return "members";
+    case ParamKind::Value:
+      return "value";
+  }
+  return "";
+}
+
+ParamValue GetParam(const Setup& setup, const ParamRef& ref) {
+  ParamValue v;
+  if (!ValidRef(ref)) return v;
+  Setup& s = const_cast<Setup&>(setup);  // the accessors below only read
+  switch (Info(ref.param).kind) {
+    case ParamKind::Band: {
+      const PeqBand& b = *BandField(s, ref);
+      v.f = {b.enable, b.type, b.q, b.freq, b.gain};
+      break;
+    }
+    case ParamKind::Filter: {
+      const PassFilter& f = *FilterField(s, ref);
+      v.f[kFilterType] = f.type;
+      v.f[kFilterFreq] = f.freq;
+      break;
+    }
+    case ParamKind::Mix: {
+      const auto& mix = *MixField(s, ref);
+      const int group = MixGroupOfParam(ref.param);
+      const int first = MixGroupFirstInput(group);
+      for (int i = 0; i < MixGroupSize(group); ++i) v.f[i] = mix[first + i];
+      break;
+    }
+    case ParamKind::GangRow:
+      v.f[0] = setup.ganging.RowBits(ref.a);
+      break;
+    case ParamKind::Value:
+      v.f[0] = *ValueField(s, ref);
+      break;
+  }
+  return v;
+}
+
+bool SetParam(Setup& setup, const ParamRef& ref, const ParamValue& v) {
+  if (!ValidRef(ref)) return false;
+  switch (Info(ref.param).kind) {
+    case ParamKind::Band:
+      *BandField(setup, ref) = PeqBand{v.f[kBandEnable], v.f[kBandType], v.f[kBandQ],
+                                       v.f[kBandFreq], v.f[kBandGain]};
+      return true;
+    case ParamKind::Filter:
+      *FilterField(setup, ref) = PassFilter{v.f[kFilterType], v.f[kFilterFreq]};
+      return true;
+    case ParamKind::Mix: {
+      auto& mix = *MixField(setup, ref);
+      const int group = MixGroupOfParam(ref.param);
+      const int first = MixGroupFirstInput(group);
+      for (int i = 0; i < MixGroupSize(group); ++i) mix[first + i] = v.f[i];
+      return true;
+    }
+    case ParamKind::GangRow:
+      setup.ganging.SetRowBits(ref.a, v.f[0]);
+      return true;
+    case ParamKind::Value:
+      *ValueField(setup, ref) = v.f[0];
+      return true;
+  }
+  return false;
+}
+
+ValueRange ValueParamRange(const ParamRef& ref) {
+  if (ref.param == Param::EchoParam) {
+    const EffectParamLimits l = EchoParamLimits(ref.a);
+    return {l.lo, l.hi};
+  }
+  if (ref.param == Param::ReverbParam) {
+    const EffectParamLimits l = ReverbParamLimits(ref.a);
+    return {l.lo, l.hi};
+  }
+  const ParamInfo& info = Info(ref.param);
+  return {info.lo, info.hi};
+}
+
+ValueRange FieldRange(const ParamRef& ref, int field, const ParamValue& value) {
+  const ParamInfo& info = Info(ref.param);
+  switch (info.kind) {
+    case ParamKind::Band:
+      return BandFieldRange(field, value.f[kBandType]);
+    case ParamKind::Filter:
+      return field == kFilterType ? ValueRange{0, kPassTypeMax} : ValueRange{info.lo, info.hi};
+    case ParamKind::Value:
+      return ValueParamRange(ref);
+    case ParamKind::Mix:
+    case ParamKind::GangRow:
+      return {info.lo, info.hi};
+  }
+  return {0, 0};
+}
+
+bool InRange(const ParamRef& ref, const ParamValue& value) {
+  for (int i = 0; i < FieldCount(ref.param); ++i) {
+    if (!FieldRange(ref, i, value).Contains(value.f[i])) return false;
+  }
+  return true;
+}
+
+ParamValue LimitToRange(const ParamRef& ref, const ParamValue& value) {
+  ParamValue out = value;
+  // The band's type decides the Q and gain ranges, so it is settled first.
+  if (Info(ref.param).kind == ParamKind::Band) {
+    out.f[kBandType] = FieldRange(ref, kBandType).Limit(out.f[kBandType]);
+  }
+  for (int i = 0; i < FieldCount(ref.param); ++i) {
+    out.f[i] = FieldRange(ref, i, out).Limit(out.f[i]);
+  }
+  return out;
+}
+
+bool HasCommand(const ParamRef& ref) {
+  return CommandCode(ref) != 0;
+}
+
+bool IsShortForm(const ParamRef& ref) {
+  return Info(ref.param).form == FrameForm::Short;
+}
+
+LongCommand EncodeParam(const ParamRef& ref, const ParamValue& v) {
+  const int code = CommandCode(ref);
+  const ParamInfo& info = Info(ref.param);
+  switch (info.kind) {
+    case ParamKind::Band:
+      return EncodeBand(code, PeqBand{v.f[kBandEnable], v.f[kBandType], v.f[kBandQ],
+                                      v.f[kBandFreq], v.f[kBandGain]});
+    case ParamKind::Filter:
+      return EncodeFilter(code, PassFilter{v.f[kFilterType], v.f[kFilterFreq]});
+    case ParamKind::Mix: {
+      std::array<int32_t, kMixGainCount> mix{};
+      const int group = MixGroupOfParam(ref.param);
+      const int first = MixGroupFirstInput(group);
+      for (int i = 0; i < MixGroupSize(group); ++i) mix[first + i] = v.f[i];
+      return EncodeMix(code, group, mix);
+    }
+    case ParamKind::GangRow:
+      return EncodeGangRow(ref.a, v.f[0]);
+    case ParamKind::Value:
+      break;
+  }
+  switch (info.form) {
+    case FrameForm::LongFlag0:
+      return LongCommand{code, 0, v.f[0], 0, 0, 0, 0};
+    case FrameForm::Short:
+      return LongCommand{code, 0, v.f[0], 0, 0, 0, 0};
+    default:
+      return Long4(code, v.f[0]);
+  }
+}
+
+ParamValue DecodeParam(const ParamRef& ref, const LongCommand& c) {
+  ParamValue v;
+  switch (Info(ref.param).kind) {
+    case ParamKind::Band:
+      v.f = {c.flag, c.word1, c.word2, c.word4, c.word3};
+      break;
+    case ParamKind::Filter:
+      v.f[kFilterType] = c.word1;
+      v.f[kFilterFreq] = c.word2;
+      break;
+    case ParamKind::Mix: {
+      std::array<int32_t, kMixGainCount> mix{};
+      const int group = MixGroupOfParam(ref.param);
+      DecodeMix(c, group, mix);
+      const int first = MixGroupFirstInput(group);
+      for (int i = 0; i < MixGroupSize(group); ++i) v.f[i] = mix[first + i];
+      break;
+    }
+    case ParamKind::GangRow:
+      v.f[0] = c.word2;
+      break;
+    case ParamKind::Value:
+      v.f[0] = c.word1;
+      break;
+  }
+  return v;
+}
+
+const std::vector<ParamRef>& AllParams() {
+  static const std::vector<ParamRef> all = [] {
+    std::vector<ParamRef> refs;
+    for (int p = 0; p < kParamCount; ++p) {
+      const ParamInfo& info = Info(static_cast<Param>(p));
+      for (int a = 0; a < info.countA; ++a) {
+        for (int b = 0; b < info.countB; ++b) refs.push_back(ParamRef{info.param, a, b});
+      }
+    }
+    return refs;
+  }();
+  return all;
+}
+
+std::vector<ParamRef> DifferingParams(const Setup& a, const Setup& b) {
+  std::vector<ParamRef> out;
+  for (const ParamRef& ref : AllParams()) {
+    if (GetParam(a, ref) != GetParam(b, ref)) out.push_back(ref);
+  }
+  return out;
+}
+
+}  // namespace vemora

@@ -1,0 +1,62 @@
+#include "pages/setup_editor.h"
+
+namespace vemora {
+
+SetupEditor::SetupEditor(EditorState& state, CommandSink& sink, QObject* parent)
+    : QObject(parent), m_state(state), m_sink(sink) {}
+
+Edit SetupEditor::Change(const ParamRef& ref, const ParamValue& after, EditSend send) const {
+  return Edit{ref, GetParam(m_state, ref), after, send};
+}
+
+Edit SetupEditor::ChangeWord(const ParamRef& ref, int32_t after, EditSend send) const {
+  ParamValue v = GetParam(m_state, ref);
+  v.f[0] = after;
+  return Edit{ref, GetParam(m_state, ref), v, send};
+}
+
+ParamValue LimitReported(const ParamRef& ref, const ParamValue& value,
+                         std::vector<LimitedValue>& limited) {
+  const ParamValue used = LimitToRange(ref, value);
+  for (int i = 0; i < FieldCount(ref.param); ++i) {
+    if (used.f[i] != value.f[i]) limited.push_back(LimitedValue{ref, i, value.f[i], used.f[i]});
+  }
+  return used;
+}
+
+std::vector<LimitedValue> SetupEditor::Apply(const EditGroup& group) {
+  std::vector<LimitedValue> limited;
+  std::vector<ParamRef> changed;
+  changed.reserve(group.edits.size());
+  for (const Edit& edit : group.edits) {
+    if (!ValidRef(edit.ref)) continue;
+    const ParamValue value = LimitReported(edit.ref, edit.after, limited);
+    SetParam(m_state, edit.ref, value);
+    changed.push_back(edit.ref);
+    if (edit.send == EditSend::None || !HasCommand(edit.ref)) continue;
+    const LongCommand frame = EncodeParam(edit.ref, value);
+    if (IsShortForm(edit.ref)) {
+      if (edit.send == EditSend::Now) {
+        m_sink.SendShortCommandNow(frame.code, frame.word1);
+      } else {
+        m_sink.SendShortCommand(frame.code, frame.word1);
+      }
+    } else if (edit.send == EditSend::Now) {
+      m_sink.SendLongCommandNow(frame);
+    } else {
+      m_sink.SendLongCommand(frame);
+    }
+  }
+  if (!changed.empty()) emit parametersChanged(changed);
+  return limited;
+}
+
+EditGroup SetupEditor::EditsTo(const Setup& target) const {
+  EditGroup group;
+  for (const ParamRef& ref : DifferingParams(m_state, target)) {
+    group.edits.push_back(Edit{ref, GetParam(m_state, ref), GetParam(target, ref)});
+  }
+  return group;
+}
+
+}  // namespace vemora

@@ -1,0 +1,87 @@
+#pragma once
+// Edits of the working setup as values, and the one place that applies them: each edit's value
+// is limited to its parameter's range, stored, sent in the pages' form (unless the edit is a copy
+// the processor makes itself, such as a gang partner's), and the views are told which
+// parameters changed.
+#include <QObject>
+#include <string>
+#include <vector>
+
+#include "link/command_sink.h"
+#include "model/records.h"
+#include "model/setup.h"
+
+namespace vemora {
+
+// How an edit reaches the processor.
+enum class EditSend : uint8_t {
+  Queue,  // the send queue (a waiting frame of the same code is replaced)
+  Now,    // written at once, as drags send
+  None    // stored only: the processor makes the same change itself (gang copies)
+};
+
+struct Edit {
+  ParamRef ref;
+  ParamValue before;
+  ParamValue after;
+  EditSend send = EditSend::Queue;
+};
+
+struct EditGroup {
+  std::vector<Edit> edits;
+  bool Empty() const { return edits.empty(); }
+};
+
+// A value a file or the user asked for that was outside its parameter's range.
+struct LimitedValue {
+  ParamRef ref;
+  int field = 0;
+  int64_t asked = 0;
+  int32_t used = 0;
+};
+
+class SetupEditor : public QObject {
+  Q_OBJECT
+
+ public:
+  // Both must outlive the editor.
+  SetupEditor(EditorState& state, CommandSink& sink, QObject* parent = nullptr);
+
+  EditorState& State() { return m_state; }
+  const EditorState& State() const { return m_state; }
+  CommandSink& Sink() { return m_sink; }
+
+  ParamValue Value(const ParamRef& ref) const { return GetParam(m_state, ref); }
+  int32_t Word(const ParamRef& ref) const { return GetParam(m_state, ref).f[0]; }
+
+  // An edit of the working value to `after`.
+  Edit Change(const ParamRef& ref, const ParamValue& after, EditSend send = EditSend::Queue) const;
+  Edit ChangeWord(const ParamRef& ref, int32_t after, EditSend send = EditSend::Queue) const;
+
+  // Stores and sends every edit in order, then signals once. Values outside their ranges are
+  // limited (never sent as asked) and listed in the return value.
+  std::vector<LimitedValue> Apply(const EditGroup& group);
+  // One edit.
+  void Apply(const Edit& edit) { Apply(EditGroup{{edit}}); }
+  void ApplyWord(const ParamRef& ref, int32_t value, EditSend send = EditSend::Queue) {
+    Apply(ChangeWord(ref, value, send));
+  }
+
+  // The edits that turn the working setup into `target`, in map order (parameters without a
+  // command are stored but not sent).
+  EditGroup EditsTo(const Setup& target) const;
+
+ signals:
+  // After a group was applied: the parameters it touched, in its order.
+  void parametersChanged(const std::vector<vemora::ParamRef>& refs);
+
+ private:
+  EditorState& m_state;
+  CommandSink& m_sink;
+};
+
+// The limited form of a value, with what was limited appended to `limited`.
+ParamValue LimitReported(const ParamRef& ref, const ParamValue& value,
+                         std::vector<LimitedValue>& limited);
+
+}  // namespace vemora
