@@ -9,11 +9,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
@@ -654,13 +656,51 @@ QString CMainDlg::ChooseEffectFile(bool save) {
 void CMainDlg::ImportEffectFile() {
   const QString path = ChooseEffectFile(false);
   if (path.isEmpty()) return;
-  const EffectFileResult result = m_frame.Session().ImportEffectFile(path.toStdString());
+  // The values the file held outside their ranges are listed once the push is over, so the
+  // box does not stand in front of the progress.
+  auto limited = std::make_shared<std::vector<LimitedKey>>();
+  auto file = std::make_shared<std::string>();
+  QPointer<QWidget> alive(m_view);
+  const EffectFileResult result = m_frame.Session().ImportEffectFile(
+      path.toStdString(), [this, alive, limited, file](bool) {
+        if (alive && !limited->empty()) Messages().ShowMessage(LimitedValuesText(*file, *limited));
+      });
+  const bool chinese = IsChineseInterface();
   if (!result.ok) {
-    const bool chinese = IsChineseInterface();
     Messages().ShowMessage((chinese ? QString::fromUtf8("无法导入参数文件:\n")
                                     : QStringLiteral("The effect file cannot be loaded:\n")) +
                            QString::fromStdString(result.Message()));
+    return;
   }
+  *limited = result.limited;
+  *file = result.path;
+}
+
+QString CMainDlg::LimitedValuesText(const std::string& path,
+                                    const std::vector<LimitedKey>& limited) const {
+  constexpr std::size_t kListed = 20;
+  const bool chinese = IsChineseInterface();
+  QString text = (chinese ? QString::fromUtf8("参数文件中以下数值超出范围, 已按范围限制后发送:\n")
+                          : QStringLiteral("These values of the effect file were outside their "
+                                           "ranges; the nearest allowed values were sent:\n")) +
+                 QString::fromStdString(path) + QStringLiteral("\n");
+  for (std::size_t i = 0; i < limited.size() && i < kListed; ++i) {
+    const LimitedKey& l = limited[i];
+    text += chinese ? QString::fromUtf8("%1 = %2, 使用 %3\n")
+                          .arg(QString::fromStdString(l.key))
+                          .arg(l.inFile)
+                          .arg(l.used)
+                    : QStringLiteral("%1 = %2, %3 used\n")
+                          .arg(QString::fromStdString(l.key))
+                          .arg(l.inFile)
+                          .arg(l.used);
+  }
+  if (limited.size() > kListed) {
+    const auto more = static_cast<qulonglong>(limited.size() - kListed);
+    text += chinese ? QString::fromUtf8("另有 %1 项").arg(more)
+                    : QStringLiteral("and %1 more").arg(more);
+  }
+  return text.trimmed();
 }
 
 void CMainDlg::ExportEffectFile() {

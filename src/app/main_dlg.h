@@ -18,6 +18,7 @@
 #include "model/records.h"
 #include "pages/main_page.h"
 #include "pages/matrix_page.h"
+#include "presets/effect_file.h"
 
 class QComboBox;
 class QLabel;
@@ -150,6 +151,7 @@ class CMainDlg : public QObject {
   bool ConfirmFactoryReset();
   QString ChooseEffectFile(bool save);
   void ImportEffectFile();
+  QString LimitedValuesText(const std::string& path, const std::vector<LimitedKey>& limited) const;
   void ExportEffectFile();
   void ShowAbout();
 

@@ -158,6 +158,16 @@ check "push runs to its end" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ];
 printf '[OTHER]\nA=1\n' >"$work/other.ini"
 "$cli" push "$work/other.ini" --simulate >/dev/null 2>"$work/err"
 check "push of a file that is no effect file exits 1" "$([ $? -eq 1 ] && grep -q 'not an effect file' "$work/err"; echo $?)"
+printf '[VEMORA]\r\n' >"$work/empty.eff"
+out=$("$cli" push "$work/empty.eff" --simulate 2>"$work/err")
+check "push of a file without any known key exits 1 and pushes nothing" "$([ $? -eq 1 ] && [ -z "$out" ] && grep -q 'nothing was loaded' "$work/err"; echo $?)"
+printf '[VEMORA]\r\nCH01_VOLUME=5000\r\nCH01_PEQ01_FREQ=9999\r\nCH02_MUTE=1\r\n' >"$work/wild.eff"
+out=$("$cli" push "$work/wild.eff" --simulate 2>"$work/err")
+check "push of wild values runs and lists what it limited" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ] && grep -q 'wild.eff: CH01_VOLUME=5000 is out of range; 1150 used' "$work/err" && grep -q 'CH01_PEQ01_FREQ=9999 is out of range; 772 used' "$work/err"; echo $?)"
+out=$("$cli" show "$work/wild.eff" 2>"$work/err")
+check "show prints the limited value and lists it" "$(echo "$out" | grep -Eq '^  CH01_VOLUME +1150  15.0 dB  \(limited\)$' && grep -q 'CH01_VOLUME=5000 is out of range' "$work/err"; echo $?)"
+printf '[VEMORA]\rCH03_VOLUME=900\r' >"$work/cr.eff"
+check "show reads CR-only line ends" "$("$cli" show "$work/cr.eff" 2>/dev/null | grep -Eq '^  CH03_VOLUME +900 '; echo $?)"
 "$cli" show "$work/missing.eff" >/dev/null 2>&1
 check "show of a missing file exits 1" "$([ $? -eq 1 ]; echo $?)"
 rm -rf "$work"

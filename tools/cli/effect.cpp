@@ -1,6 +1,7 @@
 // vemora-cli export, push, show and diff: effect files written, pushed and read as the editor
 // does it.
 #include <QEventLoop>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ bool LoadEffect(const char* command, const std::string& path, ProfileFile& profi
     return false;
   }
   return true;
+}
+
+// Every value of the file that was limited to its range, on stderr.
+void ReportLimited(const char* command, const std::string& path,
+                   const std::vector<LimitedKey>& limited) {
+  for (const LimitedKey& l : limited) {
+    std::fprintf(stderr, "vemora-cli %s: %s: %s\n", command, path.c_str(),
+                 LimitedKeyText(l).c_str());
+  }
 }
 
 // An argument that looks like an option is one: a file named "-x" is given as "./-x".
@@ -119,6 +129,7 @@ int RunPush(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vemora-cli push: %s\n", result.Message().c_str());
     return 1;
   }
+  ReportLimited("push", result.path, result.limited);
   loop.exec();
   std::fprintf(stderr, "\n");
   if (!completed || !connection.Flush()) return 1;
@@ -130,6 +141,14 @@ int RunShow(const std::vector<std::string>& args) {
   if (!ParseFileNames("show", args, 1)) return 2;
   ProfileFile profile;
   if (!LoadEffect("show", args[0], profile)) return 1;
+  // What an import would load: every value limited to its range.
+  Setup setup;
+  const EffectKeysRead read = ReadEffectKeys(profile, setup);
+  if (read.keysFound == 0) {
+    std::fprintf(stderr, "vemora-cli show: %s: no setting in its [%s] section\n", args[0].c_str(),
+                 kEffectFileSection);
+    return 1;
+  }
   std::string page;
   for (const EffectFileKey& key : EffectFileKeys()) {
     const std::string heading = EffectPageName(key);
@@ -138,11 +157,16 @@ int RunShow(const std::vector<std::string>& args) {
       page = heading;
     }
     const bool present = profile.HasKey(kEffectFileSection, key.key);
-    int value = profile.GetInt(kEffectFileSection, key.key, key.defaultValue);
-    if (key.nonZeroIsOne) value = value != 0 ? 1 : 0;
+    const int32_t* field = EffectKeyField(setup, key);
+    const int value = field != nullptr ? *field : key.defaultValue;
+    const bool limited =
+        std::any_of(read.limited.begin(), read.limited.end(),
+                    [&key](const LimitedKey& l) { return l.key == key.key; });
     std::printf("  %-20s %6d  %s%s\n", key.key.c_str(), value,
-                ReadableEffectValue(key, value).c_str(), present ? "" : "  (default)");
+                ReadableEffectValue(key, value).c_str(),
+                present ? (limited ? "  (limited)" : "") : "  (default)");
   }
+  ReportLimited("show", args[0], read.limited);
   const std::vector<std::string> unknown = UnknownEffectKeys(profile);
   if (!unknown.empty()) {
     std::printf("\nKeys the editor does not know\n");
