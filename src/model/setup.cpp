@@ -254,6 +254,14 @@ const std::vector<ParamRef>& AllParams() {
   return all;
 }
 
+std::string ParamName(const ParamRef& ref) {
+  const ParamInfo& info = Info(ref.param);
+  std::string name = info.name;
+  if (info.countA > 1) name += " " + std::to_string(ref.a + 1);
+  if (info.countB > 1) name += "." + std::to_string(ref.b + 1);
+  return name;
+}
+
 std::vector<ParamRef> DifferingParams(const Setup& a, const Setup& b) {
   std::vector<ParamRef> out;
   for (const ParamRef& ref : AllParams()) {

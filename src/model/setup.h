@@ -5,6 +5,7 @@
 // or sent; what the processor reports is kept as it comes.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/param_map.h"
@@ -66,6 +67,9 @@ const std::vector<ParamRef>& AllParams();
 // Whether a command sets the parameter (the echo and reverb high-pass and the two reported-only
 // reverb diffusers have none).
 bool HasCommand(const ParamRef& ref);
+
+// "output band 3.2", "noise gate": the family's name and the 1-based instance, for messages.
+std::string ParamName(const ParamRef& ref);
 
 // Parameters whose values differ between two setups, in map order.
 std::vector<ParamRef> DifferingParams(const Setup& a, const Setup& b);

@@ -13,8 +13,7 @@ namespace vemora {
 namespace {
 
 std::string Name(const ParamRef& ref) {
-  return std::string(Info(ref.param).name) + " " + std::to_string(ref.a) + "/" +
-         std::to_string(ref.b);
+  return ParamName(ref);
 }
 
 // A value inside the ranges that differs from parameter to parameter and from field to field,

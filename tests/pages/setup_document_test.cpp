@@ -1,0 +1,201 @@
+// The setup as one document, seen through a whole session against the virtual processor: a value
+// has one home, what the screen shows is what the processor runs and what an export writes, and
+// pushes leave nothing for a ganged processor to copy behind the editor's back.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "link/frame_parser.h"
+#include "link/virtual_processor.h"
+#include "model/state_fields.h"
+#include "model/values.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+namespace {
+
+class SetupDocumentTest : public ::testing::Test {
+ protected:
+  SetupDocumentTest() { processor.SetDelivery(VirtualProcessor::Delivery::kManual); }
+
+  void Sync() {
+    ASSERT_EQ(session.Link().Connect(), kOpenOk);
+    processor.PumpPending();
+    ASSERT_TRUE(session.Link().MainConnected());
+  }
+
+  // Lets the queue drain and the processor answer.
+  void Settle() {
+    for (int i = 0; i < 50; ++i) {
+      clock.RunUntilIdle();
+      clock.Advance(200);
+      if (processor.PumpPending() == 0 && session.Link().QueuedFrames() == 0) break;
+    }
+    clock.Advance(0);
+  }
+
+  // What the processor runs, read the way a sync reads it.
+  vemora::Setup Running() const {
+    std::vector<ProcessorReply> replies;
+    AppendParameterReplies(processor.Store().current, replies);
+    vemora::Setup running;
+    FrameParser parser;
+    for (const ProcessorReply& r : replies) {
+      parser.FeedAndParseAll(r.bytes.data(), r.size, [&running](const DeviceMessage& m) {
+        StoreReply(running, LongCommand{m.code, m.flag, m.word1, m.word2, m.word3, m.word4,
+                                        m.extra});
+      });
+    }
+    return running;
+  }
+
+  // Names of the parameters two setups differ in.
+  static std::string Differences(const vemora::Setup& a, const vemora::Setup& b) {
+    std::string names;
+    for (const ParamRef& ref : DifferingParams(a, b)) names += ParamName(ref) + "; ";
+    return names;
+  }
+
+  // One reply the processor sends on its own, outside a sync.
+  void Report(const ProcessorReply& reply) {
+    session.Link().OnBytes(reply.bytes.data(), reply.size);
+    clock.Advance(0);
+  }
+
+  std::string Write(const char* name, const std::string& bytes) {
+    const std::string path = dir.filePath(name).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  void Gang(int a, int b) {
+    GangDialogModel dialog = session.Host().OpenGangDialog();
+    dialog.Click(a, b);
+    if (session.State().ganging.enabled == 0) dialog.ToggleEnabled();
+    session.Host().AcceptGangDialog(dialog);
+    Settle();
+    ASSERT_EQ(session.State().ganging.GangOf(b), session.State().ganging.GangOf(a));
+  }
+
+  QTemporaryDir dir;
+  VirtualClock clock;
+  VirtualProcessor processor;
+  EditorSession session{processor, clock};
+};
+
+// The main page once kept copies of the microphone and source values that a reply outside a
+// sync put back to their synced values, so the page and an export showed what the processor
+// no longer ran.
+TEST_F(SetupDocumentTest, MainPageEditsStayWhatTheProcessorRunsAndWhatAnExportWrites) {
+  Sync();
+  session.Main().OnNoiseGateEntered(46);                   // -54 dB
+  session.Main().OnSourceLevelEntered(kSourceAnalog, 950);  // -5.0 dB
+  Settle();
+  Report(ProcessorReply::Words(OutputVolumeCode(4), 990, 0, 0, 0));
+
+  const MainPageView& view = session.Main().View();
+  EXPECT_EQ(view.mic.noiseGateText, "-54");
+  EXPECT_EQ(view.sources[kSourceAnalog].levelText, "-5.0");
+  const vemora::Setup running = Running();
+  EXPECT_EQ(running.mic.noiseGate, 46);
+  EXPECT_EQ(running.inputGain.level[kSourceAnalog], 950);
+  EXPECT_EQ(session.State().outputs[4].volume, 990);
+  EXPECT_EQ(session.State().processor.outputs[4].volume, 990);
+
+  const std::string path = dir.filePath("room.eff").toStdString();
+  ASSERT_TRUE(session.ExportEffectFile(path).ok);
+  const std::string file = Slurp(path);
+  EXPECT_NE(file.find("MCMIC_NOISE_GATE=46\r\n"), std::string::npos);
+  EXPECT_NE(file.find("ANALOG_VOL=950\r\n"), std::string::npos);
+}
+
+// The processor's side holds what it reported; the user's edits change the working setup only.
+TEST_F(SetupDocumentTest, TheProcessorsValuesAreKeptApartFromTheEdits) {
+  Sync();
+  EXPECT_EQ(Differences(session.State(), session.State().processor), "");
+  const int reported = session.State().processor.mic.noiseGate;
+  session.Main().OnNoiseGateEntered(reported == 60 ? 61 : 60);
+  EXPECT_EQ(Differences(session.State(), session.State().processor), "noise gate; ");
+  EXPECT_EQ(session.State().processor.mic.noiseGate, reported);
+}
+
+// A ganged processor copies a channel's mute to its partner; the import's last mute used to
+// leave after the frame that switched ganging back on.
+TEST_F(SetupDocumentTest, NoImportFrameFollowsTheFinalGangingSwitch) {
+  Sync();
+  Gang(10, 11);  // outputs 11 and 12
+  const std::string path =
+      Write("mute.eff", "[VEMORA]\r\nCH11_MUTE=0\r\nCH12_MUTE=1\r\nCH12_VOLUME=900\r\n");
+  ASSERT_TRUE(session.ImportEffectFile(path).ok);
+  Settle();
+  EXPECT_FALSE(session.TaskRunning());
+  EXPECT_EQ(session.TaskResult(), "Inport finished!");
+  EXPECT_EQ(session.Link().QueuedFrames(), 0);
+  const vemora::Setup running = Running();
+  EXPECT_EQ(running.outputs[11].mute, 1);
+  EXPECT_EQ(running.outputs[10].mute, 0) << "the partner took channel 12's mute";
+  EXPECT_EQ(running.ganging.enabled, 1);
+  EXPECT_EQ(Differences(running, session.State()), "");
+}
+
+// With ganging on, the processor copies a destination's bands, filters and phase to its gang;
+// the copy switches ganging off around its frames so the partner stays as the editor shows it.
+TEST_F(SetupDocumentTest, AChannelCopyIntoAGangedChannelLeavesItsPartnerAlone) {
+  Sync();
+  Gang(0, 1);
+  ChannelCopyModel model(5);
+  model.SetDestination(0, true);
+  model.Items().peq = true;
+  model.Items().filters = true;
+  ASSERT_TRUE(session.CopyChannels(model));
+  Settle();
+  const vemora::Setup running = Running();
+  EXPECT_EQ(running.outputs[0].bands, session.State().outputs[5].bands);
+  EXPECT_EQ(running.outputs[1].bands, session.State().outputs[1].bands);
+  EXPECT_EQ(running.outputs[1].hpf, session.State().outputs[1].hpf);
+  EXPECT_EQ(running.ganging.enabled, 1);
+  EXPECT_EQ(Differences(running, session.State()), "");
+}
+
+// The file holds no microphone source level; an import used to put back the last synced one.
+TEST_F(SetupDocumentTest, AnImportKeepsWhatTheFileDoesNotHold) {
+  Sync();
+  session.Main().OnSourceLevelEntered(kSourceMic, 1010);
+  session.Main().OnSourceLevelEntered(kSourceMusic, 990);
+  Settle();
+  ASSERT_TRUE(session.ImportEffectFile(Write("a.eff", "[VEMORA]\r\nANALOG_VOL=700\r\n")).ok);
+  Settle();
+  EXPECT_EQ(session.State().inputGain.level[kSourceMic], 1010);
+  EXPECT_EQ(session.State().inputGain.level[kSourceMusic], 990);
+  EXPECT_EQ(session.State().inputGain.level[kSourceAnalog], 700);
+  EXPECT_EQ(session.Main().View().sources[kSourceMic].levelText, FormatVolume(1010));
+  const vemora::Setup running = Running();
+  EXPECT_EQ(Differences(running, session.State()), "");
+}
+
+// An import is one edit group: every parameter it changed is told once, after the values are in.
+TEST_F(SetupDocumentTest, AnImportIsOneEditGroupOfWhatItChanged) {
+  Sync();
+  std::vector<std::vector<ParamRef>> groups;
+  QObject::connect(&session.Editor(), &SetupEditor::parametersChanged,
+                   [&groups](const std::vector<ParamRef>& refs) { groups.push_back(refs); });
+  const vemora::Setup before = session.State();
+  ASSERT_TRUE(session.ImportEffectFile(Write("b.eff", "[VEMORA]\r\nCH03_VOLUME=900\r\n")).ok);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0], DifferingParams(before, session.State()));
+  EXPECT_NE(std::find(groups[0].begin(), groups[0].end(), ParamRef{Param::OutputVolume, 2}),
+            groups[0].end());
+  Settle();
+}
+
+}  // namespace
+}  // namespace vemora
