@@ -57,6 +57,15 @@ class SetupDocumentTest : public ::testing::Test {
     for (const ParamRef& ref : DifferingParams(a, b)) names += ParamName(ref) + "; ";
     return names;
   }
+  // The same over what a command can set: a file's values of the rest (the reverb's second
+  // diffusers, the effect returns' high-pass) never reach a processor.
+  static std::string CommandDifferences(const vemora::Setup& a, const vemora::Setup& b) {
+    std::string names;
+    for (const ParamRef& ref : DifferingParams(a, b)) {
+      if (HasCommand(ref)) names += ParamName(ref) + "; ";
+    }
+    return names;
+  }
 
   // One reply the processor sends on its own, outside a sync.
   void Report(const ProcessorReply& reply) {
@@ -144,7 +153,7 @@ TEST_F(SetupDocumentTest, NoImportFrameFollowsTheFinalGangingSwitch) {
   EXPECT_EQ(running.outputs[11].mute, 1);
   EXPECT_EQ(running.outputs[10].mute, 0) << "the partner took channel 12's mute";
   EXPECT_EQ(running.ganging.enabled, 1);
-  EXPECT_EQ(Differences(running, session.State()), "");
+  EXPECT_EQ(CommandDifferences(running, session.State()), "");
 }
 
 // With ganging on, the processor copies a destination's bands, filters and phase to its gang;
@@ -163,7 +172,7 @@ TEST_F(SetupDocumentTest, AChannelCopyIntoAGangedChannelLeavesItsPartnerAlone) {
   EXPECT_EQ(running.outputs[1].bands, session.State().outputs[1].bands);
   EXPECT_EQ(running.outputs[1].hpf, session.State().outputs[1].hpf);
   EXPECT_EQ(running.ganging.enabled, 1);
-  EXPECT_EQ(Differences(running, session.State()), "");
+  EXPECT_EQ(CommandDifferences(running, session.State()), "");
 }
 
 // The file holds no microphone source level; an import used to put back the last synced one.
@@ -179,7 +188,7 @@ TEST_F(SetupDocumentTest, AnImportKeepsWhatTheFileDoesNotHold) {
   EXPECT_EQ(session.State().inputGain.level[kSourceAnalog], 700);
   EXPECT_EQ(session.Main().View().sources[kSourceMic].levelText, FormatVolume(1010));
   const vemora::Setup running = Running();
-  EXPECT_EQ(Differences(running, session.State()), "");
+  EXPECT_EQ(CommandDifferences(running, session.State()), "");
 }
 
 // An import is one edit group: every parameter it changed is told once, after the values are in.
