@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 #include "app/about_dlg.h"
 #include "app/child_frame.h"
@@ -654,12 +655,27 @@ QString CMainDlg::ChooseEffectFile(bool save) {
 void CMainDlg::ImportEffectFile() {
   const QString path = ChooseEffectFile(false);
   if (path.isEmpty()) return;
-  const EffectFileResult result = m_frame.Session().ImportEffectFile(path.toStdString());
-  if (!result.ok) {
-    const bool chinese = IsChineseInterface();
-    Messages().ShowMessage((chinese ? QString::fromUtf8("无法导入参数文件:\n")
-                                    : QStringLiteral("The effect file cannot be loaded:\n")) +
-                           QString::fromStdString(result.Message()));
+  // Values the file holds in another form than a plain integer are told once the push ends:
+  // input is blocked while it runs.
+  auto report = std::make_shared<QString>();
+  const EffectFileResult result =
+      m_frame.Session().ImportEffectFile(path.toStdString(), [report](bool) {
+        if (!report->isEmpty()) Messages().ShowMessage(*report);
+      });
+  const bool chinese = IsChineseInterface();
+  if (result.ok) {
+    *report = QString::fromStdString(NonPlainValuesText(result.nonPlain, chinese));
+    if (!report->isEmpty()) {
+      report->prepend(QString::fromStdString(result.path) + QStringLiteral("\n"));
+    }
+  } else {
+    Messages().ShowMessage(
+        chinese ? QString::fromUtf8("无法导入参数文件:\n") +
+                      QString::fromStdString(result.Message(true)) +
+                      QString::fromUtf8("\n未导入任何参数，处理器的设置保持不变。")
+                : QStringLiteral("The effect file cannot be loaded:\n") +
+                      QString::fromStdString(result.Message(false)) +
+                      QStringLiteral("\nNothing was imported; the processor keeps its setup."));
   }
 }
 
@@ -675,9 +691,13 @@ void CMainDlg::ExportEffectFile() {
                       : (chinese ? QString::fromUtf8("参数未保存") : QStringLiteral("Not saved")));
   }
   if (!result.ok) {
-    Messages().ShowMessage((chinese ? QString::fromUtf8("无法保存参数文件:\n")
-                                    : QStringLiteral("The effect file cannot be saved:\n")) +
-                           QString::fromStdString(result.Message()));
+    Messages().ShowMessage(
+        chinese ? QString::fromUtf8("无法保存参数文件:\n") +
+                      QString::fromStdString(result.Message(true)) +
+                      QString::fromUtf8("\n未写入任何内容，原有文件保持不变。")
+                : QStringLiteral("The effect file cannot be saved:\n") +
+                      QString::fromStdString(result.Message(false)) +
+                      QStringLiteral("\nNothing was written; a file already there is left as it is."));
   }
 }
 
