@@ -15,16 +15,17 @@ namespace vemora::cli {
 
 namespace {
 
-// Loads an effect file; false, with the reason on stderr, when it is none.
+// Loads an effect file; false, with the reason on stderr, when it is none (an input that
+// cannot be read: exit status 2).
 bool LoadEffect(const char* command, const std::string& path, ProfileFile& profile) {
   const ProfileIoResult io = profile.Load(path);
   if (!io.Ok()) {
-    std::fprintf(stderr, "vemora-cli %s: %s\n", command, io.Message().c_str());
+    std::fprintf(stderr, "vemora-cli %s: %s\n", command, PrintableName(io.Message()).c_str());
     return false;
   }
   if (!profile.HasSection(kEffectFileSection)) {
     std::fprintf(stderr, "vemora-cli %s: %s: no [%s] section: not an effect file\n", command,
-                 io.path.c_str(), kEffectFileSection);
+                 PrintableName(io.path).c_str(), kEffectFileSection);
     return false;
   }
   return true;
@@ -116,9 +117,11 @@ int RunPush(const std::vector<std::string>& args) {
     loop.quit();
   });
   if (!result.ok) {
-    std::fprintf(stderr, "vemora-cli push: %s\n", result.Message().c_str());
-    return 1;
+    std::fprintf(stderr, "vemora-cli push: %s\n", PrintableName(result.Message()).c_str());
+    return 2;
   }
+  const std::string nonPlain = NonPlainValuesText(result.nonPlain, false, PrintableName);
+  if (!nonPlain.empty()) std::fprintf(stderr, "vemora-cli push: %s", nonPlain.c_str());
   loop.exec();
   std::fprintf(stderr, "\n");
   if (!completed || !connection.Flush()) return 1;
@@ -129,7 +132,7 @@ int RunPush(const std::vector<std::string>& args) {
 int RunShow(const std::vector<std::string>& args) {
   if (!ParseFileNames("show", args, 1)) return 2;
   ProfileFile profile;
-  if (!LoadEffect("show", args[0], profile)) return 1;
+  if (!LoadEffect("show", args[0], profile)) return 2;
   std::string page;
   for (const EffectFileKey& key : EffectFileKeys()) {
     const std::string heading = EffectPageName(key);
@@ -143,11 +146,16 @@ int RunShow(const std::vector<std::string>& args) {
     std::printf("  %-20s %6d  %s%s\n", key.key.c_str(), value,
                 ReadableEffectValue(key, value).c_str(), present ? "" : "  (default)");
   }
+  const std::string nonPlain =
+      NonPlainValuesText(NonPlainEffectValues(profile), false, PrintableName);
+  if (!nonPlain.empty()) std::printf("\n%s", nonPlain.c_str());
+  // Whatever else the file holds reaches the terminal escaped.
   const std::vector<std::string> unknown = UnknownEffectKeys(profile);
   if (!unknown.empty()) {
     std::printf("\nKeys the editor does not know\n");
     for (const std::string& key : unknown) {
-      std::printf("  %s=%s\n", key.c_str(), profile.GetString(kEffectFileSection, key).c_str());
+      std::printf("  %s=%s\n", PrintableName(key).c_str(),
+                  PrintableName(profile.GetString(kEffectFileSection, key)).c_str());
     }
   }
   return FinishOutput("show");
