@@ -1,12 +1,12 @@
 #include "app/app_language.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdint>
 
 #include "controls/language.h"
 #include "pages/main_page.h"
+#include "presets/safe_file.h"
 #include "presets/user_settings.h"
 
 namespace vemora {
@@ -16,31 +16,69 @@ QString LanguageFilePath(const QString& directory) {
   return QDir(dir).filePath(QString::fromLatin1(kLanguageFileName));
 }
 
-int ReadLanguageFile(const QString& path) {
-  // Only a regular file: opening a pipe would block before any window shows.
-  if (!QFileInfo(path).isFile()) return -1;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray bytes = file.read(4);
-  if (bytes.size() < 4) return -1;
-  const auto b = [&bytes](int i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
-  return static_cast<int>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+namespace {
+
+FileResult ReadLanguageBytes(const QString& path, int& lcid) {
+  std::string bytes;
+  const FileResult result = ReadFileBytes(path.toStdString(), FileKind::Language, bytes);
+  lcid = -1;
+  if (result.Ok() && bytes.size() >= 4) {
+    const auto b = [&bytes](int i) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(bytes[static_cast<size_t>(i)]));
+    };
+    lcid = static_cast<int>(b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24));
+  }
+  return result;
+}
+
+// The saved language is unknown, so the message is in both.
+std::string UnreadableText(const FileResult& file) {
+  return "The interface language could not be read from " + file.path + ": " + file.Reason(false) +
+         ".\nThe editor starts in English and leaves the file as it is.\n\n" +
+         "无法读取界面语言: " + file.path + "\n" + file.Reason(true) +
+         "\n编辑器以英文启动，文件保持不变。";
+}
+
+std::string NotMadeText(const std::string& path, const std::string& reason, bool chinese) {
+  return chinese ? "无法保存界面语言: " + path + "\n" + FileReasonIn(reason, true) +
+                       "\n本次以中文启动，下次启动时可能不使用此语言。"
+                 : "The interface language could not be saved to " + path + ": " + reason +
+                       ".\nThe editor starts in English; the next start may not keep it.";
+}
+
+}  // namespace
+
+int ReadLanguageFile(const QString& path, std::string* problem) {
+  int lcid = -1;
+  const FileResult result = ReadLanguageBytes(path, lcid);
+  if (problem) {
+    problem->clear();
+    if (!result.Ok() && result.problem != FileProblem::Missing) *problem = UnreadableText(result);
+  }
+  return lcid;
 }
 
 int StartupLanguageFor(int fileLcid) {
   return IsChineseLanguage(fileLcid) ? kLcidChinese : kLcidEnglishUs;
 }
 
-int ApplyStartupLanguage() {
+int ApplyStartupLanguage(std::string* problem) {
   MakeUserConfigDirectory();
-  return ApplyStartupLanguage(UserConfigDirectory(), QDir::currentPath());
+  return ApplyStartupLanguage(UserConfigDirectory(), QDir::currentPath(), problem);
 }
 
-int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory) {
+int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory,
+                         std::string* problem) {
+  if (problem) problem->clear();
   const QString path = LanguageFilePath(directory);
-  // A file that exists is left as it is, even a short one: the switch rewrites it.
-  int fileLcid = ReadLanguageFile(path);
-  if (!QFileInfo::exists(path)) {
+  // A file that exists is left as it is, even a short one: the switch rewrites it. One that
+  // could not be looked at (an unreadable folder) may hold a language: never written over.
+  int fileLcid = -1;
+  const FileResult read = ReadLanguageBytes(path, fileLcid);
+  if (!read.Ok() && read.problem != FileProblem::Missing && problem) {
+    *problem = UnreadableText(read);
+  }
+  if (read.problem == FileProblem::Missing) {
     fileLcid = kLcidEnglishUs;
     if (!oldDirectory.isEmpty()) {
       const QString oldPath = LanguageFilePath(oldDirectory);
@@ -48,8 +86,13 @@ int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory) 
       const int old = same ? -1 : ReadLanguageFile(oldPath);
       if (old >= 0) fileLcid = old;
     }
-    // Not made (a read-only folder): this start still uses the language it would have held.
-    WriteLanguageFile(QFileInfo(path).absolutePath().toStdString(), fileLcid);
+    // Not made (a read-only folder, a link to nothing): this start still uses the language
+    // it would have held.
+    std::string reason;
+    if (!WriteLanguageFile(QFileInfo(path).absolutePath().toStdString(), fileLcid, &reason) &&
+        problem) {
+      *problem = NotMadeText(read.path, reason, IsChineseLanguage(fileLcid));
+    }
   }
   const int lcid = StartupLanguageFor(fileLcid);
   SetInterfaceLanguage(lcid);

@@ -2,6 +2,7 @@
 // Start-up language from "Language.ini", the file the main page's language switch writes: a
 // 4-byte little-endian LCID in the user's configuration folder.
 #include <QString>
+#include <string>
 
 namespace vemora {
 
@@ -9,8 +10,9 @@ namespace vemora {
 QString LanguageFilePath(const QString& directory = QString());
 
 // The LCID the file holds; -1 when the file is missing, unreadable, not a regular file or
-// shorter than 4 bytes.
-int ReadLanguageFile(const QString& path);
+// shorter than 4 bytes. `problem`, when given, is empty unless the file is there but could not
+// be read; then it names the file and the reason.
+int ReadLanguageFile(const QString& path, std::string* problem = nullptr);
 
 // The start-up language for what the file holds: 2052 stays Chinese, anything else (other
 // LCIDs, a missing or unreadable file) is English, 1033.
@@ -19,10 +21,13 @@ int StartupLanguageFor(int fileLcid);
 // Start-up: creates the file when it is missing, holding the LCID of a readable
 // "Language.ini" in `oldDirectory` (where older versions kept it; empty: none) or else
 // English; then sets the interface language from the file and returns that language. Nothing
-// here fails the start: a file that cannot be made gives English.
-int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory = QString());
+// here fails the start: a file that cannot be read or made gives English. `problem`, when
+// given, receives the message for the user when the file could not be read or made (in both
+// languages when the language itself could not be read), else it is left empty.
+int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory = QString(),
+                         std::string* problem = nullptr);
 // The same in the user's configuration folder (created when missing), taking over the file
 // of the working directory.
-int ApplyStartupLanguage();
+int ApplyStartupLanguage(std::string* problem = nullptr);
 
 }  // namespace vemora

@@ -3,12 +3,14 @@
 #include <QFont>
 #include <QStringList>
 #include <cstdio>
+#include <string>
 
 #include "app/app_language.h"
 #include "app/app_options.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
+#include "controls/language.h"
 #include "controls/look.h"
 #include "link/clock.h"
 #include "link/virtual_processor.h"
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("invalid.vemora.Editor"));
   QApplication::setPalette(vemora::look::DarkPalette());
   QApplication::setFont(vemora::look::CaptionFont(10));
-  vemora::ApplyStartupLanguage();
+  std::string languageProblem;
+  const int language = vemora::ApplyStartupLanguage(&languageProblem);
 
   vemora::Clock& clock = vemora::SystemClock();
   auto* child =
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     child->Simulator()->SetPassword(vemora::kLoginSupervisor, *options.simulatedPassword);
     child->Simulator()->SetLocked(true);
   }
-  const vemora::UserSettingsLoad settings = vemora::LoadUserSettings(vemora::UserSettingsPath());
+  const vemora::UserSettingsLoad settings =
+      vemora::LoadUserSettings(vemora::UserSettingsPath(), vemora::IsChineseLanguage(language));
   child->SetUserSettings(settings.settings);
   vemora::CMainFrame frame(child);
   if (!child->StartHidService())
@@ -58,6 +62,8 @@ int main(int argc, char** argv) {
         "button.\n",
         stderr);
   frame.show();
+  if (!languageProblem.empty())
+    vemora::Messages().ShowMessage(QString::fromStdString(languageProblem));
   for (const std::string& problem : settings.problems)
     vemora::Messages().ShowMessage(QString::fromStdString(problem));
   return QApplication::exec();

@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -656,24 +655,32 @@ QString CMainDlg::ChooseEffectFile(bool save) {
 void CMainDlg::ImportEffectFile() {
   const QString path = ChooseEffectFile(false);
   if (path.isEmpty()) return;
-  // The values the file held outside their ranges are listed once the push is over, so the
-  // box does not stand in front of the progress.
-  auto limited = std::make_shared<std::vector<LimitedKey>>();
-  auto file = std::make_shared<std::string>();
-  QPointer<QWidget> alive(m_view);
-  const EffectFileResult result = m_frame.Session().ImportEffectFile(
-      path.toStdString(), [this, alive, limited, file](bool) {
-        if (alive && !limited->empty()) Messages().ShowMessage(LimitedValuesText(*file, *limited));
+  // Values the file holds in another form than a plain integer, or outside their ranges, are
+  // told once the push ends: input is blocked while it runs.
+  auto report = std::make_shared<QString>();
+  const EffectFileResult result =
+      m_frame.Session().ImportEffectFile(path.toStdString(), [report](bool) {
+        if (!report->isEmpty()) Messages().ShowMessage(*report);
       });
   const bool chinese = IsChineseInterface();
-  if (!result.ok) {
-    Messages().ShowMessage((chinese ? QString::fromUtf8("无法导入参数文件:\n")
-                                    : QStringLiteral("The effect file cannot be loaded:\n")) +
-                           QString::fromStdString(result.Message()));
-    return;
+  if (result.ok) {
+    *report = QString::fromStdString(NonPlainValuesText(result.nonPlain, chinese));
+    if (!report->isEmpty()) {
+      report->prepend(QString::fromStdString(result.path) + QStringLiteral("\n"));
+    }
+    if (!result.limited.empty()) {
+      if (!report->isEmpty()) report->append(QStringLiteral("\n\n"));
+      report->append(LimitedValuesText(result.path, result.limited));
+    }
+  } else {
+    Messages().ShowMessage(
+        chinese ? QString::fromUtf8("无法导入参数文件:\n") +
+                      QString::fromStdString(result.Message(true)) +
+                      QString::fromUtf8("\n未导入任何参数，处理器的设置保持不变。")
+                : QStringLiteral("The effect file cannot be loaded:\n") +
+                      QString::fromStdString(result.Message(false)) +
+                      QStringLiteral("\nNothing was imported; the processor keeps its setup."));
   }
-  *limited = result.limited;
-  *file = result.path;
 }
 
 QString CMainDlg::LimitedValuesText(const std::string& path,
@@ -715,9 +722,13 @@ void CMainDlg::ExportEffectFile() {
                       : (chinese ? QString::fromUtf8("参数未保存") : QStringLiteral("Not saved")));
   }
   if (!result.ok) {
-    Messages().ShowMessage((chinese ? QString::fromUtf8("无法保存参数文件:\n")
-                                    : QStringLiteral("The effect file cannot be saved:\n")) +
-                           QString::fromStdString(result.Message()));
+    Messages().ShowMessage(
+        chinese ? QString::fromUtf8("无法保存参数文件:\n") +
+                      QString::fromStdString(result.Message(true)) +
+                      QString::fromUtf8("\n未写入任何内容，原有文件保持不变。")
+                : QStringLiteral("The effect file cannot be saved:\n") +
+                      QString::fromStdString(result.Message(false)) +
+                      QStringLiteral("\nNothing was written; a file already there is left as it is."));
   }
 }
 

@@ -2,9 +2,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +9,7 @@
 
 #include "model/values.h"
 #include "pages/preset_memory.h"
+#include "presets/safe_file.h"
 
 namespace vemora {
 namespace {
@@ -66,33 +64,21 @@ std::string LanguageFilePathIn(const std::string& directory) {
 }
 
 bool WriteLanguageFile(const std::string& directory, int lcid, std::string* reason) {
-  const QString path = QString::fromStdString(LanguageFilePathIn(directory));
-  const auto fail = [reason](const QString& why) {
-    if (reason) *reason = why.toStdString();
-    return false;
-  };
-  // Opening a pipe in its place would block until someone reads it.
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) return fail(QStringLiteral("not a regular file"));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
   const uint32_t value = static_cast<uint32_t>(lcid);
   const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                          static_cast<char>((value >> 16) & 0xFF),
                          static_cast<char>((value >> 24) & 0xFF)};
-  if (file.write(bytes, sizeof bytes) != static_cast<qint64>(sizeof bytes)) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return fail(why);
-  }
-  if (!file.commit()) return fail(file.errorString());
-  return true;
+  const FileResult result =
+      WriteFileBytes(LanguageFilePathIn(directory), std::string_view(bytes, sizeof bytes));
+  if (!result.Ok() && reason) *reason = result.Reason(false);
+  return result.Ok();
 }
 
 std::string LanguageFileFailureText(const std::string& path, const std::string& reason,
                                     bool chinese) {
-  return chinese ? "无法保存界面语言: " + path + "\n" + reason + "\n下次启动时可能不使用此语言。"
-                 : "The interface language could not be saved to " + path + ": " + reason +
+  const std::string why = FileReasonIn(reason, chinese);
+  return chinese ? "无法保存界面语言: " + path + "\n" + why + "\n下次启动时可能不使用此语言。"
+                 : "The interface language could not be saved to " + path + ": " + why +
                        ".\nThe next start may not use this language.";
 }
 

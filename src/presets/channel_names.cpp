@@ -4,14 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
+
+#include "presets/safe_file.h"
 
 namespace vemora {
 namespace {
 
 constexpr char16_t kSeparator = u'@';
 constexpr char16_t kBlank = u' ';
+constexpr const char* kNotANamesFileReason = "not UTF-16LE text starting with the FF FE mark";
 
 const QByteArray& ByteOrderMark() {
   static const QByteArray mark("\xFF\xFE", 2);
@@ -29,29 +31,12 @@ std::string PieceToName(const std::u16string& piece) {
   return QString::fromUtf16(cut.data(), static_cast<qsizetype>(cut.size())).toStdString();
 }
 
-// The whole file through a temporary one renamed over it. Anything but a regular file in its
-// place (a directory, a pipe, a device) is not replaced.
+// The whole file through the safe-file layer.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* reason) {
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) {
-    *reason = QStringLiteral("not a regular file");
-    return false;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *reason = file.errorString();
-    return false;
-  }
-  if (file.write(bytes) != bytes.size()) {
-    *reason = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    *reason = file.errorString();
-    return false;
-  }
-  return true;
+  const FileResult result = WriteFileBytes(
+      path.toStdString(), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (!result.Ok()) *reason = QString::fromStdString(result.Reason(false));
+  return result.Ok();
 }
 
 }  // namespace
@@ -107,37 +92,21 @@ ChannelNames DecodeChannelNames(const std::string& bytes) {
 
 namespace {
 
-// The bytes of an existing names file, read only when it is a regular file of sensible size
-// that starts with the mark (opening a pipe would block; other encodings read as garbage).
-bool ReadNamesFile(const QString& path, QByteArray& bytes, QString& why) {
-  const QFileInfo info(path);
-  if (!info.isFile()) {
-    why = QStringLiteral("not a regular file");
-    return false;
+// The bytes of an existing names file, read through the safe-file layer, only when they
+// start with the mark (other encodings read as garbage).
+FileResult ReadNamesFile(const QString& path, QByteArray& bytes, QString& why) {
+  std::string read;
+  FileResult result = ReadFileBytes(path.toStdString(), FileKind::ChannelNames, read);
+  if (!result.Ok()) {
+    why = QString::fromStdString(result.Reason(false));
+    return result;
   }
-  if (info.size() > kChannelNamesMaxFileBytes) {
-    why = QStringLiteral("%1 bytes is too large for a names file").arg(info.size());
-    return false;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    why = file.errorString();
-    return false;
-  }
-  bytes = file.read(kChannelNamesMaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    why = file.errorString();
-    return false;
-  }
-  if (bytes.size() > kChannelNamesMaxFileBytes) {
-    why = QStringLiteral("too large for a names file");
-    return false;
-  }
+  bytes = QByteArray(read.data(), static_cast<qsizetype>(read.size()));
   if (!bytes.isEmpty() && !bytes.startsWith(ByteOrderMark())) {
-    why = QStringLiteral("not UTF-16LE text starting with the FF FE mark");
-    return false;
+    why = QString::fromLatin1(kNotANamesFileReason);
+    result.problem = FileProblem::ReadFailed;
   }
-  return true;
+  return result;
 }
 
 }  // namespace
@@ -147,14 +116,16 @@ ChannelNamesStatus LoadChannelNames(const std::string& directory, ChannelNames& 
   names = ChannelNames{};
   const QString path = QString::fromStdString(ChannelNamesPath(directory));
   QString why;
-  if (!QFileInfo::exists(path)) {
-    // A fresh file holds just the mark, as the editor always left one behind.
+  QByteArray bytes;
+  const FileResult read = ReadNamesFile(path, bytes, why);
+  if (read.problem == FileProblem::Missing) {
+    // A fresh file holds just the mark, as the editor always left one behind. Only when the
+    // file is surely missing: one that could not be looked at may hold names.
     if (WriteWhole(path, ByteOrderMark(), &why)) return ChannelNamesStatus::Ok;
     if (reason) *reason = why.toStdString();
     return ChannelNamesStatus::WriteFailed;
   }
-  QByteArray bytes;
-  if (!ReadNamesFile(path, bytes, why)) {
+  if (!read.Ok()) {
     if (reason) *reason = why.toStdString();
     return ChannelNamesStatus::ReadFailed;
   }
@@ -170,7 +141,7 @@ bool AdoptOldChannelNames(const std::string& directory, const std::string& oldDi
   if (QFileInfo(oldPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) return false;
   QByteArray bytes;
   QString why;
-  if (!QFileInfo::exists(oldPath) || !ReadNamesFile(oldPath, bytes, why)) return false;
+  if (!ReadNamesFile(oldPath, bytes, why).Ok()) return false;
   if (bytes.isEmpty()) bytes = ByteOrderMark();
   return WriteWhole(path, bytes, &why);
 }
@@ -188,7 +159,10 @@ ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelN
 }
 
 std::string ChannelNamesFailureText(ChannelNamesStatus status, const std::string& path,
-                                    const std::string& reason, bool chinese) {
+                                    const std::string& englishReason, bool chinese) {
+  const std::string reason = englishReason == kNotANamesFileReason && chinese
+                                 ? std::string("不是以 FF FE 标记开头的 UTF-16LE 文本")
+                                 : FileReasonIn(englishReason, chinese);
   switch (status) {
     case ChannelNamesStatus::Ok:
       break;

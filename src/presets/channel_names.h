@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/records.h"
+#include "presets/safe_file.h"
 
 namespace vemora {
 
@@ -14,8 +15,8 @@ constexpr const char* kChannelNamesFileName = "dsp.txt";
 constexpr const char* kChannelNamesFileErrorText = "写文件失败！";
 // Longer names are cut when read: a foreign file must not blow up a narrow strip entry.
 constexpr int kChannelNameMaxChars = 64;
-// Twelve names of the longest length take under 2 KiB; a larger file is not a names file.
-constexpr int64_t kChannelNamesMaxFileBytes = 64 * 1024;
+// A larger file is not a names file.
+constexpr int64_t kChannelNamesMaxFileBytes = MaxFileBytes(FileKind::ChannelNames);
 
 using ChannelNames = std::array<std::string, kOutputCount>;
 
@@ -48,7 +49,8 @@ bool AdoptOldChannelNames(const std::string& directory, const std::string& oldDi
 ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelNames& names,
                                     std::string* reason = nullptr);
 
-// The message for a failed load or save: what failed, the file's path and the reason.
+// The message for a failed load or save: what failed, the file's path, the reason (as Load or
+// Save gave it, told in the language asked for) and what the editor does instead.
 std::string ChannelNamesFailureText(ChannelNamesStatus status, const std::string& path,
                                     const std::string& reason, bool chinese);
 

@@ -20,6 +20,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
+std::string NotAnEffectFileReason() {
+  return std::string("no [") + kEffectFileSection + "] section: not an effect file";
+}
+
+std::string NoKnownKeyReason() {
+  return std::string("no setting in its [") + kEffectFileSection + "] section: nothing was loaded";
+}
+
 EffectFileResult FromIo(const ProfileIoResult& io) {
   EffectFileResult result;
   result.ok = io.Ok();
@@ -29,6 +37,16 @@ EffectFileResult FromIo(const ProfileIoResult& io) {
 }
 
 }  // namespace
+
+std::string EffectFileResult::Message(bool chinese) const {
+  if (chinese && reason == NotAnEffectFileReason()) {
+    return path + ": 没有 [" + kEffectFileSection + "] 段，不是参数文件";
+  }
+  if (chinese && reason == NoKnownKeyReason()) {
+    return path + ": [" + kEffectFileSection + "] 段中没有任何参数，未导入任何内容";
+  }
+  return path + ": " + FileReasonIn(reason, chinese);
+}
 
 namespace {
 
@@ -118,19 +136,20 @@ EffectFileResult ReadEffectFile(const std::string& path, Setup& setup) {
   EffectFileResult result;
   result.path = io.path;
   if (!profile.HasSection(kEffectFileSection)) {
-    result.reason = std::string("no [") + kEffectFileSection + "] section: not an effect file";
+    result.reason = NotAnEffectFileReason();
     return result;
   }
   Setup read = setup;
   EffectKeysRead keys = ReadEffectKeys(profile, read);
   if (keys.keysFound == 0) {
-    result.reason = std::string("no setting in its [") + kEffectFileSection +
-                    "] section: nothing was loaded";
+    result.reason = NoKnownKeyReason();
+    result.noKnownKey = true;
     return result;
   }
   setup = read;
   result = FromIo(io);
   result.limited = std::move(keys.limited);
+  result.nonPlain = NonPlainEffectValues(profile);
   return result;
 }
 
@@ -210,6 +229,37 @@ std::string EffectPageName(const EffectFileKey& key) {
       break;
   }
   return "Output " + std::to_string(key.channel + 1);
+}
+
+std::vector<NonPlainValue> NonPlainEffectValues(const ProfileFile& profile) {
+  std::vector<NonPlainValue> values;
+  for (const EffectFileKey& key : EffectFileKeys()) {
+    if (!profile.HasKey(kEffectFileSection, key.key)) continue;
+    std::string text = profile.GetString(kEffectFileSection, key.key);
+    if (ProfileFile::IsPlainInt(text)) continue;
+    int value = profile.GetInt(kEffectFileSection, key.key, key.defaultValue);
+    if (key.nonZeroIsOne) value = value != 0 ? 1 : 0;
+    values.push_back(NonPlainValue{&key, std::move(text), value});
+  }
+  return values;
+}
+
+std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
+                               std::string (*quote)(const std::string&)) {
+  if (values.empty()) return std::string();
+  std::string text = chinese ? "以下数值不是纯整数，按符号和开头的数字读取：\n"
+                             : "Values that are not plain integers, read by their sign and "
+                               "leading digits:\n";
+  for (const NonPlainValue& v : values) {
+    const std::string shown = quote ? quote(v.text) : v.text;
+    const std::string read =
+        std::to_string(v.valueRead) + ", " + ReadableEffectValue(*v.key, v.valueRead);
+    text += "  " + v.key->key + ": \"" + shown + "\"" +
+            (chinese ? (v.text.empty() ? " 为空，取默认值 " : " 读作 ")
+                     : (v.text.empty() ? " is empty, the default " : " was read as ")) +
+            read + "\n";
+  }
+  return text;
 }
 
 std::vector<std::string> UnknownEffectKeys(const ProfileFile& profile) {

@@ -26,13 +26,23 @@ struct EffectKeysRead {
   std::vector<LimitedKey> limited;  // in key order
 };
 
+// A value of a known key that is not a plain integer (an optional sign and decimal digits,
+// within int): read all the same by its sign and leading digits, and told to the user.
+struct NonPlainValue {
+  const EffectFileKey* key = nullptr;
+  std::string text;   // as in the file, trimmed
+  int valueRead = 0;  // what the editor took it for
+};
+
 struct EffectFileResult {
   bool ok = false;
   std::string path;
-  std::string reason;  // empty when ok
-  std::vector<LimitedKey> limited;  // values of the file limited to their ranges
-  // "<path>: <reason>", for a message to the user.
-  std::string Message() const { return path + ": " + reason; }
+  std::string reason;                   // empty when ok
+  std::vector<LimitedKey> limited;      // values of the file limited to their ranges
+  std::vector<NonPlainValue> nonPlain;  // a read's values that were not plain integers
+  bool noKnownKey = false;  // an effect file, but without any key of the table: nothing loaded
+  // "<path>: <reason>", for a message to the user in English or Chinese.
+  std::string Message(bool chinese = false) const;
 };
 
 // Fills every filed field of `setup` from the profile; keys that are missing take their
@@ -57,6 +67,13 @@ std::string LimitedKeyText(const LimitedKey& limited);
 std::string ReadableEffectValue(const EffectFileKey& key, int value);
 // The page a key belongs to, as a heading: "Input gain", "Microphone", "Output 3", ...
 std::string EffectPageName(const EffectFileKey& key);
+
+// The values of known keys that are not plain integers, in the keys' order.
+std::vector<NonPlainValue> NonPlainEffectValues(const ProfileFile& profile);
+// "Values that are not plain integers ..." with a line a value ("CH01_VOLUME: "0x3E8" was read
+// as 0, -100.0 dB"); empty for none. Values are passed through `quote` (for a terminal).
+std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
+                               std::string (*quote)(const std::string&) = nullptr);
 
 // The keys of the section the editor does not know, in file order.
 std::vector<std::string> UnknownEffectKeys(const ProfileFile& profile);

@@ -1,22 +1,10 @@
 #include "presets/profile_file.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
-#include <QtGlobal>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <system_error>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "presets/safe_file.h"
 
 namespace vemora {
 namespace {
@@ -70,18 +58,103 @@ uint64_t HashName(std::string_view name, uint64_t seed) {
   return h;
 }
 
-std::string ErrnoText(int error) {
-  return std::generic_category().message(error);
+// UTF-16 text with a byte-order mark, as the processor's usual desktop writes "Unicode"
+// files, is read as UTF-8 and written back as it came. A lone surrogate is carried through as
+// its three-byte form and an odd last byte as it is, so any bytes come back unchanged.
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
-QString ToQString(const std::string& path) {
-  return QString::fromStdString(path);
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&bytes, bigEndian](size_t i) {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<uint32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+  };
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const uint32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(out, u);
+  }
+  return out;
+}
+
+void AppendUtf16(std::string& out, uint32_t unit, bool bigEndian) {
+  const char high = static_cast<char>(unit >> 8);
+  const char low = static_cast<char>(unit & 0xFF);
+  out.push_back(bigEndian ? high : low);
+  out.push_back(bigEndian ? low : high);
+}
+
+std::string Utf8ToUtf16(std::string_view text, bool bigEndian) {
+  std::string out;
+  out.reserve(text.size() * 2 + 2);
+  AppendUtf16(out, 0xFEFF, bigEndian);
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t length = c < 0x80           ? 1
+                          : (c >> 5) == 0x6  ? 2
+                          : (c >> 4) == 0xE  ? 3
+                          : (c >> 3) == 0x1E ? 4
+                                             : 0;
+    bool whole = length != 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) {
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    if (!whole) {
+      // Only text added by a caller can hold bytes that are no UTF-8.
+      AppendUtf16(out, 0xFFFD, bigEndian);
+      ++i;
+      continue;
+    }
+    uint32_t cp = length == 1   ? c
+                  : length == 2 ? (c & 0x1F)
+                  : length == 3 ? (c & 0x0F)
+                                : (c & 0x07);
+    for (size_t k = 1; k < length; ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (cp > 0x10FFFF) {
+      AppendUtf16(out, 0xFFFD, bigEndian);
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      AppendUtf16(out, 0xD800 + (cp >> 10), bigEndian);
+      AppendUtf16(out, 0xDC00 + (cp & 0x3FF), bigEndian);
+    } else {
+      AppendUtf16(out, cp, bigEndian);
+    }
+    i += length;
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string ProfileIoResult::Message() const {
-  return path + ": " + reason;
+std::string ProfileIoResult::Message(bool chinese) const {
+  return path + ": " + FileReasonIn(reason, chinese);
 }
 
 size_t ProfileFile::NameHash::operator()(std::string_view name) const {
@@ -114,6 +187,15 @@ ProfileFile::~ProfileFile() = default;
 
 ProfileFile ProfileFile::FromBytes(std::string bytes) {
   ProfileFile file;
+  const auto mark = [&bytes](unsigned char a, unsigned char b) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == a &&
+           static_cast<unsigned char>(bytes[1]) == b;
+  };
+  if (mark(0xFF, 0xFE) || mark(0xFE, 0xFF)) {
+    file.m_encoding = mark(0xFE, 0xFF) ? Encoding::Utf16Be : Encoding::Utf16Le;
+    if (bytes.size() % 2 != 0) file.m_oddByte = bytes.substr(bytes.size() - 1);
+    bytes = Utf16ToUtf8(std::string_view(bytes).substr(2), file.m_encoding == Encoding::Utf16Be);
+  }
   *file.m_source = std::move(bytes);
   file.Parse();
   return file;
@@ -307,6 +389,19 @@ int ProfileFile::ParseInt(std::string_view text) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+bool ProfileFile::IsPlainInt(std::string_view text) {
+  text = Trim(text);
+  size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+  if (i == text.size()) return false;
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > int64_t{INT_MAX} + 1) return false;
+  }
+  return text[0] == '-' || magnitude <= INT_MAX;
+}
+
 void ProfileFile::EndLastLine() {
   if (m_sections.empty()) return;
   Section& s = m_sections.back();
@@ -402,103 +497,48 @@ std::string ProfileFile::ToBytes() const {
     for (const Line& line : section.body) AppendLine(out, line);
     for (const Line& line : section.tail) AppendLine(out, line);
   }
-  return out;
+  if (m_encoding == Encoding::Utf8) return out;
+  return Utf8ToUtf16(out, m_encoding == Encoding::Utf16Be) + m_oddByte;
 }
+
+namespace {
+
+ProfileIoResult FromFileResult(const FileResult& file, ProfileIoStatus otherwise) {
+  ProfileIoResult result;
+  result.path = file.path;
+  result.reason = file.Reason(false);
+  switch (file.problem) {
+    case FileProblem::None:
+      result.status = ProfileIoStatus::Ok;
+      break;
+    case FileProblem::Missing:
+      result.status = ProfileIoStatus::Missing;
+      break;
+    case FileProblem::NotRegularFile:
+      result.status = ProfileIoStatus::NotRegularFile;
+      break;
+    case FileProblem::TooLarge:
+      result.status = ProfileIoStatus::TooLarge;
+      break;
+    default:
+      result.status = otherwise;
+      break;
+  }
+  return result;
+}
+
+}  // namespace
 
 ProfileIoResult ProfileFile::Load(const std::string& path) {
   *this = ProfileFile();
-  const QString qpath = ToQString(path);
-  ProfileIoResult result;
-  result.path = QFileInfo(qpath).absoluteFilePath().toStdString();
-  const auto fail = [&result](ProfileIoStatus status, std::string reason) {
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-  };
-  const std::string tooLarge =
-      "larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
-
-  QFile file;
-#ifdef Q_OS_UNIX
-  // Checked before opening: opening a pipe to read would wait for a writer.
-  const QByteArray native = QFile::encodeName(qpath);
-  struct stat st {};
-  if (::stat(native.constData(), &st) != 0) {
-    const int error = errno;
-    return fail(error == ENOENT ? ProfileIoStatus::Missing : ProfileIoStatus::ReadFailed,
-                ErrnoText(error));
-  }
-  if (!S_ISREG(st.st_mode)) return fail(ProfileIoStatus::NotRegularFile, "not a regular file");
-  if (st.st_size > kMaxFileBytes) return fail(ProfileIoStatus::TooLarge, tooLarge);
-  // Non-blocking and checked again, in case something else took the file's place meanwhile.
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    return fail(error == ENOENT ? ProfileIoStatus::Missing : ProfileIoStatus::ReadFailed,
-                ErrnoText(error));
-  }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(ProfileIoStatus::NotRegularFile, "not a regular file");
-  }
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return fail(ProfileIoStatus::ReadFailed, file.errorString().toStdString());
-  }
-#else
-  const QFileInfo info(qpath);
-  if (!info.exists()) return fail(ProfileIoStatus::Missing, "no such file");
-  if (!info.isFile()) return fail(ProfileIoStatus::NotRegularFile, "not a regular file");
-  if (info.size() > kMaxFileBytes) return fail(ProfileIoStatus::TooLarge, tooLarge);
-  file.setFileName(qpath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return fail(ProfileIoStatus::ReadFailed, file.errorString().toStdString());
-  }
-#endif
-
-  // Read up to one byte past the limit, in case the file grew since its size was taken.
   std::string bytes;
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    const qint64 n = file.read(buffer.data(), static_cast<qint64>(buffer.size()));
-    if (n < 0) return fail(ProfileIoStatus::ReadFailed, file.errorString().toStdString());
-    if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<size_t>(n));
-    if (static_cast<int64_t>(bytes.size()) > kMaxFileBytes) {
-      return fail(ProfileIoStatus::TooLarge, tooLarge);
-    }
-  }
-  *this = FromBytes(std::move(bytes));
-  return result;
+  const FileResult file = ReadFileBytes(path, FileKind::EffectFile, bytes);
+  if (file.Ok()) *this = FromBytes(std::move(bytes));
+  return FromFileResult(file, ProfileIoStatus::ReadFailed);
 }
 
 ProfileIoResult ProfileFile::Save(const std::string& path) const {
-  const QString qpath = ToQString(path);
-  const QFileInfo info(qpath);
-  ProfileIoResult result;
-  result.path = info.absoluteFilePath().toStdString();
-  const auto fail = [&result](ProfileIoStatus status, std::string reason) {
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-  };
-  if (path.empty()) return fail(ProfileIoStatus::WriteFailed, "no file name");
-  if (info.exists() && !info.isFile()) {
-    return fail(ProfileIoStatus::NotRegularFile, "not a regular file");
-  }
-  QSaveFile file(qpath);
-  if (!file.open(QIODevice::WriteOnly)) {
-    return fail(ProfileIoStatus::WriteFailed, file.errorString().toStdString());
-  }
-  const std::string bytes = ToBytes();
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    const std::string reason = file.errorString().toStdString();
-    file.cancelWriting();
-    return fail(ProfileIoStatus::WriteFailed, reason);
-  }
-  if (!file.commit()) return fail(ProfileIoStatus::WriteFailed, file.errorString().toStdString());
-  return result;
+  return FromFileResult(WriteFileBytes(path, ToBytes()), ProfileIoStatus::WriteFailed);
 }
 
 }  // namespace vemora

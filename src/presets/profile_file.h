@@ -3,7 +3,8 @@
 // Names match case-insensitively (ASCII) and the first match wins; values are read with the
 // spaces and tabs around them trimmed. Writing a key rewrites only that key's line or adds
 // one; every other byte of the file (foreign keys and sections, ";" and "#" comments, blank
-// lines, CRLF or LF endings, a UTF-8 mark) comes back out unchanged.
+// lines, CRLF or LF endings, a UTF-8 mark) comes back out unchanged. A file starting with a
+// UTF-16 byte-order mark (LE or BE) is read as that and written back in it.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "presets/safe_file.h"
 
 namespace vemora {
 
@@ -30,14 +33,14 @@ struct ProfileIoResult {
   std::string reason;  // empty when Ok
 
   bool Ok() const { return status == ProfileIoStatus::Ok; }
-  // "<path>: <reason>", for a message to the user.
-  std::string Message() const;
+  // "<path>: <reason>", for a message to the user in English or Chinese.
+  std::string Message(bool chinese = false) const;
 };
 
 class ProfileFile {
  public:
   // An effect file takes about 40 KiB; anything this large is not one.
-  static constexpr int64_t kMaxFileBytes = 16 * 1024 * 1024;
+  static constexpr int64_t kMaxFileBytes = MaxFileBytes(FileKind::EffectFile);
 
   // An empty file; lines added to it end in CRLF.
   ProfileFile();
@@ -52,12 +55,13 @@ class ProfileFile {
   // The file's bytes: identical to the parsed ones until something was set.
   std::string ToBytes() const;
 
-  // Reads the file at `path` (UTF-8). Only a regular file is opened. On failure this object
-  // is left empty and the result says why; Missing lets a caller start a new file, any other
-  // failure means the file must not be written over.
+  // Reads the file at `path` (UTF-8, or UTF-16 with its mark) through the safe-file layer
+  // (FileKind::EffectFile). On failure this object is left empty and the result says why; Missing
+  // lets a caller start a new file, any other failure means the file must not be written over.
   ProfileIoResult Load(const std::string& path);
-  // Writes to a temporary file beside `path` and renames it over the target, so a failure
-  // leaves the old file whole. Something other than a regular file at `path` is left alone.
+  // Writes through the safe-file layer: a temporary file renamed over the target, so a
+  // failure leaves the old file whole; something other than a regular file at `path`, or a
+  // link that is not the user's own, is left alone.
   ProfileIoResult Save(const std::string& path) const;
 
   bool HasSection(std::string_view section) const;
@@ -86,6 +90,9 @@ class ProfileFile {
 
   // Parses the "%i"-style integer of a trimmed value (the rule of GetInt without default).
   static int ParseInt(std::string_view text);
+  // Whether ParseInt reads the whole trimmed text as it stands: an optional sign and decimal
+  // digits, within int. "0x3E8", "1e3", "+-5", full-width digits and "" are not.
+  static bool IsPlainInt(std::string_view text);
 
  private:
   enum class Kind : uint8_t { Blank, Other, Section, Key };
@@ -136,7 +143,12 @@ class ProfileFile {
   void EndLine(Line& line) const;
   void AppendLine(std::string& out, const Line& line) const;
 
+  enum class Encoding : uint8_t { Utf8, Utf16Le, Utf16Be };
+
   bool m_bom = false;
+  // The file's own encoding, kept when it is written back; lines hold UTF-8 either way.
+  Encoding m_encoding = Encoding::Utf8;
+  std::string m_oddByte;  // a last byte that is half a UTF-16 unit
   Eol m_newEol = Eol::CrLf;
   // The bytes read; lines point into them. Held apart so moving the object keeps them put.
   std::unique_ptr<std::string> m_source;

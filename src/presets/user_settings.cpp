@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "presets/login_password.h"
 #include "presets/name_codec.h"
+#include "presets/profile_file.h"
+#include "presets/safe_file.h"
 
 namespace vemora {
 
@@ -33,43 +34,77 @@ QString UserSettingsPath() {
   return QDir(UserConfigDirectory()).filePath(QLatin1String(kUserSettingsFileName));
 }
 
-UserSettingsLoad LoadUserSettings(const QString& path) {
+namespace {
+
+// A value as a settings file writes it: one pair of double quotes around it is no part of it.
+std::string Unquoted(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+UserSettingsLoad LoadUserSettings(const QString& path, bool chinese) {
   UserSettingsLoad load;
   load.settings = DefaultUserSettings();
-  const QFileInfo info(path);
-  if (!info.exists()) return load;
-  const std::string file = QDir::toNativeSeparators(path).toStdString();
-  if (!info.isFile() || !info.isReadable()) {
-    load.problems.push_back(file + ": not a readable file; the defaults are used");
+  std::string bytes;
+  const FileResult read = ReadFileBytes(path.toStdString(), FileKind::UserSettings, bytes);
+  if (read.problem == FileProblem::Missing) return load;
+  const std::string file =
+      QDir::toNativeSeparators(QString::fromStdString(read.path)).toStdString();
+  if (!read.Ok()) {
+    load.problems.push_back(
+        chinese ? "无法读取设置文件 " + file + "：" + read.Reason(true) + "\n使用默认设置。"
+                : "The settings in " + file + " could not be read: " + read.Reason(false) +
+                      ".\nThe defaults are used.");
     return load;
   }
-  const QSettings settings(path, QSettings::IniFormat);
-  if (settings.status() != QSettings::NoError) {
-    load.problems.push_back(file + ": cannot be read as settings; the defaults are used");
-    return load;
-  }
+  const ProfileFile settings = ProfileFile::FromBytes(std::move(bytes));
+  const auto value = [&settings](const char* sectionKey) {
+    const std::string name(sectionKey);
+    const size_t slash = name.find('/');
+    return Unquoted(settings.GetString(name.substr(0, slash), name.substr(slash + 1)));
+  };
+  const auto has = [&settings](const char* sectionKey) {
+    const std::string name(sectionKey);
+    const size_t slash = name.find('/');
+    return settings.HasKey(name.substr(0, slash), name.substr(slash + 1));
+  };
 
-  const QString codePage = settings.value(QLatin1String(kCodePageKey)).toString().trimmed();
-  if (!codePage.isEmpty()) {
+  const std::string codePage = Trimmed(value(kCodePageKey));
+  if (!codePage.empty()) {
     std::string reason;
-    if (auto codec = CodePageNameCodec::Open(codePage.toStdString(), &reason)) {
-      load.settings.nameCodePage = codePage.toStdString();
+    if (auto codec = CodePageNameCodec::Open(codePage, &reason)) {
+      load.settings.nameCodePage = codePage;
       load.settings.nameCodec = std::move(codec);
     } else {
-      load.problems.push_back(file + ": " + kCodePageKey + ": " + reason + "; " +
-                              kDefaultNameCodePage + " is used");
+      load.problems.push_back(chinese ? file + "：" + kCodePageKey + "：无法使用代码页 \"" +
+                                            codePage + "\"\n使用 " + kDefaultNameCodePage + "。"
+                                      : file + ": " + kCodePageKey + ": " + reason + ".\n" +
+                                            kDefaultNameCodePage + " is used instead.");
     }
   }
 
   // Only a key that is there replaces the default; an empty value is the user's choice.
-  if (settings.contains(QLatin1String(kPasswordStartKey))) {
-    const std::string start =
-        settings.value(QLatin1String(kPasswordStartKey)).toString().toStdString();
+  if (has(kPasswordStartKey)) {
+    const std::string start = value(kPasswordStartKey);
     if (IsPasswordEntryText(start)) {
       load.settings.passwordStartText = start;
     } else {
-      load.problems.push_back(file + ": " + kPasswordStartKey +
-                              ": only hexadecimal digits, at most 16; the default is used");
+      load.problems.push_back(chinese ? file + "：" + kPasswordStartKey +
+                                            "：只能是十六进制数字，最多 16 个\n使用默认值 " +
+                                            kDefaultPasswordStartText + "。"
+                                      : file + ": " + kPasswordStartKey +
+                                            ": only hexadecimal digits, at most 16.\nThe default " +
+                                            kDefaultPasswordStartText + " is used instead.");
     }
   }
   return load;

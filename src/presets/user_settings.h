@@ -30,8 +30,8 @@ UserSettings DefaultUserSettings();
 
 struct UserSettingsLoad {
   UserSettings settings;
-  // One line per value that could not be used (the default stands in its place), naming the
-  // file, the key and the reason.
+  // One message per value that could not be used (the default stands in its place), naming
+  // the file, the key, the reason and what is used instead.
   std::vector<std::string> problems;
 };
 
@@ -45,7 +45,9 @@ bool MakeUserConfigDirectory();
 
 // "vemora.ini" in the user's configuration folder.
 QString UserSettingsPath();
-// Reads `path`; a missing file gives the defaults without a problem.
-UserSettingsLoad LoadUserSettings(const QString& path);
+// Reads `path` (at most MaxFileBytes(FileKind::UserSettings)): "[section]" and "key=value"
+// lines as in an effect file, a value's surrounding double quotes dropped. A missing file
+// gives the defaults without a problem; the problems are told in Chinese or English.
+UserSettingsLoad LoadUserSettings(const QString& path, bool chinese = false);
 
 }  // namespace vemora

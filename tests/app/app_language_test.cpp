@@ -5,8 +5,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "controls/language.h"
 #include "pages/main_page.h"
@@ -152,6 +158,38 @@ TEST_F(StartupLanguageTest, StartUpUsesTheConfigurationFolder) {
   EXPECT_EQ(ReadLanguageFile(made), kLcidChinese);
   QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+#ifdef Q_OS_UNIX
+// A saved language that cannot be read is said so, in both languages as the saved one is not
+// known, and the file is never written over; a file that cannot be made is said so in the
+// language the editor starts in. A link to nothing makes no file through it.
+TEST_F(StartupLanguageTest, FilesThatCannotBeReadOrMadeAreToldAndLeftAlone) {
+  std::string problem;
+  const std::string victim = dir.filePath(QStringLiteral("victim")).toStdString();
+  ASSERT_EQ(::symlink(victim.c_str(), Path().toLocal8Bit().constData()), 0);
+  EXPECT_EQ(ApplyStartupLanguage(dir.path(), QString(), &problem), kLcidEnglishUs);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(victim)));
+  EXPECT_NE(problem.find("could not be saved to " + Path().toStdString()), std::string::npos)
+      << problem;
+  EXPECT_NE(problem.find("does not exist"), std::string::npos) << problem;
+  ASSERT_TRUE(QFile::remove(Path()));
+
+  Write(QByteArray("\x04\x08\x00\x00", 4));
+  EXPECT_EQ(ApplyStartupLanguage(dir.path(), QString(), &problem), kLcidChinese);
+  EXPECT_EQ(problem, "");
+
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  // The folder may not be looked into: the Chinese saved there is unknown, not missing.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::WriteOwner));
+  EXPECT_EQ(ApplyStartupLanguage(dir.path(), QString(), &problem), kLcidEnglishUs);
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(Read(), QByteArray("\x04\x08\x00\x00", 4));
+  EXPECT_NE(problem.find("could not be read from " + Path().toStdString() + ": Permission denied"),
+            std::string::npos)
+      << problem;
+  EXPECT_NE(problem.find("没有访问权限"), std::string::npos) << problem;
+}
+#endif
 
 #ifdef Q_OS_UNIX
 // A pipe named "Language.ini" must not block the start-up read or the switch's write.

@@ -153,8 +153,10 @@ TEST_F(ConfigFilesTest, UnwritableFolderIsReportedOncePerFileInTheInterfaceLangu
     const QString names = messages.shown[0];
     const QString namesHead = QString::fromUtf8(c.namesStart) + namesPath;
     ASSERT_TRUE(names.startsWith(namesHead)) << names.toStdString();
-    // The reason follows the path: something more than punctuation.
-    EXPECT_TRUE(names.mid(namesHead.size()).contains(QRegularExpression(QStringLiteral("\\w{3}"))))
+    // The reason follows the path, in the interface language: something more than punctuation.
+    EXPECT_TRUE(names.mid(namesHead.size())
+                    .contains(QRegularExpression(QStringLiteral("\\w{3}"),
+                                                 QRegularExpression::UseUnicodePropertiesOption)))
         << names.toStdString();
 
     TypeName(2, QStringLiteral("Booth"));

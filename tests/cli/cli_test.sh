@@ -94,13 +94,26 @@ replayed = json.load(sys.stdin)
 synced = json.load(open(sys.argv[1]))
 sys.exit(0 if replayed == synced else 1)' /tmp/vemora-cli-state.$$
 check "decode --state of a sync capture is the synced state" $?
+# What --trace prints decodes as it stands: the received lines, the sent ones passed over.
+"$cli" sync --simulate --trace 2>/tmp/vemora-cli-trace.$$ >/dev/null
+"$cli" decode --state </tmp/vemora-cli-trace.$$ | python3 -c '
+import json, sys
+sys.exit(0 if json.load(sys.stdin) == json.load(open(sys.argv[1])) else 1)' /tmp/vemora-cli-state.$$
+check "decode --state of --trace output is the synced state" $?
+check "decode of --trace output gives the replies of the received lines only" "$([ "$("$cli" decode </tmp/vemora-cli-trace.$$ | wc -l)" -eq "$("$cli" decode </tmp/vemora-cli-sync.$$ | wc -l)" ]; echo $?)"
+rm -f /tmp/vemora-cli-trace.$$
+for bad in '[ 12 ms] ? FC FD' '[ ms] < FC FD' '[    3 ms] < FC ** FE FF'; do
+  printf '%s\n' "$bad" | "$cli" decode >/dev/null 2>&1
+  check "decode rejects '$bad'" "$([ $? -eq 2 ]; echo $?)"
+done
 check "decode --json of a sync capture is one valid array" "$("$cli" decode --json </tmp/vemora-cli-sync.$$ | python3 -c 'import json,sys; d=json.load(sys.stdin); sys.exit(0 if d[-1]["reports"] == "sync finished" and len(d) > 200 else 1)'; echo $?)"
 rm -f /tmp/vemora-cli-sync.$$ /tmp/vemora-cli-state.$$
-# A read error is not empty input: nothing on stdout, the reason on stderr, status 1.
+# A read error is not empty input: nothing on stdout, the reason on stderr, status 2 (input
+# that cannot be read).
 for args in "decode" "decode --json" "decode --state"; do
   out=$("$cli" $args </ 2>/tmp/vemora-cli-err.$$)
   rc=$?
-  check "'$args' of a directory exits 1" "$([ $rc -eq 1 ]; echo $?)"
+  check "'$args' of a directory exits 2" "$([ $rc -eq 2 ]; echo $?)"
   check "'$args' of a directory prints nothing" "$([ -z "$out" ]; echo $?)"
   check "'$args' of a directory says why" "$(grep -q 'cannot read' /tmp/vemora-cli-err.$$; echo $?)"
 done
@@ -157,7 +170,32 @@ out=$("$cli" push "$work/room.eff" --simulate 2>/dev/null)
 check "push runs to its end" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ]; echo $?)"
 printf '[OTHER]\nA=1\n' >"$work/other.ini"
 "$cli" push "$work/other.ini" --simulate >/dev/null 2>"$work/err"
-check "push of a file that is no effect file exits 1" "$([ $? -eq 1 ] && grep -q 'not an effect file' "$work/err"; echo $?)"
+check "push of a file that is no effect file exits 2" "$([ $? -eq 2 ] && grep -q 'not an effect file' "$work/err"; echo $?)"
+# Input that cannot be read is status 2 for every command that reads a file, as the man page says.
+for args in "show $work/missing.eff" "diff $work/room.eff $work/missing.eff" "show $work" "diff $work/other.ini $work/room.eff"; do
+  "$cli" $args >/dev/null 2>&1
+  check "'${args//$work/DIR}' exits 2" "$([ $? -eq 2 ]; echo $?)"
+done
+check "the man page gives status 2 for an effect file that cannot be read" "$(grep -A4 '^2$' "$here/../../packaging/linux/vemora-cli.1.in" | grep -q 'missing, unreadable'; echo $?)"
+
+# A file's own text reaches the terminal escaped; values that are not plain integers are
+# listed with what they were read as.
+printf '[VEMORA]\r\nCH01_VOLUME=0x3E8\r\nCH02_VOLUME=1e3\r\nTITLE=\033]0;owned\007\302\233\r\n\033[2J=x\r\n' >"$work/odd.eff"
+out=$("$cli" show "$work/odd.eff")
+check "show exits 0 for odd values" $?
+check "show writes no control character" "$(printf '%s' "$out" | python3 -c 'import re, sys; sys.exit(1 if re.search(rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]", sys.stdin.buffer.read()) else 0)'; echo $?)"
+check "show escapes a foreign value" "$(echo "$out" | grep -qxF '  TITLE=\x1B]0;owned\x07\u009B'; echo $?)"
+check "show escapes a foreign key" "$(echo "$out" | grep -qxF '  \x1B[2J=x'; echo $?)"
+check "show lists 0x3E8 as read" "$(echo "$out" | grep -qF '  CH01_VOLUME: "0x3E8" was read as 0, -100.0 dB'; echo $?)"
+check "show lists 1e3 as read" "$(echo "$out" | grep -qF '  CH02_VOLUME: "1e3" was read as 1, '; echo $?)"
+"$cli" push "$work/odd.eff" --simulate >/dev/null 2>"$work/err"
+check "push lists values that are not plain integers" "$(grep -qF 'CH01_VOLUME: "0x3E8" was read as 0' "$work/err"; echo $?)"
+# A UTF-16 file, as a desktop text editor saves "Unicode", reads as its UTF-8 twin and an export
+# over it keeps its encoding.
+python3 -c 'import sys; t = open(sys.argv[1], "rb").read().decode(); open(sys.argv[2], "wb").write(b"\xff\xfe" + t.encode("utf-16-le"))' "$work/room.eff" "$work/room16.eff"
+check "show of a UTF-16 file reads as the UTF-8 one" "$([ "$("$cli" show "$work/room16.eff")" = "$("$cli" show "$work/room.eff")" ]; echo $?)"
+"$cli" export "$work/room16.eff" --simulate >/dev/null
+check "export over a UTF-16 file writes UTF-16" "$(python3 -c 'import sys; b = open(sys.argv[1], "rb").read(); sys.exit(0 if b[:2] == b"\xff\xfe" and "[VEMORA]" in b[2:].decode("utf-16-le") else 1)' "$work/room16.eff"; echo $?)"
 printf '[VEMORA]\r\n' >"$work/empty.eff"
 out=$("$cli" push "$work/empty.eff" --simulate 2>"$work/err")
 check "push of a file without any known key exits 1 and pushes nothing" "$([ $? -eq 1 ] && [ -z "$out" ] && grep -q 'nothing was loaded' "$work/err"; echo $?)"
@@ -168,9 +206,16 @@ out=$("$cli" show "$work/wild.eff" 2>"$work/err")
 check "show prints the limited value and lists it" "$(echo "$out" | grep -Eq '^  CH01_VOLUME +1150  15.0 dB  \(limited\)$' && grep -q 'CH01_VOLUME=5000 is out of range' "$work/err"; echo $?)"
 printf '[VEMORA]\rCH03_VOLUME=900\r' >"$work/cr.eff"
 check "show reads CR-only line ends" "$("$cli" show "$work/cr.eff" 2>/dev/null | grep -Eq '^  CH03_VOLUME +900 '; echo $?)"
-"$cli" show "$work/missing.eff" >/dev/null 2>&1
-check "show of a missing file exits 1" "$([ $? -eq 1 ]; echo $?)"
 rm -rf "$work"
+
+# devices: none found is a failure a script sees, with the hint it prints.
+out=$("$cli" devices 2>/dev/null)
+rc=$?
+if echo "$out" | grep -q 'no processor found'; then
+  check "devices without a processor exits 1" "$([ $rc -eq 1 ]; echo $?)"
+else
+  check "devices with a processor exits 0" "$([ $rc -eq 0 ]; echo $?)"
+fi
 
 # Help and version: every command has help with its options and an example, on stdout.
 version=$(sed -n 's/^project(vemora VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")

@@ -143,7 +143,7 @@ TEST_F(ChannelNamesFileTest, FilesThatAreNotNamesFilesAreReportedAndLeftAlone) {
        ChannelNamesStatus::ReadFailed, "FF FE mark"},
       {"UTF-16 big-endian", std::string("\xFE\xFF\0A\0@", 6), ChannelNamesStatus::ReadFailed,
        "FF FE mark"},
-      {"one byte too large", atLimit + "x", ChannelNamesStatus::ReadFailed, "too large"},
+      {"one byte too large", atLimit + "x", ChannelNamesStatus::ReadFailed, "larger than 64 KiB"},
       {"largest accepted", atLimit, ChannelNamesStatus::Ok, ""},
       {"empty", "", ChannelNamesStatus::Ok, ""},
   };
@@ -195,15 +195,26 @@ TEST_F(ChannelNamesFileTest, APipeInPlaceIsNeitherOpenedNorReplaced) {
 }
 #endif
 
+// The reason is told in the interface language too.
 TEST(ChannelNamesFailureText, NamesThePathAndTheReason) {
   const std::string path = "/home/u/.config/Vemora/dsp.txt";
-  for (const bool chinese : {false, true}) {
+  const struct {
+    bool chinese;
+    const char* reason;
+    const char* shown;
+  } cases[] = {
+      {false, "Permission denied", "Permission denied"},
+      {true, "Permission denied", "没有访问权限"},
+      {true, "not UTF-16LE text starting with the FF FE mark", "FF FE 标记"},
+      {true, "some reason of its own", "some reason of its own"},
+  };
+  for (const auto& c : cases) {
     for (const ChannelNamesStatus status :
          {ChannelNamesStatus::ReadFailed, ChannelNamesStatus::WriteFailed,
           ChannelNamesStatus::NotSaved}) {
-      const std::string text = ChannelNamesFailureText(status, path, "Permission denied", chinese);
+      const std::string text = ChannelNamesFailureText(status, path, c.reason, c.chinese);
       EXPECT_NE(text.find(path), std::string::npos) << text;
-      EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.shown), std::string::npos) << text;
     }
   }
   EXPECT_EQ(ChannelNamesFailureText(ChannelNamesStatus::WriteFailed, path, "x", true)

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <climits>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace vemora {
@@ -65,6 +68,100 @@ TEST_F(EffectFileTest, UnreadableOrForeignFilesChangeNothing) {
     EXPECT_NE(r.Message().find(path), std::string::npos);
     EXPECT_EQ(state, EditorState());
   }
+}
+
+// UTF-8 text in the encodings a desktop editor saves with: the ASCII keys read the same, and
+// an export rewrites the file in its own encoding, foreign text and all.
+TEST_F(EffectFileTest, EncodingsAreReadAndKeptOnExport) {
+  const std::string text = "; 包房 3\r\n[VEMORA]\r\nCH01_VOLUME=950\r\nNOTE=混响 🎤\r\n";
+  const auto utf16 = [](const std::string& utf8, bool bigEndian) {
+    const std::u16string units = QString::fromStdString(utf8).toStdU16String();
+    std::string out = bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
+    for (const char16_t u : units) {
+      const char hi = static_cast<char>(u >> 8);
+      const char lo = static_cast<char>(u & 0xFF);
+      out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+  };
+  const struct {
+    const char* encoding;
+    std::function<std::string(const std::string&)> encode;
+  } cases[] = {
+      {"UTF-8", [](const std::string& t) { return t; }},
+      {"UTF-8 with mark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }},
+      {"UTF-16LE with mark", [&](const std::string& t) { return utf16(t, false); }},
+      {"UTF-16BE with mark", [&](const std::string& t) { return utf16(t, true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const std::string path = Path("room.eff");
+    Spit(path, c.encode(text));
+
+    EditorState state;
+    const EffectFileResult read = ReadEffectFile(path, state);
+    ASSERT_TRUE(read.ok) << read.Message();
+    EXPECT_EQ(state.outputs[0].volume, 950);
+    ProfileFile profile;
+    ASSERT_TRUE(profile.Load(path).Ok());
+    EXPECT_EQ(profile.GetString(kEffectFileSection, "NOTE"), "混响 🎤");
+
+    state.outputs[0].volume = 1030;
+    ASSERT_TRUE(WriteEffectFile(path, state).ok);
+    const std::string written = Slurp(path);
+    // The whole file in its own encoding: the new keys too, after the old lines unchanged.
+    ProfileFile expected = ProfileFile::FromBytes(text);
+    WriteEffectKeys(state, expected);
+    EXPECT_EQ(written, c.encode(expected.ToBytes()));
+    EXPECT_NE(expected.ToBytes().find("CH01_VOLUME=1030\r\nNOTE=混响 🎤\r\n"), std::string::npos);
+  }
+}
+
+// The reading rule stays (sign and leading digits), but every value it had to guess at is
+// listed with what it became.
+TEST_F(EffectFileTest, ValuesThatAreNotPlainIntegersAreListed) {
+  const struct {
+    const char* text;
+    bool plain;
+    int read;
+  } cases[] = {
+      {"950", true, 950},
+      {"-5", true, -5},
+      {"+5", true, 5},
+      {" 007 ", true, 7},
+      {"0x3E8", false, 0},
+      {"+-5", false, 0},
+      {"1e3", false, 1},
+      {"\xEF\xBC\x99\xEF\xBC\x95\xEF\xBC\x90", false, 0},  // full width
+      {"12abc", false, 12},
+      {"", false, 1000},
+      {"99999999999", false, INT_MAX},
+      {"-2147483648", true, INT_MIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ProfileFile::IsPlainInt(c.text), c.plain);
+    if (*c.text != 0) {
+      EXPECT_EQ(ProfileFile::ParseInt(c.text), c.read);
+    }
+    const std::string path = Path("odd.eff");
+    Spit(path, std::string("[VEMORA]\r\nCH01_VOLUME=") + c.text + "\r\nCH02_VOLUME=900\r\n");
+    EditorState state;
+    const EffectFileResult r = ReadEffectFile(path, state);
+    ASSERT_TRUE(r.ok);
+    if (c.plain) {
+      EXPECT_TRUE(r.nonPlain.empty());
+      continue;
+    }
+    ASSERT_EQ(r.nonPlain.size(), 1u);
+    EXPECT_EQ(r.nonPlain[0].key->key, "CH01_VOLUME");
+    EXPECT_EQ(r.nonPlain[0].valueRead, c.read);
+    const std::string text = NonPlainValuesText(r.nonPlain, false);
+    EXPECT_NE(text.find("CH01_VOLUME: \"" + std::string(c.text) + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find(" dB"), std::string::npos) << text;  // in the user's units too
+    EXPECT_NE(NonPlainValuesText(r.nonPlain, true).find("读"), std::string::npos);
+  }
+  EXPECT_EQ(NonPlainValuesText({}, false), "");
 }
 
 TEST_F(EffectFileTest, ExportKeepsForeignLinesAndWritesEachKeyOnce) {

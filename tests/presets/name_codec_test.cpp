@@ -9,6 +9,7 @@
 
 #include "link/state_json.h"
 #include "presets/login_password.h"
+#include "presets/safe_file.h"
 #include "presets/user_settings.h"
 
 namespace vemora {
@@ -135,6 +136,30 @@ TEST_F(UserSettingsTest, ValuesAreUsedAndBadOnesReportedWithTheDefaultInTheirPla
   EXPECT_EQ(load.problems[1].find("secret"), std::string::npos);  // never echoed
   EXPECT_EQ(load.settings.nameCodec->Name(), "GBK");
   EXPECT_EQ(load.settings.passwordStartText, "E9F6");
+}
+
+// A settings file far beyond what a person writes is not read at all (it would hold up the
+// start); problems are told in the interface language, with what is used instead.
+TEST_F(UserSettingsTest, OversizedFileIsNotReadAndProblemsFollowTheLanguage) {
+  QByteArray big("[login]\npasswordStartText=AB\n");
+  big.append(QByteArray(MaxFileBytes(FileKind::UserSettings), ';'));
+  const QString path = Write(big);
+  for (const bool chinese : {false, true}) {
+    const UserSettingsLoad load = LoadUserSettings(path, chinese);
+    ASSERT_EQ(load.problems.size(), 1u);
+    EXPECT_NE(load.problems[0].find("vemora.ini"), std::string::npos);
+    EXPECT_NE(load.problems[0].find(chinese ? "文件大于 1 MiB" : "larger than 1 MiB"),
+              std::string::npos)
+        << load.problems[0];
+    EXPECT_NE(load.problems[0].find(chinese ? "默认" : "defaults"), std::string::npos);
+    EXPECT_EQ(load.settings.passwordStartText, "E9F6");
+  }
+  const UserSettingsLoad bad = LoadUserSettings(
+      Write("[presetNames]\ncodePage=Klingon\n[login]\npasswordStartText=\"e9f6\"\n"), true);
+  ASSERT_EQ(bad.problems.size(), 1u);
+  EXPECT_NE(bad.problems[0].find("Klingon"), std::string::npos);
+  EXPECT_NE(bad.problems[0].find("使用 GBK"), std::string::npos) << bad.problems[0];
+  EXPECT_EQ(bad.settings.passwordStartText, "e9f6");  // quoted as a settings file may write it
 }
 
 TEST(LoginPassword, FourWordsOfHexValues) {

@@ -299,6 +299,26 @@ TEST(ProfileFileTest, ArbitraryBytesRoundTripAndKeepOtherValues) {
   }
 }
 
+// Behind a UTF-16 mark any bytes come back as they were too: lone surrogates, unpaired
+// halves, an odd last byte.
+TEST(ProfileFileTest, Utf16BytesRoundTripWhateverTheyHold) {
+  const std::string units = "\x00\xD8\xDC\xDB\xDF\x3D\x0A\x0D[]=\xFF\xFE" "Ak"s;
+  std::mt19937 random(21);
+  std::uniform_int_distribution<size_t> pick(0, units.size() - 1);
+  std::uniform_int_distribution<int> length(0, 41);
+  for (const std::string& mark : {"\xFF\xFE"s, "\xFE\xFF"s}) {
+    for (int round = 0; round < 2000; ++round) {
+      std::string bytes = mark;
+      for (int n = length(random); n > 0; --n) bytes.push_back(units[pick(random)]);
+      ProfileFile file = ProfileFile::FromBytes(bytes);
+      ASSERT_EQ(file.ToBytes(), bytes) << testing::PrintToString(bytes);
+      ASSERT_TRUE(file.SetInt("A", "b", round));
+      EXPECT_EQ(ProfileFile::FromBytes(file.ToBytes()).GetInt("a", "B", -1), round)
+          << testing::PrintToString(bytes);
+    }
+  }
+}
+
 TEST(ProfileFileTest, LongLinesAndManyLinesParse) {
   std::string bytes = "[A]\n" + std::string(1 << 20, 'k') + "=" + std::string(1 << 20, '=') + "\n";
   bytes += std::string(1 << 20, '\n') + "x=5";

@@ -36,7 +36,8 @@ int RunStore(const std::vector<std::string>& args);
 // The code page of preset names from the user's settings; what could not be used is told on
 // stderr and the default stands in.
 std::shared_ptr<const PresetNameCodec> UserNameCodec(const char* command);
-// Control characters of a name escaped ("\x07"), so a name cannot disturb the terminal.
+// Control characters (C0, DEL, C1) and bytes that are no UTF-8 escaped ("\x07", "\u009B"), so
+// text from a processor or a file cannot disturb the terminal.
 std::string PrintableName(const std::string& text);
 
 // Flushes stdout: 0, or 1 with a message when the output could not be written (a full disk,

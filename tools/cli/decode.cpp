@@ -149,6 +149,98 @@ std::string NotHexMessage(char c, uint64_t offset) {
   return "not a hex digit: " + std::string(what) + " at offset " + std::to_string(offset);
 }
 
+// Hex text, or the lines --trace prints ("[      12 ms] < FC FD ..."), one character at a time:
+// plain hex and received (<) trace lines give bytes, sent (>) trace lines are commands, not
+// replies, and are passed over.
+class HexInput {
+ public:
+  // False on a character that is neither; Error() says which and where.
+  bool Feed(char c, std::vector<uint8_t>& bytes) {
+    const uint64_t offset = m_offset++;
+    if (c == '\n') {
+      const bool ok = m_state != State::kHeader || m_header.empty();
+      m_state = State::kLineStart;
+      m_header.clear();
+      return ok || Fail("an unfinished trace line", offset);
+    }
+    switch (m_state) {
+      case State::kLineStart:
+        if (c == '[') {
+          m_state = State::kHeader;
+          m_header = "[";
+          return true;
+        }
+        m_state = State::kHex;
+        [[fallthrough]];
+      case State::kHex:
+        return Hex(c, offset, bytes);
+      case State::kHeader:
+        m_header.push_back(c);
+        if (m_header.size() > 40) return Fail(NotHexMessage('[', offset), offset);
+        return Header(offset);
+      case State::kSkip:
+        return true;
+    }
+    return true;
+  }
+  bool Finish() {
+    if (m_state == State::kHeader) return Fail("an unfinished trace line", m_offset);
+    if (m_high >= 0) {
+      m_error = "odd number of hex digits: the last byte has only one";
+      return false;
+    }
+    return true;
+  }
+  const std::string& Error() const { return m_error; }
+
+ private:
+  enum class State { kLineStart, kHex, kHeader, kSkip };
+
+  bool Fail(std::string message, uint64_t offset) {
+    m_error = std::move(message);
+    if (m_error.find(" at offset ") == std::string::npos)
+      m_error += " at offset " + std::to_string(offset);
+    return false;
+  }
+
+  bool Hex(char c, uint64_t offset, std::vector<uint8_t>& bytes) {
+    if (IsSpace(c)) return true;
+    if (c == '*') return Fail("a byte the trace hid (**) cannot be decoded", offset);
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return Fail(NotHexMessage(c, offset), offset);
+    if (m_high < 0) {
+      m_high = digit;
+    } else {
+      bytes.push_back(static_cast<uint8_t>(m_high << 4 | digit));
+      m_high = -1;
+    }
+    return true;
+  }
+
+  // "[", spaces, digits, " ms] ", then "<" (bytes follow) or ">" (the rest is passed over).
+  bool Header(uint64_t offset) {
+    const char last = m_header.back();
+    if (last != '<' && last != '>') return true;
+    std::size_t i = 1;
+    while (i < m_header.size() && m_header[i] == ' ') ++i;
+    const std::size_t digits = i;
+    while (i < m_header.size() && m_header[i] >= '0' && m_header[i] <= '9') ++i;
+    const bool ok = i > digits && m_header.compare(i, 5, " ms] ") == 0 &&
+                    m_header.find_first_not_of(' ', i + 5) == m_header.size() - 1;
+    if (!ok) return Fail("not a trace line: '" + m_header + "'", offset);
+    if (m_high >= 0) return Fail("odd number of hex digits before a trace line", offset);
+    m_state = last == '<' ? State::kHex : State::kSkip;
+    m_header.clear();
+    return true;
+  }
+
+  State m_state = State::kLineStart;
+  std::string m_header;
+  std::string m_error;
+  uint64_t m_offset = 0;
+  int m_high = -1;
+};
+
 }  // namespace
 
 int RunDecode(const std::vector<std::string>& args) {
@@ -186,36 +278,26 @@ int RunDecode(const std::vector<std::string>& args) {
   std::vector<char> text(64 * 1024);
   std::vector<uint8_t> bytes;
   bytes.reserve(text.size() / 2);
-  uint64_t offset = 0;
-  int high = -1;
+  HexInput input;
   for (;;) {
     const std::size_t got = std::fread(text.data(), 1, text.size(), stdin);
     if (got < text.size() && std::ferror(stdin)) {
       std::fprintf(stderr, "vemora-cli decode: cannot read stdin: %s\n", std::strerror(errno));
-      return 1;
+      return 2;
     }
     bytes.clear();
-    for (std::size_t i = 0; i < got; ++i, ++offset) {
-      const char c = text[i];
-      if (IsSpace(c)) continue;
-      const int digit = HexDigitValue(c);
-      if (digit < 0) {
-        std::fprintf(stderr, "vemora-cli decode: %s\n", NotHexMessage(c, offset).c_str());
+    for (std::size_t i = 0; i < got; ++i) {
+      if (!input.Feed(text[i], bytes)) {
+        parser.FeedAndParseAll(bytes.data(), bytes.size(), onReply);
+        std::fprintf(stderr, "vemora-cli decode: %s\n", input.Error().c_str());
         return 2;
-      }
-      if (high < 0) {
-        high = digit;
-      } else {
-        bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
-        high = -1;
       }
     }
     parser.FeedAndParseAll(bytes.data(), bytes.size(), onReply);
     if (got < text.size()) break;
   }
-  if (high >= 0) {
-    std::fprintf(stderr,
-                 "vemora-cli decode: odd number of hex digits: the last byte has only one\n");
+  if (!input.Finish()) {
+    std::fprintf(stderr, "vemora-cli decode: %s\n", input.Error().c_str());
     return 2;
   }
 

@@ -35,7 +35,9 @@ int RunDevices(const std::vector<std::string>& args) {
   if (anyNoAccess) {
     std::printf("%s\n", OpenFailureReason(kOpenNoAccess, false).c_str());
   }
-  return FinishOutput("devices");
+  const int written = FinishOutput("devices");
+  // Nothing to work with is a failure a script must see.
+  return written != 0 || !anyProcessor ? 1 : 0;
 }
 
 }  // namespace vemora::cli

@@ -16,16 +16,17 @@ namespace vemora::cli {
 
 namespace {
 
-// Loads an effect file; false, with the reason on stderr, when it is none.
+// Loads an effect file; false, with the reason on stderr, when it is none (an input that
+// cannot be read: exit status 2).
 bool LoadEffect(const char* command, const std::string& path, ProfileFile& profile) {
   const ProfileIoResult io = profile.Load(path);
   if (!io.Ok()) {
-    std::fprintf(stderr, "vemora-cli %s: %s\n", command, io.Message().c_str());
+    std::fprintf(stderr, "vemora-cli %s: %s\n", command, PrintableName(io.Message()).c_str());
     return false;
   }
   if (!profile.HasSection(kEffectFileSection)) {
     std::fprintf(stderr, "vemora-cli %s: %s: no [%s] section: not an effect file\n", command,
-                 io.path.c_str(), kEffectFileSection);
+                 PrintableName(io.path).c_str(), kEffectFileSection);
     return false;
   }
   return true;
@@ -35,7 +36,7 @@ bool LoadEffect(const char* command, const std::string& path, ProfileFile& profi
 void ReportLimited(const char* command, const std::string& path,
                    const std::vector<LimitedKey>& limited) {
   for (const LimitedKey& l : limited) {
-    std::fprintf(stderr, "vemora-cli %s: %s: %s\n", command, path.c_str(),
+    std::fprintf(stderr, "vemora-cli %s: %s: %s\n", command, PrintableName(path).c_str(),
                  LimitedKeyText(l).c_str());
   }
 }
@@ -126,9 +127,12 @@ int RunPush(const std::vector<std::string>& args) {
     loop.quit();
   });
   if (!result.ok) {
-    std::fprintf(stderr, "vemora-cli push: %s\n", result.Message().c_str());
-    return 1;
+    std::fprintf(stderr, "vemora-cli push: %s\n", PrintableName(result.Message()).c_str());
+    // A readable effect file that holds nothing to push failed; anything else was bad input.
+    return result.noKnownKey ? 1 : 2;
   }
+  const std::string nonPlain = NonPlainValuesText(result.nonPlain, false, PrintableName);
+  if (!nonPlain.empty()) std::fprintf(stderr, "vemora-cli push: %s", nonPlain.c_str());
   ReportLimited("push", result.path, result.limited);
   loop.exec();
   std::fprintf(stderr, "\n");
@@ -140,13 +144,13 @@ int RunPush(const std::vector<std::string>& args) {
 int RunShow(const std::vector<std::string>& args) {
   if (!ParseFileNames("show", args, 1)) return 2;
   ProfileFile profile;
-  if (!LoadEffect("show", args[0], profile)) return 1;
+  if (!LoadEffect("show", args[0], profile)) return 2;
   // What an import would load: every value limited to its range.
   Setup setup;
   const EffectKeysRead read = ReadEffectKeys(profile, setup);
   if (read.keysFound == 0) {
-    std::fprintf(stderr, "vemora-cli show: %s: no setting in its [%s] section\n", args[0].c_str(),
-                 kEffectFileSection);
+    std::fprintf(stderr, "vemora-cli show: %s: no setting in its [%s] section\n",
+                 PrintableName(args[0]).c_str(), kEffectFileSection);
     return 1;
   }
   std::string page;
@@ -167,11 +171,16 @@ int RunShow(const std::vector<std::string>& args) {
                 present ? (limited ? "  (limited)" : "") : "  (default)");
   }
   ReportLimited("show", args[0], read.limited);
+  const std::string nonPlain =
+      NonPlainValuesText(NonPlainEffectValues(profile), false, PrintableName);
+  if (!nonPlain.empty()) std::printf("\n%s", nonPlain.c_str());
+  // Whatever else the file holds reaches the terminal escaped.
   const std::vector<std::string> unknown = UnknownEffectKeys(profile);
   if (!unknown.empty()) {
     std::printf("\nKeys the editor does not know\n");
     for (const std::string& key : unknown) {
-      std::printf("  %s=%s\n", key.c_str(), profile.GetString(kEffectFileSection, key).c_str());
+      std::printf("  %s=%s\n", PrintableName(key).c_str(),
+                  PrintableName(profile.GetString(kEffectFileSection, key)).c_str());
     }
   }
   return FinishOutput("show");

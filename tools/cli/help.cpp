@@ -78,7 +78,8 @@ std::string CommandHelp(const std::string& name) {
         "usage: vemora-cli devices\n\n"
         "Lists the USB HID interfaces with the processor's vendor and product IDs (%04x:%04x),\n"
         "shows their release and tries to open each processor (release %04x) once. When one\n"
-        "cannot be opened for lack of permission, it says how to grant access.\n\n"
+        "cannot be opened for lack of permission, it says how to grant access.\n"
+        "Exit status 1 when no processor is found.\n\n"
         "example:\n"
         "  vemora-cli devices\n",
         kVendorId, kProductId, kReleaseNumber);
@@ -95,8 +96,9 @@ std::string CommandHelp(const std::string& name) {
            "  vemora-cli sync --simulate --json > room.json\n";
   if (name == "decode")
     return "usage: vemora-cli decode [--json | --state] < hex\n\n"
-           "Reads reply bytes as hex from stdin (whitespace is ignored, e.g. a USB capture)\n"
-           "and prints one line per reply the editor assembles from them:\n"
+           "Reads reply bytes as hex from stdin (whitespace is ignored, e.g. a USB capture),\n"
+           "or the lines --trace prints: the received (<) reports are decoded, the sent (>)\n"
+           "ones passed over. It prints one line per reply the editor assembles:\n"
            "  code=N flag=N w1=N w2=N w3=N w4=N extra=N\n"
            "Fields a reply does not carry keep the previous reply's values, as the editor\n"
            "sees them. Replies are printed as the input is read, so those before a bad\n"
@@ -106,11 +108,13 @@ std::string CommandHelp(const std::string& name) {
            "                   \"index\" counts from 0 (channel, band, source, ...)\n"
            "  --state          apply the replies to a fresh editor state and print that state\n"
            "                   as JSON, once all of the input was read\n"
-           "Exit status 2 for a character that is not a hex digit or an odd number of digits.\n\n"
+           "Exit status 2 for input that cannot be read: a character that is not a hex digit,\n"
+           "an odd number of digits, stdin that cannot be read.\n\n"
            "examples:\n"
            "  echo 'FC FD 0A 01 02 01 03 E8 FE FF' | vemora-cli decode\n"
            "  vemora-cli decode --json < capture.hex\n"
-           "  vemora-cli decode --state < capture.hex > state.json\n";
+           "  vemora-cli decode --state < capture.hex > state.json\n"
+           "  vemora-cli sync --trace 2> capture.txt; vemora-cli decode < capture.txt\n";
   if (name == "export")
     return std::string(
                "usage: vemora-cli export FILE [--simulate] [--trace]\n\n"
@@ -125,16 +129,18 @@ std::string CommandHelp(const std::string& name) {
                "usage: vemora-cli push FILE [--simulate] [--trace]\n\n"
                "Reads the processor's settings, then loads the effect file into it as the\n"
                "editor's \"Load PC Presets File\" does, with the same frames and pacing (about\n"
-               "9 s); a line of progress on stderr. Exit status 1 also when the file cannot be\n"
-               "read or is no effect file.\n") +
+               "9 s); a line of progress on stderr, after the values that are not plain\n"
+               "integers. Exit status 2 when the file cannot be read or is no effect file.\n") +
            kSimulateLine + kTraceLine + ConnectionFailure() +
            "\nexample:\n"
            "  vemora-cli push room.eff\n";
   if (name == "show")
     return "usage: vemora-cli show FILE\n\n"
            "Every setting of an effect file by page, as the editor reads it: values in Hz, dB,\n"
-           "Q and ms, \"(default)\" where the file lacks the key, then the keys of the file's\n"
-           "[VEMORA] section that the editor does not know. Exit status 1 when the file\n"
+           "Q and ms, \"(default)\" where the file lacks the key, then the\n"
+           "values that are not plain integers (such as 0x3E8 or 1e3) with what they were\n"
+           "read as, then the keys of the file's [VEMORA] section that the editor does not\n"
+           "know; control characters are shown escaped (\\x1B). Exit status 2 when the file\n"
            "cannot be read or is no effect file.\n\n"
            "example:\n"
            "  vemora-cli show room.eff\n";
