@@ -13,6 +13,7 @@
 #include "model/peq.h"
 #include "model/records.h"
 #include "model/scales.h"
+#include "model/setup.h"
 #include "model/values.h"
 
 namespace {
@@ -100,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     link.OnBytes(data + at, batch);
     at += batch;
   }
-  Require(finished == 0 || state.distributionMode == 1);
+  // Replies land in the processor's side and the working setup alike: with no edit between,
+  // the two never differ.
+  Require(DifferingParams(state, state.processor).empty());
   LookUpEverything(state);
 
   // The export costs far more than the receive path, so it runs for one input in four (chosen
@@ -110,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     QString error;
     auto back = StateFromJson(json, &error);
     Require(back.has_value());
-    back->distributionMode = state.distributionMode;  // not part of the export
+    back->processor = state.processor;  // not part of the export
     // A name is exported as its text up to the first zero; bytes behind it are not part of it.
     EditorState expected = state;
     for (PresetName& name : expected.presetNames) SetPresetName(name, PresetNameBytes(name));
