@@ -26,6 +26,10 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
       m_echo(m_state.echo, m_link),
       m_reverb(m_state.reverb, m_link),
       m_self(std::make_shared<EditorSession*>(this)) {
+  m_host.SetEditor(&m_editor);
+  m_mic.SetEditor(&m_editor);
+  m_echo.SetEditor(&m_editor);
+  m_reverb.SetEditor(&m_editor);
   m_host.RegisterPage(PageKind::Main, 0, &m_main);
   m_host.RegisterPage(PageKind::Mic, 0, &m_mic);
   m_host.RegisterPage(PageKind::Echo, 0, &m_echo);

@@ -120,8 +120,13 @@ void EffectPage::StepParam(int index, bool up) {
 void EffectPage::StoreAndSendParam(int index, int value) {
   int32_t* field = m_field(index);
   if (field == nullptr) return;
-  *field = value;
-  m_sink.SendShortCommand(CommandCode(m_config.valueParam, index), value);
+  const ParamRef ref{m_config.valueParam, index};
+  if (m_editor != nullptr) {
+    m_editor->ApplyWord(ref, value);
+  } else {
+    *field = ValueParamRange(ref).Limit(value);
+    m_sink.SendShortCommand(CommandCode(ref), *field);
+  }
   UpdateParamView(index);
   if (m_callbacks.paramChanged) m_callbacks.paramChanged(index);
 }
@@ -130,7 +135,7 @@ void EffectPage::StoreAndSendParam(int index, int value) {
 
 bool EffectPage::OnLpfTypeChanged(int type) {
   if (FindPassType(type) == nullptr || type == m_lpf.type) return false;
-  m_lpf.type = type;
+  ApplyLpf(PassFilter{type, m_lpf.freq});
   LpfCommitted();
   return true;
 }
@@ -142,26 +147,35 @@ bool EffectPage::OnLpfFreqEntered(int index) {
     if (m_callbacks.lpfChanged) m_callbacks.lpfChanged();
     return false;
   }
-  m_lpf.freq = index;
+  ApplyLpf(PassFilter{m_lpf.type, index});
   LpfCommitted();
   return true;
 }
 
 void EffectPage::StepLpfFreq(bool up) {
-  m_lpf.freq = StepLowPassFreq(m_lpf.freq, up ? 1 : -1);
+  ApplyLpf(PassFilter{m_lpf.type, StepLowPassFreq(m_lpf.freq, up ? 1 : -1)});
   LpfCommitted();
 }
 
 void EffectPage::LpfCommitted() {
-  SendLpf();
   Responses().RecomputeLowPass();
   UpdateLpfView();
   if (m_callbacks.lpfChanged) m_callbacks.lpfChanged();
   if (m_callbacks.bands.curvesChanged) m_callbacks.bands.curvesChanged();
 }
 
-void EffectPage::SendLpf() {
-  m_sink.SendLongCommand(EncodeFilter(CommandCode(m_config.lpfParam), m_lpf));
+void EffectPage::ApplyLpf(const PassFilter& next) {
+  const ParamRef ref{m_config.lpfParam};
+  ParamValue value;
+  value.f[kFilterType] = next.type;
+  value.f[kFilterFreq] = next.freq;
+  if (m_editor != nullptr) {
+    m_editor->Apply(m_editor->Change(ref, value));
+    return;
+  }
+  const ParamValue used = LimitToRange(ref, value);
+  m_lpf = PassFilter{used.f[kFilterType], used.f[kFilterFreq]};
+  m_sink.SendLongCommand(EncodeFilter(CommandCode(ref), m_lpf));
 }
 
 // ---- whole page ------------------------------------------------------------------------------

@@ -61,6 +61,11 @@ class EffectPage : public PageLogic {
              CommandSink& sink);
 
   void SetCallbacks(EffectPageCallbacks callbacks);
+  // In a session every edit is applied by its editor; a page on its own stores and sends.
+  void SetEditor(SetupEditor* editor) {
+    m_editor = editor;
+    m_bands.SetEditor(editor);
+  }
 
   EqBands& Bands() { return m_bands; }
   const EqBands& Bands() const { return m_bands; }
@@ -97,7 +102,8 @@ class EffectPage : public PageLogic {
  private:
   bool ValidParam(int index) const { return index >= 0 && index < ParamCount(); }
   void StoreAndSendParam(int index, int value);
-  void SendLpf();
+  // The low-pass takes `next` and it is sent.
+  void ApplyLpf(const PassFilter& next);
   void UpdateParamView(int index);
   void UpdateLpfView();
   void LpfCommitted();
@@ -106,6 +112,7 @@ class EffectPage : public PageLogic {
   PassFilter& m_lpf;
   ParamField m_field;
   CommandSink& m_sink;
+  SetupEditor* m_editor = nullptr;
   EqBands m_bands;
   EffectPageCallbacks m_callbacks;
   std::vector<EffectParamView> m_paramViews;

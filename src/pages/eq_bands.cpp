@@ -22,39 +22,43 @@ EqBands::EqBands(EqBandsConfig config, PeqBand* bands, CommandSink& sink)
 }
 
 int EqBands::Code(int band) const {
+  return CommandCode(Ref(band));
+}
+
+ParamRef EqBands::Ref(int band) const {
   if (m_config.bandParam == Param::OutputBand) {
-    return CommandCode(m_config.bandParam, m_config.channel, band);
+    return ParamRef{m_config.bandParam, m_config.channel, band};
   }
-  return CommandCode(m_config.bandParam, band);
+  return ParamRef{m_config.bandParam, band};
 }
 
 // ---- band edits ------------------------------------------------------------------------------
 
 bool EqBands::OnTypeChanged(int band, int type) {
   if (!Valid(band) || BandTypeLabel(type) == nullptr) return false;
-  PeqBand& rec = m_bands[band];
+  PeqBand rec = m_bands[band];
   if (rec.type == type) return false;
   ApplyBandTypeChange(rec, type);
-  Commit(band);
+  Commit(band, rec);
   return true;
 }
 
 bool EqBands::OnFreqEntered(int band, int index) {
   if (!Valid(band)) return false;
   index = std::min(NormaliseEnteredFreq(index), kBandFreqMax);
-  PeqBand& rec = m_bands[band];
+  PeqBand rec = m_bands[band];
   if (index == rec.freq) {
     PushTexts(band);
     return false;
   }
   rec.freq = index;
-  Commit(band);
+  Commit(band, rec);
   return true;
 }
 
 bool EqBands::OnQEntered(int band, int index) {
   if (!Valid(band)) return false;
-  PeqBand& rec = m_bands[band];
+  PeqBand rec = m_bands[band];
   // The equality test comes before the shelf limit, as the entry always did.
   index = std::clamp(index, 0, kQMax);
   if (index == rec.q) {
@@ -62,13 +66,13 @@ bool EqBands::OnQEntered(int band, int index) {
     return false;
   }
   rec.q = NormaliseEnteredQ(index, rec.type);
-  Commit(band);
+  Commit(band, rec);
   return true;
 }
 
 bool EqBands::OnGainEntered(int band, int gain) {
   if (!Valid(band)) return false;
-  PeqBand& rec = m_bands[band];
+  PeqBand rec = m_bands[band];
   if (IsFlatType(rec.type)) {
     PushTexts(band);
     return false;
@@ -79,7 +83,7 @@ bool EqBands::OnGainEntered(int band, int gain) {
     return false;
   }
   rec.gain = NormaliseEnteredGain(gain, rec.type);
-  Commit(band);
+  Commit(band, rec);
   return true;
 }
 
@@ -90,14 +94,15 @@ bool EqBands::OnGainSlider(int band, int position) {
     PushTexts(band);
     return false;
   }
-  m_bands[band].gain = kGainSliderMax - std::clamp(position, 0, kGainSliderMax);
-  Commit(band);
+  PeqBand rec = m_bands[band];
+  rec.gain = kGainSliderMax - std::clamp(position, 0, kGainSliderMax);
+  Commit(band, rec);
   return true;
 }
 
 bool EqBands::OnEnableChanged(int band, bool on) {
   if (!Valid(band)) return false;
-  PeqBand& rec = m_bands[band];
+  PeqBand rec = m_bands[band];
   const int enable = on ? 1 : 0;
   // Any non-zero byte received counts as on.
   if ((rec.enable != 0) == on) {
@@ -105,13 +110,13 @@ bool EqBands::OnEnableChanged(int band, bool on) {
     return false;
   }
   rec.enable = enable;
-  Commit(band);
+  Commit(band, rec);
   return true;
 }
 
 bool EqBands::StepFocusedValue(Field field, int band, bool up) {
   if (!Valid(band)) return false;
-  PeqBand& rec = m_bands[band];
+  PeqBand rec = m_bands[band];
   const int dir = up ? 1 : -1;
   switch (field) {
     case Field::Freq:
@@ -124,7 +129,7 @@ bool EqBands::StepFocusedValue(Field field, int band, bool up) {
       rec.gain = StepBandGain(rec.gain, rec.type, dir);
       break;
   }
-  Commit(band);
+  Commit(band, rec);
   return true;
 }
 
@@ -140,7 +145,7 @@ void EqBands::OnPlotBandMoved(int band) {
   if (!Valid(band)) return;
   RecomputeBand(band);  // nothing left to do when the plot shares the page's curves
   // The whole frame is compared, so a drag that only switches a band on still goes out.
-  if (m_lastSent != EncodeBand(Code(band), m_bands[band])) SendBand(band);
+  if (m_lastSent != EncodeBand(Code(band), m_bands[band])) ApplyBand(band, m_bands[band]);
   if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
 }
 
@@ -156,12 +161,31 @@ void EqBands::RefreshBand(int band) {
 // ---- whole page ------------------------------------------------------------------------------
 
 void EqBands::Reset() {
+  // One edit group: every band is stored before any is sent, as the reset always did.
+  EditGroup group;
+  std::vector<PeqBand> reset;
   for (int b = 0; b < m_config.bandCount; ++b) {
     const int freq = m_config.resetFreq ? m_config.resetFreq(b) : m_bands[b].freq;
-    m_bands[b] = PeqBand{1, kPeak, m_config.resetQ, freq, kFlatGain};
+    reset.push_back(PeqBand{1, kPeak, m_config.resetQ, freq, kFlatGain});
+  }
+  if (m_editor != nullptr) {
+    for (int b = 0; b < m_config.bandCount; ++b) {
+      const PeqBand& r = reset[static_cast<std::size_t>(b)];
+      ParamValue v;
+      v.f = {r.enable, r.type, r.q, r.freq, r.gain};
+      group.edits.push_back(m_editor->Change(Ref(b), v));
+    }
+    m_editor->Apply(group);
+  } else {
+    for (int b = 0; b < m_config.bandCount; ++b) m_bands[b] = reset[static_cast<std::size_t>(b)];
+    for (int b = 0; b < m_config.bandCount; ++b) {
+      m_sink.SendLongCommand(EncodeBand(Code(b), m_bands[b]));
+    }
+  }
+  if (m_config.bandCount > 0) {
+    m_lastSent = EncodeBand(Code(m_config.bandCount - 1), m_bands[m_config.bandCount - 1]);
   }
   for (int b = 0; b < m_config.bandCount; ++b) {
-    SendBand(b);
     m_responses.RecomputeBand(b);
     if (m_callbacks.bandChanged) m_callbacks.bandChanged(b);
   }
@@ -208,14 +232,23 @@ void EqBands::AppendSendAll(PacedSequence& seq, SendMode mode) const {
 
 // ---- helpers ---------------------------------------------------------------------------------
 
-void EqBands::SendBand(int band) {
-  const LongCommand frame = EncodeBand(Code(band), m_bands[band]);
-  m_sink.SendLongCommand(frame);
-  m_lastSent = frame;
+void EqBands::ApplyBand(int band, const PeqBand& next, EditSend send) {
+  const ParamRef ref = Ref(band);
+  ParamValue value;
+  value.f = {next.enable, next.type, next.q, next.freq, next.gain};
+  if (m_editor != nullptr) {
+    m_editor->Apply(m_editor->Change(ref, value, send));
+  } else {
+    const ParamValue used = LimitToRange(ref, value);
+    m_bands[band] = PeqBand{used.f[kBandEnable], used.f[kBandType], used.f[kBandQ],
+                            used.f[kBandFreq], used.f[kBandGain]};
+    if (send != EditSend::None) m_sink.SendLongCommand(EncodeBand(Code(band), m_bands[band]));
+  }
+  m_lastSent = EncodeBand(Code(band), m_bands[band]);
 }
 
-void EqBands::Commit(int band) {
-  SendBand(band);
+void EqBands::Commit(int band, const PeqBand& next) {
+  ApplyBand(band, next);
   SelectBand(band);
   RecomputeBand(band);
   PushTexts(band);

@@ -15,6 +15,7 @@
 #include "model/param_map.h"
 #include "model/peq.h"
 #include "pages/paced_sequence.h"
+#include "pages/setup_editor.h"
 
 namespace vemora {
 
@@ -61,6 +62,10 @@ class EqBands {
   EqBands& operator=(const EqBands&) = delete;
 
   void SetCallbacks(EqBandsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+  // In a session every band edit is applied by its editor (which must hold the records the
+  // bands point at); a page on its own stores and sends them itself.
+  void SetEditor(SetupEditor* editor) { m_editor = editor; }
+  ParamRef Ref(int band) const;
 
   int Count() const { return m_config.bandCount; }
   bool Valid(int band) const { return band >= 0 && band < m_config.bandCount; }
@@ -112,8 +117,9 @@ class EqBands {
   void AppendSendAll(PacedSequence& seq, SendMode mode = SendMode::Now) const;
 
  private:
-  void SendBand(int band);
-  void Commit(int band);
+  // Band b takes `next` (limited to the band ranges) and it is sent unless `send` says not.
+  void ApplyBand(int band, const PeqBand& next, EditSend send = EditSend::Queue);
+  void Commit(int band, const PeqBand& next);
   void RecomputeBand(int band);
   void CurvesChanged();
   void UpdateView(int band);
@@ -122,6 +128,7 @@ class EqBands {
   EqBandsConfig m_config;
   PeqBand* m_bands;
   CommandSink& m_sink;
+  SetupEditor* m_editor = nullptr;
   EqBandsCallbacks m_callbacks;
   int m_currentBand = -1;
   std::optional<LongCommand> m_lastSent;  // the last band frame sent by any control

@@ -22,6 +22,7 @@ class MicPage : public PageLogic {
   MicPage(EditorState& state, CommandSink& sink);
 
   void SetCallbacks(EqBandsCallbacks callbacks);
+  void SetEditor(SetupEditor* editor) { m_bands.SetEditor(editor); }
 
   MicRecord& Record() { return m_state.mic; }
   const MicRecord& Record() const { return m_state.mic; }

@@ -84,16 +84,29 @@ const Curve& OutEqPage::BandCurve(int band) const {
 
 // ---- what is particular to an output channel -------------------------------------------------
 
+void OutEqPage::ApplyFilter(Param param, const PassFilter& filter) {
+  const ParamRef ref{param, m_channel};
+  ParamValue value;
+  value.f[kFilterType] = filter.type;
+  value.f[kFilterFreq] = filter.freq;
+  if (m_editor != nullptr) {
+    m_editor->Apply(m_editor->Change(ref, value));
+    return;
+  }
+  const ParamValue used = LimitToRange(ref, value);
+  PassFilter& target = param == Param::OutputHpf ? m_record.hpf : m_record.lpf;
+  target = PassFilter{used.f[kFilterType], used.f[kFilterFreq]};
+  m_sink.SendLongCommand(EncodeFilter(CommandCode(ref), target));
+}
+
 void OutEqPage::SetHpf(const PassFilter& filter) {
-  m_record.hpf = filter;
-  m_sink.SendLongCommand(EncodeFilter(OutputHpfCode(m_channel), filter));
+  ApplyFilter(Param::OutputHpf, filter);
   RecomputeItemCurve(kItemHpf);
   Notify(kItemHpf, 0);
 }
 
 void OutEqPage::SetLpf(const PassFilter& filter) {
-  m_record.lpf = filter;
-  m_sink.SendLongCommand(EncodeFilter(OutputLpfCode(m_channel), filter));
+  ApplyFilter(Param::OutputLpf, filter);
   RecomputeItemCurve(kItemLpf);
   Notify(kItemLpf, 0);
 }

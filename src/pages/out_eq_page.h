@@ -41,6 +41,11 @@ class OutEqPage : public PageLogic {
 
   // The widget's callbacks and the host's notification handler are set separately.
   void SetCallbacks(OutEqPageCallbacks callbacks);
+  // In a session every edit is applied by its editor; a page on its own stores and sends.
+  void SetEditor(SetupEditor* editor) {
+    m_editor = editor;
+    m_bands.SetEditor(editor);
+  }
   void SetNotifyHandler(OutEqNotifyFn notify) { m_notify = std::move(notify); }
 
   int Channel() const { return m_channel; }
@@ -72,6 +77,7 @@ class OutEqPage : public PageLogic {
 
   // Host-driven crossover changes: store, send, recompute, notify 113 / 114.
   void SetHpf(const PassFilter& filter);
+  void ApplyFilter(Param param, const PassFilter& filter);
   void SetLpf(const PassFilter& filter);
 
   void RefreshControls() override;
@@ -107,6 +113,7 @@ class OutEqPage : public PageLogic {
   int m_channel;
   OutChannelRecord& m_record;
   CommandSink& m_sink;
+  SetupEditor* m_editor = nullptr;
   OutEqPageCallbacks m_callbacks;
   OutEqNotifyFn m_notify;
   EqBands m_bands;

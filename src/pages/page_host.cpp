@@ -33,6 +33,30 @@ PageHost::PageHost(EditorState& state, CommandSink& sink) : m_state(state), m_si
   RefillCrossoverFields();
 }
 
+void PageHost::SetEditor(SetupEditor* editor) {
+  m_editor = editor;
+  for (auto& page : m_outEq) page->SetEditor(editor);
+}
+
+void PageHost::AcceptGangDialog(const GangDialogModel& dialog) {
+  if (m_editor == nullptr) {
+    dialog.Accept(m_state.ganging, m_sink);
+    return;
+  }
+  // The rows and the switch are one edit; the closing command is no parameter.
+  EditGroup group;
+  const GangingTable& table = dialog.Copy();
+  for (int r = 0; r < kGangSize; ++r) {
+    ParamValue bits;
+    bits.f[0] = table.RowBits(r);
+    group.edits.push_back(m_editor->Change(ParamRef{Param::GangRow, r}, bits));
+  }
+  group.edits.push_back(
+      m_editor->ChangeWord(ParamRef{Param::GangingEnabled}, table.enabled != 0 ? 1 : 0));
+  m_editor->Apply(group);
+  m_sink.SendLongCommand4(kGangCloseCode, 0, 0, 0, 0);
+}
+
 OutEqPage& PageHost::OutEq(int channel) {
   return *m_outEq[std::clamp(channel, 0, kOutputCount - 1)];
 }
@@ -173,9 +197,23 @@ void PageHost::GangNotify(int channel, int item, int value) {
   }
   const OutChannelRecord& from = m_state.outputs[channel];
   std::string status = "Output ch " + std::to_string(channel + 1);
+  // The processor copies the change to the gang itself: the partners' records follow
+  // without a frame.
+  Setup copied = m_state;
+  std::vector<int> partners;
   for (int j = 0; j < kOutputCount; ++j) {
     if (j == channel || !gang.Contains(j)) continue;
-    CopyItem(item, from, m_state.outputs[j]);
+    CopyItem(item, from, copied.outputs[j]);
+    partners.push_back(j);
+  }
+  if (m_editor != nullptr) {
+    EditGroup group = m_editor->EditsTo(copied);
+    for (Edit& edit : group.edits) edit.send = EditSend::None;
+    m_editor->Apply(group);
+  } else {
+    static_cast<Setup&>(m_state) = copied;
+  }
+  for (const int j : partners) {
     m_outEq[j]->RecomputeItemCurve(item);
     status += "+" + std::to_string(j + 1);
   }
@@ -187,21 +225,46 @@ void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {
   const bool high = filter == CrossoverFilter::Hpf;
   if (ValidOutput(channel)) {
     OutChannelRecord& rec = m_state.outputs[channel];
-    // Both types follow the lists, whichever filter was named.
-    rec.hpf.type = main.selectedHpfType;
-    rec.lpf.type = main.selectedLpfType;
-    if (high) {
-      m_outEq[channel]->SetHpf(rec.hpf);
+    // Both types follow the lists, whichever filter was named; only that one is sent.
+    const PassFilter hpf{main.selectedHpfType, rec.hpf.freq};
+    const PassFilter lpf{main.selectedLpfType, rec.lpf.freq};
+    if (m_editor != nullptr) {
+      const PassFilter& other = high ? lpf : hpf;
+      ParamValue v;
+      v.f[kFilterType] = other.type;
+      v.f[kFilterFreq] = other.freq;
+      m_editor->Apply(m_editor->Change(
+          ParamRef{high ? Param::OutputLpf : Param::OutputHpf, channel}, v, EditSend::None));
     } else {
-      m_outEq[channel]->SetLpf(rec.lpf);
+      rec.hpf.type = hpf.type;
+      rec.lpf.type = lpf.type;
+    }
+    if (high) {
+      m_outEq[channel]->SetHpf(hpf);
+    } else {
+      m_outEq[channel]->SetLpf(lpf);
     }
   } else if (channel == kMicSelected) {
     MicRecord& mic = m_state.mic;
-    mic.hpf.type = main.selectedHpfType;
-    mic.lpf.type = main.selectedLpfType;
-    const PassFilter& f = high ? mic.hpf : mic.lpf;
-    m_sink.SendLongCommand4(CommandCode(high ? Param::MicHpf : Param::MicLpf), f.type, f.freq, 0,
-                            0);
+    if (m_editor != nullptr) {
+      // Both types follow the lists; only the named filter is sent.
+      EditGroup group;
+      for (const bool h : {true, false}) {
+        const PassFilter& f = h ? mic.hpf : mic.lpf;
+        ParamValue v;
+        v.f[kFilterType] = h ? main.selectedHpfType : main.selectedLpfType;
+        v.f[kFilterFreq] = f.freq;
+        group.edits.push_back(m_editor->Change(ParamRef{h ? Param::MicHpf : Param::MicLpf}, v,
+                                               h == high ? EditSend::Queue : EditSend::None));
+      }
+      m_editor->Apply(group);
+    } else {
+      mic.hpf.type = main.selectedHpfType;
+      mic.lpf.type = main.selectedLpfType;
+      const PassFilter& f = high ? mic.hpf : mic.lpf;
+      m_sink.SendLongCommand4(CommandCode(high ? Param::MicHpf : Param::MicLpf), f.type, f.freq,
+                              0, 0);
+    }
     if (PageLogic* page = Page(PageKind::Mic, 0))
       page->RecomputeItemCurve(high ? kItemHpf : kItemLpf);
   }

@@ -58,6 +58,8 @@ class PageHost {
   PageHost& operator=(const PageHost&) = delete;
 
   void SetCallbacks(PageHostCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+  // In a session the host's edits and its output pages' go through the session's editor.
+  void SetEditor(SetupEditor* editor);
 
   EditorState& State() { return m_state; }
   CommandSink& Sink() { return m_sink; }
@@ -92,7 +94,7 @@ class PageHost {
   static const std::array<PageSlot, kPageSlotCount>& SyncRefreshOrder();
 
   GangDialogModel OpenGangDialog() const { return GangDialogModel(m_state.ganging); }
-  void AcceptGangDialog(const GangDialogModel& dialog) { dialog.Accept(m_state.ganging, m_sink); }
+  void AcceptGangDialog(const GangDialogModel& dialog);
   // Source of the channel copy dialog: the selected output, channel 1 for the microphone.
   int CopySourceChannel() const;
 
@@ -102,6 +104,7 @@ class PageHost {
 
   EditorState& m_state;
   CommandSink& m_sink;
+  SetupEditor* m_editor = nullptr;
   PageHostCallbacks m_callbacks;
   std::array<std::unique_ptr<OutEqPage>, kOutputCount> m_outEq;
   std::array<PageLogic*, kPageSlotCount> m_pages{};
