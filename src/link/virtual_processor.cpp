@@ -170,7 +170,7 @@ void VirtualProcessor::Handle(const ProcessorCommand& received) {
     case kGangCloseCode:
       break;  // the rows and the enable came before it
     default:
-      applied = ApplyGangedCommand(m_store.current, received);
+      applied = ApplyGangedCommand(m_store.current, received).has_value();
       break;
   }
   if (!applied) {

@@ -1,7 +1,7 @@
 #pragma once
 // An in-process processor behind the transport interface: it takes command
-// frames as the device does, keeps its own parameter store and answers with
-// reply frames in input reports. Backs --simulate and the end-to-end tests.
+// frames as the device does, keeps its setups in a ProcessorStore and answers
+// with reply frames in input reports. Backs --simulate and the end-to-end tests.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
