@@ -542,6 +542,85 @@ TEST_F(VirtualProcessorTest, GangedChangesReachTheOtherChannelsOfTheGang) {
   }
 }
 
+// A processor stores what it gets, in range or not; it counts what lies outside the parameter's
+// range, so a test of the whole editor can tell that nothing out of range went out.
+TEST_F(VirtualProcessorTest, ParameterCommandsOutsideTheirRangeAreCountedAndStoredAsSent) {
+  struct Case {
+    const char* name;
+    Bytes frame;
+    std::optional<ParamRef> outside;
+    std::function<int(const vemora::Setup&)> read;
+    int sent;
+  };
+  const std::vector<Case> cases = {
+      {"volume at its top", ShortCmd(513, 1150), std::nullopt,
+       [](const vemora::Setup& p) { return p.outputs[0].volume; }, 1150},
+      {"volume above", ShortCmd(513, 1151), ParamRef{Param::OutputVolume, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].volume; }, 1151},
+      {"delay above, long frame", Long4(1170, 4801), ParamRef{Param::OutputDelay, 1},
+       [](const vemora::Setup& p) { return p.outputs[1].delay; }, 4801},
+      {"band frequency", LongCmd(545, 1, kPeak, 38, 120, 9999, 0),
+       ParamRef{Param::OutputBand, 0, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].bands[0].freq; }, 9999},
+      {"band type", LongCmd(257, 1, 99, 20, 120, 300, 0), ParamRef{Param::MicBand, 0},
+       [](const vemora::Setup& p) { return p.mic.bands[0].type; }, 99},
+      {"shelf Q at its top", LongCmd(260, 1, kLosh, 30, 120, 300, 0), std::nullopt,
+       [](const vemora::Setup& p) { return p.echo.bands[0].q; }, 30},
+      // Fine for a peak, too wide for a shelf.
+      {"shelf Q above", LongCmd(260, 1, kLosh, 31, 120, 300, 0), ParamRef{Param::EchoBand, 0},
+       [](const vemora::Setup& p) { return p.echo.bands[0].q; }, 31},
+      {"low-pass at its floor", Long4(1121, 0, 118), std::nullopt,
+       [](const vemora::Setup& p) { return p.mic.lpf.freq; }, 118},
+      {"low-pass below", Long4(1121, 0, 117), ParamRef{Param::MicLpf},
+       [](const vemora::Setup& p) { return p.mic.lpf.freq; }, 117},
+      {"filter type", Long4(1153, 13, 200), ParamRef{Param::OutputHpf, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].hpf.type; }, 13},
+      {"mix gains at their top", LongCmd(1201, 0, 0x6A6A, 0x6A6A, 0x6A6A, 0x6A6A, 0x6A),
+       std::nullopt, [](const vemora::Setup& p) { return p.outputs[0].mix[kMixMicDL]; }, 106},
+      {"mix gain above, in the extra byte", LongCmd(1201, 0, 0x6A6A, 0x6A6A, 0x6A6A, 0x6A6A, 0x6B),
+       ParamRef{Param::OutputMixFirst, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].mix[kMixMicDL]; }, 107},
+      {"mix gain above, in the flag", LongCmd(1218, 0xFF, 0x6464, 0x6464, 0x6464, 0x6464, 0x64),
+       ParamRef{Param::OutputMixSecond, 1},
+       [](const vemora::Setup& p) { return p.outputs[1].mix[kMixAux8]; }, 255},
+      {"echo repeat", ShortCmd(1315, 129), ParamRef{Param::EchoParam, kEchoLeftRepeat},
+       [](const vemora::Setup& p) { return p.echo.leftEchoRepeat; }, 129},
+      {"source mute", ShortCmd(419, 7), ParamRef{Param::SourceMute, kSourceDigital},
+       [](const vemora::Setup& p) { return p.inputGain.mute[kSourceDigital]; }, 7},
+      {"gang row, all twelve", Long4(1809, 0, 0xFFF), std::nullopt,
+       [](const vemora::Setup& p) { return p.ganging.RowBits(0); }, 0xFFF},
+      // The table has twelve columns: a thirteenth bit is counted, not kept.
+      {"gang row, a thirteenth bit", Long4(1809, 0, 0x1001), ParamRef{Param::GangRow, 0},
+       [](const vemora::Setup& p) { return p.ganging.RowBits(0); }, 1},
+  };
+  const vemora::Setup demo = vp.Store().current;
+  int outside = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vp.MutableStore().current = demo;
+    ASSERT_EQ(Send(c.frame), kWriteOk);
+    EXPECT_EQ(Codes(Replies()), std::vector<int>{8440});
+    EXPECT_EQ(c.read(vp.Store().current), c.sent);
+    if (c.outside) {
+      ++outside;
+      EXPECT_EQ(vp.LastOutOfRange(), c.outside);
+    }
+    EXPECT_EQ(vp.OutOfRangeCommands(), outside);
+  }
+  EXPECT_EQ(vp.IgnoredCommandCount(), 0);
+
+  // Counted as received: a band without its fields carries no value; a locked processor refuses
+  // what it is sent, but it was sent.
+  Send(ShortCmd(545, 9999));
+  EXPECT_EQ(vp.OutOfRangeCommands(), outside);
+  vp.SetLocked(true);
+  Send(ShortCmd(4119, 69));
+  EXPECT_TRUE(Replies().empty());
+  EXPECT_EQ(vp.OutOfRangeCommands(), outside + 1);
+  EXPECT_EQ(vp.LastOutOfRange(), (ParamRef{Param::NoiseGate}));
+  EXPECT_EQ(vp.IgnoredCommandCount(), 2);
+}
+
 TEST_F(VirtualProcessorTest, AcknowledgementCanBeSwitchedOff) {
   vp.SetAcknowledgeCommands(false);
   Send(ShortCmd(1109, 1));
@@ -931,6 +1010,11 @@ void ExpectParametersInRange(const Setup& p) {
     ExpectInRange(p.inputGain.mute[s], 0, 1, "source mute");
   }
   ExpectInRange(p.inputGain.sourceChoice, 0, 3, "input source");
+  // The map's ranges agree: an editor echoing these values sends nothing out of range.
+  for (const ParamRef& ref : AllParams()) {
+    EXPECT_TRUE(InRange(ref, GetParam(p, ref)))
+        << Info(ref.param).name << " " << ref.a << " " << ref.b;
+  }
   // Every output in exactly one gang, and every gang with members led by its own output.
   for (int c = 0; c < 12; ++c) {
     int gangs = 0;
