@@ -1,6 +1,9 @@
 #include "link/processor_store.h"
 
-#include <tuple>
+#include <initializer_list>
+#include <utility>
+
+#include "model/state_fields.h"
 
 namespace vemora {
 
@@ -26,27 +29,31 @@ ProcessorReply StartReply(int code, std::size_t size) {
   return reply;
 }
 
-ProcessorBand Band(int enable, int type, int q, int gain, int freq) {
-  ProcessorBand band;
-  band.enable = enable;
-  band.type = type;
-  band.q = q;
-  band.gain = gain;
-  band.freq = freq;
-  return band;
+// Arguments in the order of the band frame's words.
+PeqBand Band(int enable, int type, int q, int gain, int freq) {
+  return PeqBand{enable, type, q, freq, gain};
 }
 
-ProcessorFilter Filter(int type, int freq) {
-  ProcessorFilter filter;
-  filter.type = type;
-  filter.freq = freq;
-  return filter;
+PassFilter Filter(int type, int freq) {
+  return PassFilter{type, freq};
 }
 
-// Mix gain slots of the first group and of the second group.
-enum : int { kFL = 0, kFR, kSUB, kCEN, kRL, kRR, kEffL, kEffR, kMicDL };
-enum : int { kAux1 = 0, kAux2, kAux3, kAux4, kAux5, kAux6, kBtL, kBtR, kAux7, kAux8 };
 constexpr int kMixOff = 40;  // -60 dB
+
+// Every gain of the output's mix off, then the listed ones.
+void SetMix(OutChannelRecord& out, std::initializer_list<std::pair<int, int>> gains) {
+  out.mix.fill(kMixOff);
+  for (const auto& [input, level] : gains) out.mix[input] = level;
+}
+
+void SetEchoParams(EchoRecord& echo, const std::array<int, kEchoParamCount>& values) {
+  for (int i = 0; i < kEchoParamCount; ++i) *EchoParamField(echo, i) = values[i];
+}
+
+void SetReverbParams(ReverbRecord& reverb,
+                     const std::array<int, kReverbCommandedParamCount>& values) {
+  for (int i = 0; i < kReverbCommandedParamCount; ++i) *ReverbParamField(reverb, i) = values[i];
+}
 
 int PackPair(int high, int low) {
   return ((high & 0xFF) << 8) | (low & 0xFF);
@@ -81,86 +88,47 @@ ProcessorReply ProcessorReply::Full(int code, int flag, int extra, int word1, in
   return reply;
 }
 
-bool operator==(const ProcessorBand& a, const ProcessorBand& b) {
-  return std::tie(a.enable, a.type, a.q, a.gain, a.freq) ==
-         std::tie(b.enable, b.type, b.q, b.gain, b.freq);
-}
-bool operator==(const ProcessorFilter& a, const ProcessorFilter& b) {
-  return a.type == b.type && a.freq == b.freq;
-}
-bool operator==(const ProcessorOutput& a, const ProcessorOutput& b) {
-  return a.bands == b.bands &&
-         std::tie(a.volume, a.phase, a.mute, a.delay) ==
-             std::tie(b.volume, b.phase, b.mute, b.delay) &&
-         a.hpf == b.hpf && a.lpf == b.lpf && a.mixFirst == b.mixFirst && a.mixSecond == b.mixSecond;
-}
-bool operator==(const ProcessorMic& a, const ProcessorMic& b) {
-  return a.bands == b.bands && a.hpf == b.hpf && a.lpf == b.lpf &&
-         std::tie(a.effectLevel, a.feedback, a.noiseGate, a.phase) ==
-             std::tie(b.effectLevel, b.feedback, b.noiseGate, b.phase);
-}
-bool operator==(const ProcessorEcho& a, const ProcessorEcho& b) {
-  return a.bands == b.bands && a.lpf == b.lpf && a.params == b.params;
-}
-bool operator==(const ProcessorReverb& a, const ProcessorReverb& b) {
-  return a.bands == b.bands && a.lpf == b.lpf && a.params == b.params &&
-         a.earlyDiffuser2 == b.earlyDiffuser2 && a.decayDiffuser2 == b.decayDiffuser2;
-}
-bool operator==(const ProcessorSource& a, const ProcessorSource& b) {
-  return a.level == b.level && a.mute == b.mute && a.phase == b.phase;
-}
-bool operator==(const ProcessorParameters& a, const ProcessorParameters& b) {
-  return a.outputs == b.outputs && a.mic == b.mic && a.echo == b.echo && a.reverb == b.reverb &&
-         a.sources == b.sources &&
-         std::tie(a.inputSource, a.digitalInput, a.autoMode, a.gangingEnabled) ==
-             std::tie(b.inputSource, b.digitalInput, b.autoMode, b.gangingEnabled) &&
-         a.gangRows == b.gangRows;
-}
-
-ProcessorParameters FactoryParameters() {
-  ProcessorParameters p;
-  for (int c = 0; c < kProcessorOutputs; ++c) {
-    ProcessorOutput& out = p.outputs[c];
-    for (int b = 0; b < 12; ++b) out.bands[b] = Band(1, 0, 38, 120, 92 + 60 * b);
+Setup FactoryParameters() {
+  // Setup's own initial values are the processor's for the volumes, delays, phases, mutes, the
+  // microphone's levels, the diffusers without a command, the sources and the switches.
+  Setup p;
+  for (int c = 0; c < kOutputCount; ++c) {
+    OutChannelRecord& out = p.outputs[c];
+    for (int b = 0; b < kOutputBandCount; ++b) out.bands[b] = Band(1, 0, 38, 120, 92 + 60 * b);
     out.hpf = Filter(0, 10);
     out.lpf = Filter(0, 760);
-    out.mixFirst.fill(kMixOff);
-    out.mixSecond.fill(kMixOff);
     // Outputs 1..6 and 7..12 each take the six digital channels in order.
-    out.mixFirst[c % 6] = 100;
     const int role = c % 6;
     if (role == 0 || role == 4) {
-      out.mixSecond[kAux1] = 100;
-      out.mixSecond[kBtL] = 100;
+      SetMix(out, {{kMixFL + role, 100}, {kMixAux1, 100}, {kMixBtL, 100}});
     } else if (role == 1 || role == 5) {
-      out.mixSecond[kAux2] = 100;
-      out.mixSecond[kBtR] = 100;
+      SetMix(out, {{kMixFL + role, 100}, {kMixAux2, 100}, {kMixBtR, 100}});
     } else {
-      out.mixSecond[kAux1] = out.mixSecond[kAux2] = 94;
-      out.mixSecond[kBtL] = out.mixSecond[kBtR] = 94;
+      SetMix(out,
+             {{kMixFL + role, 100}, {kMixAux1, 94}, {kMixAux2, 94}, {kMixBtL, 94}, {kMixBtR, 94}});
     }
-    p.gangRows[c] = 1 << c;
   }
-  p.outputs[0].mixFirst[kEffL] = p.outputs[0].mixFirst[kMicDL] = 100;
-  p.outputs[1].mixFirst[kEffR] = p.outputs[1].mixFirst[kMicDL] = 100;
+  p.outputs[0].mix[kMixEffL] = p.outputs[0].mix[kMixMicDL] = 100;
+  p.outputs[1].mix[kMixEffR] = p.outputs[1].mix[kMixMicDL] = 100;
+  p.ganging.ResetToIdentity();
 
-  for (int b = 0; b < 11; ++b) p.mic.bands[b] = Band(1, 0, 22, 120, 80 + 65 * b);
+  for (int b = 0; b < kMicBandCount; ++b) p.mic.bands[b] = Band(1, 0, 22, 120, 80 + 65 * b);
   p.mic.hpf = Filter(0, 100);
   p.mic.lpf = Filter(0, 700);
 
-  for (int b = 0; b < 3; ++b) {
+  for (int b = 0; b < kEffectBandCount; ++b) {
     p.echo.bands[b] = Band(1, 0, 22, 120, 200 + 200 * b);
     p.reverb.bands[b] = Band(1, 0, 22, 120, 200 + 200 * b);
   }
   p.echo.lpf = Filter(0, 710);
-  p.echo.params = {90, 375, 100, 90, 360, 100, 120, 375, 120, 360};
+  SetEchoParams(p.echo, {90, 375, 100, 90, 360, 100, 120, 375, 120, 360});
   p.reverb.lpf = Filter(0, 710);
-  p.reverb.params = {200, 200, 100, 20, 100, 25, 120, 106, 20, 120, 117};
+  SetReverbParams(p.reverb, {200, 200, 100, 20, 100, 25, 120, 106, 20, 120, 117});
   return p;
 }
 
-ProcessorParameters DemoRoomParameters() {
-  ProcessorParameters p = FactoryParameters();
+Setup DemoRoomParameters() {
+  Setup p = FactoryParameters();
   enum : int {
     kFrontL = 0,
     kFrontR,
@@ -175,22 +143,14 @@ ProcessorParameters DemoRoomParameters() {
     kStageR,
     kBooth
   };
-  auto quietBands = [](ProcessorOutput& out, int from) {
-    for (int b = from; b < 12; ++b) out.bands[b].enable = 0;
-  };
-  auto mix = [&p](int c, std::initializer_list<std::pair<int, int>> first,
-                  std::initializer_list<std::pair<int, int>> second) {
-    ProcessorOutput& out = p.outputs[c];
-    out.mixFirst.fill(kMixOff);
-    out.mixSecond.fill(kMixOff);
-    for (const auto& [slot, level] : first) out.mixFirst[slot] = level;
-    for (const auto& [slot, level] : second) out.mixSecond[slot] = level;
+  auto quietBands = [](OutChannelRecord& out, int from) {
+    for (int b = from; b < kOutputBandCount; ++b) out.bands[b].enable = 0;
   };
 
   // Mains: LR 24 dB high-pass at 80 Hz, a low shelf, a dip at 200 Hz,
   // presence, a notch at 3 kHz against the room's ring, and air.
   for (int c : {kFrontL, kFrontR}) {
-    ProcessorOutput& out = p.outputs[c];
+    OutChannelRecord& out = p.outputs[c];
     out.hpf = Filter(6, 211);
     out.lpf = Filter(0, 771);
     out.bands[0] = Band(1, 1, 20, 140, 163);
@@ -202,7 +162,7 @@ ProcessorParameters DemoRoomParameters() {
     quietBands(out, 6);
   }
   for (int c : {kSub, kSub2}) {
-    ProcessorOutput& out = p.outputs[c];
+    OutChannelRecord& out = p.outputs[c];
     out.hpf = Filter(2, 93);   // BW 12 dB, 25 Hz
     out.lpf = Filter(6, 234);  // LR 24 dB, 100 Hz
     out.bands[0] = Band(1, 0, 20, 150, 163);
@@ -215,7 +175,7 @@ ProcessorParameters DemoRoomParameters() {
   p.outputs[kSub2].delay = 145;
   p.outputs[kSub2].phase = 1;
 
-  ProcessorOutput& centre = p.outputs[kCentre];
+  OutChannelRecord& centre = p.outputs[kCentre];
   centre.hpf = Filter(6, 211);
   centre.bands[0] = Band(1, 0, 25, 135, 538);
   centre.bands[1] = Band(1, 0, 30, 110, 304);
@@ -224,7 +184,7 @@ ProcessorParameters DemoRoomParameters() {
   centre.delay = 49;
 
   for (int c : {kRearL, kRearR}) {
-    ProcessorOutput& out = p.outputs[c];
+    OutChannelRecord& out = p.outputs[c];
     out.hpf = Filter(6, 234);
     out.lpf = Filter(2, 735);  // BW 12 dB, 14 kHz
     out.bands[0] = Band(1, 2, 20, 110, 649);
@@ -233,42 +193,56 @@ ProcessorParameters DemoRoomParameters() {
     out.delay = 481;  // 10 ms
   }
   for (int c : {kSideL, kSideR}) {
-    ProcessorOutput& out = p.outputs[c];
+    OutChannelRecord& out = p.outputs[c];
     out.hpf = Filter(4, 252);  // BW 18 dB, 120 Hz
     quietBands(out, 0);
     out.volume = 960;
     out.delay = 289;  // 6 ms
   }
   for (int c : {kStageL, kStageR}) {
-    ProcessorOutput& out = p.outputs[c];
+    OutChannelRecord& out = p.outputs[c];
     out.hpf = Filter(6, 275);
     out.lpf = Filter(6, 719);
     out.bands[0] = Band(1, 0, 45, 80, 560);
     quietBands(out, 1);
     out.volume = 950;
   }
-  ProcessorOutput& booth = p.outputs[kBooth];
+  OutChannelRecord& booth = p.outputs[kBooth];
   booth.hpf = Filter(1, 211);
   quietBands(booth, 0);
   booth.volume = 900;
   booth.mute = 1;
 
-  mix(kFrontL, {{kFL, 100}, {kEffL, 100}, {kMicDL, 97}}, {{kAux1, 100}, {kBtL, 100}});
-  mix(kFrontR, {{kFR, 100}, {kEffR, 100}, {kMicDL, 97}}, {{kAux2, 100}, {kBtR, 100}});
+  auto mix = [&p](int c, std::initializer_list<std::pair<int, int>> gains) {
+    SetMix(p.outputs[c], gains);
+  };
+  mix(kFrontL, {{kMixFL, 100}, {kMixEffL, 100}, {kMixMicDL, 97}, {kMixAux1, 100}, {kMixBtL, 100}});
+  mix(kFrontR, {{kMixFR, 100}, {kMixEffR, 100}, {kMixMicDL, 97}, {kMixAux2, 100}, {kMixBtR, 100}});
   for (int c : {kSub, kSub2}) {
-    mix(c, {{kSUB, 100}, {kFL, 94}, {kFR, 94}}, {{kAux1, 94}, {kAux2, 94}, {kBtL, 94}, {kBtR, 94}});
+    mix(c, {{kMixSUB, 100},
+            {kMixFL, 94},
+            {kMixFR, 94},
+            {kMixAux1, 94},
+            {kMixAux2, 94},
+            {kMixBtL, 94},
+            {kMixBtR, 94}});
   }
-  mix(kCentre, {{kCEN, 100}, {kMicDL, 100}, {kEffL, 94}, {kEffR, 94}}, {{kAux1, 94}, {kAux2, 94}});
-  mix(kRearL, {{kRL, 100}, {kEffL, 97}}, {{kAux3, 100}});
-  mix(kRearR, {{kRR, 100}, {kEffR, 97}}, {{kAux4, 100}});
-  mix(kSideL, {{kFL, 97}, {kRL, 97}, {kEffL, 100}}, {});
-  mix(kSideR, {{kFR, 97}, {kRR, 97}, {kEffR, 100}}, {});
-  mix(kStageL, {{kMicDL, 100}, {kFL, 90}}, {{kAux5, 100}});
-  mix(kStageR, {{kMicDL, 100}, {kFR, 90}}, {{kAux6, 100}});
-  mix(kBooth, {{kFL, 94}, {kFR, 94}, {kMicDL, 94}}, {{kAux7, 100}, {kAux8, 100}});
+  mix(kCentre, {{kMixCEN, 100},
+                {kMixMicDL, 100},
+                {kMixEffL, 94},
+                {kMixEffR, 94},
+                {kMixAux1, 94},
+                {kMixAux2, 94}});
+  mix(kRearL, {{kMixRL, 100}, {kMixEffL, 97}, {kMixAux3, 100}});
+  mix(kRearR, {{kMixRR, 100}, {kMixEffR, 97}, {kMixAux4, 100}});
+  mix(kSideL, {{kMixFL, 97}, {kMixRL, 97}, {kMixEffL, 100}});
+  mix(kSideR, {{kMixFR, 97}, {kMixRR, 97}, {kMixEffR, 100}});
+  mix(kStageL, {{kMixMicDL, 100}, {kMixFL, 90}, {kMixAux5, 100}});
+  mix(kStageR, {{kMixMicDL, 100}, {kMixFR, 90}, {kMixAux6, 100}});
+  mix(kBooth, {{kMixFL, 94}, {kMixFR, 94}, {kMixMicDL, 94}, {kMixAux7, 100}, {kMixAux8, 100}});
 
   // Vocal chain: rumble filter, warmth, presence, de-harsh, air.
-  ProcessorMic& mic = p.mic;
+  MicRecord& mic = p.mic;
   mic.bands[0] = Band(1, 1, 20, 100, 252);
   mic.bands[1] = Band(1, 0, 30, 105, 327);
   mic.bands[2] = Band(1, 0, 38, 112, 397);
@@ -278,7 +252,7 @@ ProcessorParameters DemoRoomParameters() {
   mic.bands[6] = Band(1, 2, 20, 130, 678);
   mic.hpf = Filter(2, 234);
   mic.lpf = Filter(6, 735);
-  mic.effectLevel = 900;
+  mic.effectVolume = 900;
   mic.feedback = 2;
   mic.noiseGate = 46;
 
@@ -286,35 +260,35 @@ ProcessorParameters DemoRoomParameters() {
   p.echo.bands[1] = Band(1, 0, 30, 125, 420);
   p.echo.bands[2] = Band(1, 2, 20, 100, 640);
   p.echo.lpf = Filter(6, 700);
-  p.echo.params = {100, 420, 90, 100, 400, 85, 110, 300, 110, 320};
+  SetEchoParams(p.echo, {100, 420, 90, 100, 400, 85, 110, 300, 110, 320});
 
   p.reverb.bands[0] = Band(1, 1, 20, 100, 211);
   p.reverb.bands[1] = Band(1, 0, 38, 115, 397);
   p.reverb.bands[2] = Band(1, 0, 30, 110, 608);
   p.reverb.lpf = Filter(2, 690);
-  p.reverb.params = {180, 160, 90, 30, 90, 35, 150, 110, 40, 130, 125};
+  SetReverbParams(p.reverb, {180, 160, 90, 30, 90, 35, 150, 110, 40, 130, 125});
   p.reverb.earlyDiffuser2 = 112;
   p.reverb.decayDiffuser2 = 108;
 
-  // Source index order: digital, analog, bluetooth, microphone, music.
-  p.sources[0].level = 1000;
-  p.sources[1].level = 950;
-  p.sources[2].level = 900;
-  p.sources[2].mute = 1;
-  p.sources[3].level = 1000;
-  p.sources[4].level = 1000;
-  p.inputSource = 1;
-  p.digitalInput = 0;
-  p.autoMode = 1;
+  InputGainRecord& in = p.inputGain;
+  in.level[kSourceDigital] = 1000;
+  in.level[kSourceAnalog] = 950;
+  in.level[kSourceBluetooth] = 900;
+  in.mute[kSourceBluetooth] = 1;
+  in.level[kSourceMic] = 1000;
+  in.level[kSourceMusic] = 1000;
+  in.sourceChoice = 1;
+  in.digitalInput = 0;
+  p.autoModeSwitching = 1;
 
   // Fronts, rears and stage monitors move in pairs.
-  p.gangingEnabled = 1;
-  p.gangRows[kFrontL] = (1 << kFrontL) | (1 << kFrontR);
-  p.gangRows[kFrontR] = 0;
-  p.gangRows[kRearL] = (1 << kRearL) | (1 << kRearR);
-  p.gangRows[kRearR] = 0;
-  p.gangRows[kStageL] = (1 << kStageL) | (1 << kStageR);
-  p.gangRows[kStageR] = 0;
+  p.ganging.enabled = 1;
+  p.ganging.SetRowBits(kFrontL, (1 << kFrontL) | (1 << kFrontR));
+  p.ganging.SetRowBits(kFrontR, 0);
+  p.ganging.SetRowBits(kRearL, (1 << kRearL) | (1 << kRearR));
+  p.ganging.SetRowBits(kRearR, 0);
+  p.ganging.SetRowBits(kStageL, (1 << kStageL) | (1 << kStageR));
+  p.ganging.SetRowBits(kStageR, 0);
   return p;
 }
 
@@ -328,35 +302,35 @@ ProcessorPresetName PresetNameFrom(const char* text) {
 
 ProcessorStore DemoProcessorStore() {
   ProcessorStore store;
-  const ProcessorParameters demo = DemoRoomParameters();
+  const Setup demo = DemoRoomParameters();
   store.current = demo;
   store.memories.fill(demo);
 
-  ProcessorParameters& ballad = store.memories[1];
-  ballad.reverb.params[kReverbWet] = 200;
-  ballad.reverb.params[kReverbDecay] = 200;
-  ballad.echo.params[kEchoLeftRepeat] = 60;
-  ballad.echo.params[kEchoRightRepeat] = 55;
-  ballad.mic.effectLevel = 950;
+  Setup& ballad = store.memories[1];
+  ballad.reverb.wetLevel = 200;
+  ballad.reverb.decay = 200;
+  ballad.echo.leftEchoRepeat = 60;
+  ballad.echo.rightEchoRepeat = 55;
+  ballad.mic.effectVolume = 950;
 
-  ProcessorParameters& rock = store.memories[2];
+  Setup& rock = store.memories[2];
   rock.outputs[2].volume = rock.outputs[8].volume = 1060;
   rock.outputs[0].bands[0].gain = rock.outputs[1].bands[0].gain = 160;
-  rock.echo.params[kEchoLeftGain] = rock.echo.params[kEchoRightGain] = 60;
+  rock.echo.leftEchoGain = rock.echo.rightEchoGain = 60;
 
-  ProcessorParameters& speech = store.memories[3];
-  speech.echo.params[kEchoLeftGain] = speech.echo.params[kEchoRightGain] = 0;
-  speech.reverb.params[kReverbWet] = 40;
+  Setup& speech = store.memories[3];
+  speech.echo.leftEchoGain = speech.echo.rightEchoGain = 0;
+  speech.reverb.wetLevel = 40;
   speech.mic.feedback = 4;
   speech.mic.bands[0].gain = 80;
 
-  ProcessorParameters& jazz = store.memories[4];
-  jazz.reverb.params[kReverbColour] = 90;
-  jazz.reverb.params[kReverbDamping] = 80;
+  Setup& jazz = store.memories[4];
+  jazz.reverb.colour = 90;
+  jazz.reverb.damping = 80;
   jazz.outputs[2].volume = jazz.outputs[8].volume = 990;
 
-  ProcessorParameters& kids = store.memories[5];
-  for (ProcessorOutput& out : kids.outputs) out.volume -= 60;
+  Setup& kids = store.memories[5];
+  for (OutChannelRecord& out : kids.outputs) out.volume -= 60;
   kids.mic.noiseGate = 52;
 
   store.memories[6] = FactoryParameters();
@@ -368,120 +342,6 @@ ProcessorStore DemoProcessorStore() {
 }
 
 namespace {
-
-ProcessorOutput* OutputOf(ProcessorParameters& p, const ParamRef& ref) {
-  return ref.a >= 0 && ref.a < kProcessorOutputs ? &p.outputs[ref.a] : nullptr;
-}
-
-// The store's field of a single-valued parameter.
-int* ValueOf(ProcessorParameters& p, const ParamRef& ref) {
-  if (!ValidRef(ref)) return nullptr;
-  const int a = ref.a;
-  switch (ref.param) {
-    case Param::OutputVolume:
-      return &p.outputs[a].volume;
-    case Param::OutputPhase:
-      return &p.outputs[a].phase;
-    case Param::OutputMute:
-      return &p.outputs[a].mute;
-    case Param::OutputDelay:
-      return &p.outputs[a].delay;
-    case Param::MicEffectLevel:
-      return &p.mic.effectLevel;
-    case Param::Feedback:
-      return &p.mic.feedback;
-    case Param::NoiseGate:
-      return &p.mic.noiseGate;
-    case Param::MicPhase:
-      return &p.mic.phase;
-    case Param::EchoParam:
-      return &p.echo.params[a];
-    case Param::ReverbParam:
-      if (a == kReverbEarlyDiffuser2) return &p.reverb.earlyDiffuser2;
-      if (a == kReverbDecayDiffuser2) return &p.reverb.decayDiffuser2;
-      return &p.reverb.params[a];
-    case Param::SourceLevel:
-      return &p.sources[a].level;
-    case Param::SourceMute:
-      return &p.sources[a].mute;
-    case Param::SourcePhase:
-      return &p.sources[a].phase;
-    case Param::InputSource:
-      return &p.inputSource;
-    case Param::DigitalInput:
-      return &p.digitalInput;
-    case Param::AutoModeSwitching:
-      return &p.autoMode;
-    case Param::GangingEnabled:
-      return &p.gangingEnabled;
-    default:
-      return nullptr;
-  }
-}
-
-ProcessorBand* BandOf(ProcessorParameters& p, const ParamRef& ref) {
-  if (!ValidRef(ref)) return nullptr;
-  switch (ref.param) {
-    case Param::OutputBand:
-      return &p.outputs[ref.a].bands[ref.b];
-    case Param::MicBand:
-      return &p.mic.bands[ref.a];
-    case Param::EchoBand:
-      return &p.echo.bands[ref.a];
-    case Param::ReverbBand:
-      return &p.reverb.bands[ref.a];
-    default:
-      return nullptr;
-  }
-}
-
-ProcessorFilter* FilterOf(ProcessorParameters& p, const ParamRef& ref) {
-  if (!ValidRef(ref)) return nullptr;
-  switch (ref.param) {
-    case Param::OutputLpf:
-      return &p.outputs[ref.a].lpf;
-    case Param::OutputHpf:
-      return &p.outputs[ref.a].hpf;
-    case Param::MicHpf:
-      return &p.mic.hpf;
-    case Param::MicLpf:
-      return &p.mic.lpf;
-    case Param::EchoLpf:
-      return &p.echo.lpf;
-    case Param::ReverbLpf:
-      return &p.reverb.lpf;
-    default:
-      return nullptr;
-  }
-}
-
-PeqBand ToPeq(const ProcessorBand& b) {
-  return PeqBand{b.enable, b.type, b.q, b.freq, b.gain};
-}
-ProcessorBand FromPeq(const PeqBand& b) {
-  return Band(b.enable, b.type, b.q, b.gain, b.freq);
-}
-
-// The output's nineteen mix gains in the order of the two frames.
-std::array<int32_t, kMixGainCount> MixOf(const ProcessorOutput& out) {
-  std::array<int32_t, kMixGainCount> mix{};
-  for (int i = 0; i < kMixFirstGroupCount; ++i) mix[i] = out.mixFirst[i];
-  for (int i = kMixFirstGroupCount; i < kMixGainCount; ++i) {
-    mix[i] = out.mixSecond[i - kMixFirstGroupCount];
-  }
-  return mix;
-}
-
-void SetMix(ProcessorOutput& out, const std::array<int32_t, kMixGainCount>& mix) {
-  for (int i = 0; i < kMixFirstGroupCount; ++i) out.mixFirst[i] = mix[i];
-  for (int i = kMixFirstGroupCount; i < kMixGainCount; ++i) {
-    out.mixSecond[i - kMixFirstGroupCount] = mix[i];
-  }
-}
-
-int MixGroupOfParam(Param p) {
-  return p == Param::OutputMixFirst ? 0 : 1;
-}
 
 ProcessorReply ReplyOf(ReplyForm form, const LongCommand& f) {
   switch (form) {
@@ -513,95 +373,50 @@ bool GangedParam(Param p) {
 
 }  // namespace
 
-bool ApplyParameterCommand(ProcessorParameters& p, const ProcessorCommand& command) {
-  const LongCommand& c = command.frame;
-  const std::optional<ParamRef> ref = FindCommand(c.code);
-  if (!ref) return false;
-  const ParamKind kind = Info(ref->param).kind;
+std::optional<ParameterCommand> ReadParameterCommand(const ProcessorCommand& command) {
+  const std::optional<ParamRef> ref = FindCommand(command.frame.code);
+  if (!ref) return std::nullopt;
   // Single values come as short frames from the pages and as long ones from the paced
   // re-sends; both carry the value in word1. Everything else needs a long frame.
-  if (kind != ParamKind::Value && !command.isLong) return false;
-  switch (kind) {
-    case ParamKind::Band: {
-      PeqBand band;
-      DecodeBand(c, band);
-      *BandOf(p, *ref) = FromPeq(band);
-      return true;
-    }
-    case ParamKind::Filter: {
-      PassFilter filter;
-      DecodeFilter(c, filter);
-      ProcessorFilter* f = FilterOf(p, *ref);
-      f->type = filter.type;
-      f->freq = filter.freq;
-      return true;
-    }
-    case ParamKind::Mix: {
-      ProcessorOutput* out = OutputOf(p, *ref);
-      std::array<int32_t, kMixGainCount> mix = MixOf(*out);
-      DecodeMix(c, MixGroupOfParam(ref->param), mix);
-      SetMix(*out, mix);
-      return true;
-    }
-    case ParamKind::GangRow:
-      // The code names the row; word1 repeats it.
-      p.gangRows[ref->a] = c.word2;
-      return true;
-    case ParamKind::Value:
-      *ValueOf(p, *ref) = c.word1;
-      return true;
-  }
-  return false;
+  if (Info(ref->param).kind != ParamKind::Value && !command.isLong) return std::nullopt;
+  return ParameterCommand{*ref, DecodeParam(*ref, command.frame)};
 }
 
-bool ApplyGangedCommand(ProcessorParameters& p, const ProcessorCommand& command) {
-  if (!ApplyParameterCommand(p, command)) return false;
-  const std::optional<ParamRef> ref = FindCommand(command.frame.code);
-  if (!p.gangingEnabled || !ref || !GangedParam(ref->param)) return true;
+std::optional<ParameterCommand> ApplyParameterCommand(Setup& setup,
+                                                      const ProcessorCommand& command) {
+  std::optional<ParameterCommand> read = ReadParameterCommand(command);
+  if (read) SetParam(setup, read->ref, read->value);
+  return read;
+}
+
+std::optional<ParameterCommand> ApplyGangedCommand(Setup& setup, const ProcessorCommand& command) {
+  const std::optional<ParameterCommand> applied = ApplyParameterCommand(setup, command);
+  if (!applied || !setup.ganging.enabled || !GangedParam(applied->ref.param)) return applied;
   // The channel's gang is the first row holding it; the others of that row follow.
-  const int channel = ref->a;
-  for (int row = 0; row < kProcessorOutputs; ++row) {
-    if ((p.gangRows[row] >> channel & 1) == 0) continue;
-    for (int other = 0; other < kProcessorOutputs; ++other) {
-      if (other == channel || (p.gangRows[row] >> other & 1) == 0) continue;
-      ProcessorCommand copy = command;
-      copy.frame.code = CommandCode(ref->param, other, ref->b);
-      ApplyParameterCommand(p, copy);
-    }
-    break;
+  const ParamRef& ref = applied->ref;
+  const std::optional<int> gang = setup.ganging.GangOf(ref.a);
+  if (!gang) return applied;
+  const int members = setup.ganging.RowBits(*gang);
+  for (int other = 0; other < kOutputCount; ++other) {
+    if (other == ref.a || (members >> other & 1) == 0) continue;
+    SetParam(setup, ParamRef{ref.param, other, ref.b}, applied->value);
   }
-  return true;
+  return applied;
 }
 
-void AppendParameterReplies(const ProcessorParameters& params, std::vector<ProcessorReply>& out) {
-  // Read-only use of the accessors above.
-  ProcessorParameters& p = const_cast<ProcessorParameters&>(params);
+void AppendParameterReplies(const Setup& setup, std::vector<ProcessorReply>& out) {
   for (int i = 0; i < ReplyLayoutCount(); ++i) {
     const ReplyLayout& r = ReplyLayoutAt(i);
     LongCommand f{r.code, 0, 0, 0, 0, 0, 0};
-    switch (r.kind) {
-      case ParamKind::Band:
-        f = EncodeBand(r.code, ToPeq(*BandOf(p, r.target)));
-        break;
-      case ParamKind::Filter: {
-        const ProcessorFilter* filter = FilterOf(p, r.target);
-        f = EncodeFilter(r.code, PassFilter{filter->type, filter->freq});
-        f.flag = 0;
-        break;
+    if (r.kind == ParamKind::Value) {
+      int* words[4] = {&f.word1, &f.word2, &f.word3, &f.word4};
+      for (int w = 0; w < 4; ++w) {
+        if (r.values[w]) *words[w] = GetParam(setup, *r.values[w]).f[0];
       }
-      case ParamKind::Mix:
-        f = EncodeMix(r.code, MixGroupOfParam(r.target.param), MixOf(*OutputOf(p, r.target)));
-        break;
-      case ParamKind::GangRow:
-        f = EncodeGangRow(r.target.a, p.gangRows[r.target.a]);
-        break;
-      case ParamKind::Value: {
-        int* words[4] = {&f.word1, &f.word2, &f.word3, &f.word4};
-        for (int w = 0; w < 4; ++w) {
-          if (r.values[w]) *words[w] = *ValueOf(p, *r.values[w]);
-        }
-        break;
-      }
+    } else {
+      // A composite reply carries the fields of its command; a filter's with flag 0.
+      f = EncodeParam(r.target, GetParam(setup, r.target));
+      if (r.kind == ParamKind::Filter) f.flag = 0;
     }
     out.push_back(ReplyOf(r.form, f));
   }

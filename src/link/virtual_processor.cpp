@@ -74,6 +74,7 @@ int VirtualProcessor::WriteReport(const uint8_t* frame, std::size_t size) {
   }
   ++m_commandCount;
   ++m_commandsByCode[f.code];
+  NoteRange(command);
   Handle(command);
   return kWriteOk;
 }
@@ -81,6 +82,13 @@ int VirtualProcessor::WriteReport(const uint8_t* frame, std::size_t size) {
 int VirtualProcessor::CommandCount(int code) const {
   const auto it = m_commandsByCode.find(code);
   return it == m_commandsByCode.end() ? 0 : it->second;
+}
+
+void VirtualProcessor::NoteRange(const ProcessorCommand& command) {
+  const std::optional<ParameterCommand> read = ReadParameterCommand(command);
+  if (!read || InRange(read->ref, read->value)) return;
+  ++m_outOfRangeCommands;
+  m_lastOutOfRange = read->ref;
 }
 
 void VirtualProcessor::Handle(const ProcessorCommand& received) {
@@ -170,7 +178,7 @@ void VirtualProcessor::Handle(const ProcessorCommand& received) {
     case kGangCloseCode:
       break;  // the rows and the enable came before it
     default:
-      applied = ApplyGangedCommand(m_store.current, received);
+      applied = ApplyGangedCommand(m_store.current, received).has_value();
       break;
   }
   if (!applied) {

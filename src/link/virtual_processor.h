@@ -1,13 +1,14 @@
 #pragma once
 // An in-process processor behind the transport interface: it takes command
-// frames as the device does, keeps its own parameter store and answers with
-// reply frames in input reports. Backs --simulate and the end-to-end tests.
+// frames as the device does, keeps its setups in a ProcessorStore and answers
+// with reply frames in input reports. Backs --simulate and the end-to-end tests.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ class VirtualProcessor : public HidTransport {
   // Well-formed frames that changed nothing: unknown codes, wrong frame form,
   // refused while locked.
   int IgnoredCommandCount() const { return m_ignoredCommands; }
+  // Parameter commands received with a value outside the parameter's range (refused or not),
+  // and the parameter of the last one. They are stored all the same: the processor keeps what
+  // it gets.
+  int OutOfRangeCommands() const { return m_outOfRangeCommands; }
+  std::optional<ParamRef> LastOutOfRange() const { return m_lastOutOfRange; }
 
  private:
   struct Pending {
@@ -91,6 +97,7 @@ class VirtualProcessor : public HidTransport {
     std::vector<uint8_t> bytes;
   };
 
+  void NoteRange(const ProcessorCommand& command);
   void Handle(const ProcessorCommand& command);
   void AppendSync(std::vector<ProcessorReply>& out) const;
   void Emit(const std::vector<ProcessorReply>& replies);
@@ -122,6 +129,8 @@ class VirtualProcessor : public HidTransport {
   int m_commandCount = 0;
   int m_rejectedFrames = 0;
   int m_ignoredCommands = 0;
+  int m_outOfRangeCommands = 0;
+  std::optional<ParamRef> m_lastOutOfRange;
   std::map<int, int> m_commandsByCode;
 };
 

@@ -77,7 +77,7 @@ TEST_F(EffectFileDlgTest, ExportChangeImportPutsTheProcessorBack) {
   Sync();
   const QString file = QString::fromStdString(Path("room.eff"));
   dlg->SetFileChooser([file](bool) { return file; });
-  const ProcessorParameters saved = processor->Store().current;
+  const vemora::Setup saved = processor->Store().current;
 
   dlg->PresetList()->activated(3);  // "Save As PC Presets File"
   ASSERT_TRUE(QFile::exists(file));
@@ -131,7 +131,7 @@ TEST_F(EffectFileDlgTest, AFileThatIsNoEffectFileIsReportedAndPushesNothing) {
 
 TEST_F(EffectFileDlgTest, CopyParmCopiesAndTheCopiesReadBack) {
   Sync();
-  const ProcessorParameters demo = processor->Store().current;
+  const vemora::Setup demo = processor->Store().current;
   CQN12ChCopyDlg copy(child->Session(), 0, child->View());
   copy.SetConfirmFunction([](const QString& text) {
     EXPECT_EQ(text, QString::fromUtf8("Copy/是否复制 ?"));

@@ -69,7 +69,7 @@ class EffectPagesTest : public ::testing::Test {
     QTest::keyClick(entry, Qt::Key_Tab);
   }
   VirtualProcessor& Processor() { return *child->Simulator(); }
-  const ProcessorParameters& Running() { return Processor().Store().current; }
+  const vemora::Setup& Running() { return Processor().Store().current; }
   template <typename T>
   T* Page(SubPage kind) {
     return qobject_cast<T*>(child->View()->SubPageWidget(kind));
@@ -112,15 +112,13 @@ TEST_F(EffectPagesTest, MicStripButtonsShowTheirPagesWithTheProcessorsValues) {
     EXPECT_FALSE(dlg->Output(0).select->IsOn());
   }
 
-  const ProcessorParameters& running = Running();
+  const vemora::Setup& running = Running();
   auto* echo = Page<CDlyDlg>(SubPage::Echo);
   auto* reverb = Page<CRevDlg>(SubPage::Reverb);
   auto* mic = Page<CMicDlg>(SubPage::Mic);
-  EXPECT_EQ(echo->ParamEntry(kEchoLeftTime)->text(),
-            QString::number(running.echo.params[kEchoLeftTime]));
-  EXPECT_EQ(echo->ParamSlider(kEchoLeftTime)->GetPos(), running.echo.params[kEchoLeftTime]);
-  EXPECT_EQ(reverb->ParamEntry(kReverbWet)->text(),
-            QString::number(running.reverb.params[kReverbWet]));
+  EXPECT_EQ(echo->ParamEntry(kEchoLeftTime)->text(), QString::number(running.echo.leftEchoTime));
+  EXPECT_EQ(echo->ParamSlider(kEchoLeftTime)->GetPos(), running.echo.leftEchoTime);
+  EXPECT_EQ(reverb->ParamEntry(kReverbWet)->text(), QString::number(running.reverb.wetLevel));
   EXPECT_EQ(mic->Columns()->FreqEntry(3)->text(),
             QString::fromStdString(FormatFreq(running.mic.bands[3].freq)));
   EXPECT_EQ(echo->LpfFreqEntry()->text(),
@@ -158,11 +156,11 @@ TEST_F(EffectPagesTest, EntriesSlidersAndBoxesReachTheProcessor) {
   QTest::keyClick(band11, Qt::Key_Home);  // the top of a vertical fader: +12 dB
 
   clock.Advance(40 * 20);
-  const ProcessorParameters& running = Running();
-  EXPECT_EQ(running.echo.params[kEchoLeftPreTime], 600);
-  EXPECT_EQ(running.echo.params[kEchoRightRepeat], repeatBefore + 2);
+  const vemora::Setup& running = Running();
+  EXPECT_EQ(running.echo.leftPredelayTime, 600);
+  EXPECT_EQ(running.echo.rightEchoRepeat, repeatBefore + 2);
   EXPECT_EQ(running.echo.bands[1].enable, 0);
-  EXPECT_EQ(running.reverb.params[kReverbEarlyDiffuser], 10);
+  EXPECT_EQ(running.reverb.earlyDiffuser, 10);
   EXPECT_EQ(running.mic.bands[10].gain, 240);
   EXPECT_TRUE(messages.shown.empty());
 }
@@ -202,7 +200,7 @@ TEST_F(EffectPagesTest, BypassedOutputBandsAreShownAndSwitchedOn) {
   Sync();
   auto* out = qobject_cast<CEFOutDlg*>(child->View()->SubPageWidget(SubPage::OutEq, 0));
   ASSERT_NE(out, nullptr);
-  const ProcessorParameters& running = Running();
+  const vemora::Setup& running = Running();
   ASSERT_EQ(running.outputs[0].bands[7].enable, 0);
   EXPECT_TRUE(out->Columns()->ColumnDimmed(7));
   EXPECT_FALSE(out->Columns()->ColumnDimmed(0));

@@ -495,11 +495,11 @@ TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {
   VirtualProcessor& processor = *child->Simulator();
   // Values away from the editor's initial ones, so the page shows what it was told.
   processor.MutableStore().current.outputs[0].volume = 937;
-  processor.MutableStore().current.outputs[6].mixFirst[kMixMicDL] = 71;
+  processor.MutableStore().current.outputs[6].mix[kMixMicDL] = 71;
   // The demo room gangs channels 1 and 2; here each edit stays on its channel.
-  processor.MutableStore().current.gangingEnabled = 0;
-  const ProcessorParameters& running = processor.Store().current;
-  ASSERT_NE(running.sources[kSourceAnalog].level, child->State().inputGain.level[kSourceAnalog]);
+  processor.MutableStore().current.ganging.enabled = 0;
+  const vemora::Setup& running = processor.Store().current;
+  ASSERT_NE(running.inputGain.level[kSourceAnalog], child->State().inputGain.level[kSourceAnalog]);
 
   QSignalSpy synced(child, &CVemoraChildFrame::pagesRefreshed);
   QTest::mouseClick(child->View()->ConnectButton(), Qt::LeftButton);
@@ -508,11 +508,11 @@ TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {
   EXPECT_EQ(dlg->Output(0).volume->text(), volumeText(running.outputs[0].volume));
   EXPECT_EQ(dlg->Output(0).fader->GetPos(), kOutputFaderSum - running.outputs[0].volume);
   EXPECT_EQ(dlg->Source(kSourceAnalog).level->text(),
-            volumeText(running.sources[kSourceAnalog].level));
+            volumeText(running.inputGain.level[kSourceAnalog]));
   EXPECT_EQ(dlg->Output(0).mute->IsOn(), running.outputs[0].mute != 0);
   for (int c : {0, 6}) {
     EXPECT_EQ(dlg->MatrixDlg(c)->Entry(kMixMicDL)->text(),
-              QString::fromStdString(FormatMixGain(running.outputs[c].mixFirst[kMixMicDL])));
+              QString::fromStdString(FormatMixGain(running.outputs[c].mix[kMixMicDL])));
   }
 
   // An edit on the main page reaches the processor's store.
@@ -541,11 +541,11 @@ TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {
   EXPECT_EQ(processor.CommandCount(8434), 1);
   // The processor answers the recall with every parameter; the page shows the factory set.
   ASSERT_TRUE(QTest::qWaitFor([&] { return synced.count() == 2; }, 5000));
-  const ProcessorParameters factory = FactoryParameters();
+  const vemora::Setup factory = FactoryParameters();
   EXPECT_EQ(processor.Store().current, factory);
   EXPECT_EQ(dlg->Output(1).volume->text(), volumeText(factory.outputs[1].volume));
   EXPECT_EQ(dlg->Source(kSourceAnalog).level->text(),
-            volumeText(factory.sources[kSourceAnalog].level));
+            volumeText(factory.inputGain.level[kSourceAnalog]));
   EXPECT_TRUE(messages.shown.empty());
 }
 

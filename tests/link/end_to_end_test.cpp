@@ -16,6 +16,7 @@
 #include "link/processor_store.h"
 #include "link/state_json.h"
 #include "link/virtual_processor.h"
+#include "model/state_fields.h"
 
 namespace vemora {
 namespace {
@@ -24,73 +25,71 @@ namespace {
 // store (independently of the dispatcher's tables).
 EditorState ExpectedState(const ProcessorStore& store) {
   EditorState s;
-  const ProcessorParameters& p = store.current;
-  auto band = [](const ProcessorBand& b) { return PeqBand{b.enable, b.type, b.q, b.freq, b.gain}; };
-  auto filter = [](const ProcessorFilter& f) { return PassFilter{f.type, f.freq}; };
+  const Setup& p = store.current;
 
   for (int k = 0; k < kOutputCount; ++k) {
     OutChannelRecord& o = s.outputs[k];
-    const ProcessorOutput& q = p.outputs[k];
-    for (int b = 0; b < kOutputBandCount; ++b) o.bands[b] = band(q.bands[b]);
-    o.hpf = filter(q.hpf);
-    o.lpf = filter(q.lpf);
+    const OutChannelRecord& q = p.outputs[k];
+    o.bands = q.bands;
+    o.hpf = q.hpf;
+    o.lpf = q.lpf;
     o.volume = q.volume;
     o.phase = q.phase;
     o.mute = q.mute;
     o.delay = q.delay;
-    for (int i = 0; i < 9; ++i) o.mix[i] = q.mixFirst[i];
-    for (int i = 0; i < 10; ++i) o.mix[9 + i] = q.mixSecond[i];
+    o.mix = q.mix;
   }
 
-  for (int b = 0; b < kMicBandCount; ++b) s.mic.bands[b] = band(p.mic.bands[b]);
-  s.mic.hpf = filter(p.mic.hpf);
-  s.mic.lpf = filter(p.mic.lpf);
+  s.mic.bands = p.mic.bands;
+  s.mic.hpf = p.mic.hpf;
+  s.mic.lpf = p.mic.lpf;
   s.mic.feedback = p.mic.feedback;
   s.mic.noiseGate = p.mic.noiseGate;
-  s.mic.effectVolume = p.mic.effectLevel;
+  s.mic.effectVolume = p.mic.effectVolume;
 
-  const auto& e = p.echo.params;
-  for (int b = 0; b < kEffectBandCount; ++b) s.echo.bands[b] = band(p.echo.bands[b]);
-  s.echo.lpf = filter(p.echo.lpf);
-  s.echo.leftEchoGain = e[kEchoLeftGain];
-  s.echo.leftEchoTime = e[kEchoLeftTime];
-  s.echo.leftEchoRepeat = e[kEchoLeftRepeat];
-  s.echo.rightEchoGain = e[kEchoRightGain];
-  s.echo.rightEchoTime = e[kEchoRightTime];
-  s.echo.rightEchoRepeat = e[kEchoRightRepeat];
-  s.echo.leftPredelayGain = e[kEchoLeftPreGain];
-  s.echo.leftPredelayTime = e[kEchoLeftPreTime];
-  s.echo.rightPredelayGain = e[kEchoRightPreGain];
-  s.echo.rightPredelayTime = e[kEchoRightPreTime];
+  const EchoRecord& e = p.echo;
+  s.echo.bands = e.bands;
+  s.echo.lpf = e.lpf;
+  s.echo.leftEchoGain = e.leftEchoGain;
+  s.echo.leftEchoTime = e.leftEchoTime;
+  s.echo.leftEchoRepeat = e.leftEchoRepeat;
+  s.echo.rightEchoGain = e.rightEchoGain;
+  s.echo.rightEchoTime = e.rightEchoTime;
+  s.echo.rightEchoRepeat = e.rightEchoRepeat;
+  s.echo.leftPredelayGain = e.leftPredelayGain;
+  s.echo.leftPredelayTime = e.leftPredelayTime;
+  s.echo.rightPredelayGain = e.rightPredelayGain;
+  s.echo.rightPredelayTime = e.rightPredelayTime;
 
-  const auto& r = p.reverb.params;
-  for (int b = 0; b < kEffectBandCount; ++b) s.reverb.bands[b] = band(p.reverb.bands[b]);
-  s.reverb.lpf = filter(p.reverb.lpf);
-  s.reverb.directLevel = r[kReverbDirect];
-  s.reverb.wetLevel = r[kReverbWet];
-  s.reverb.leftPredelayGain = r[kReverbLeftPreGain];
-  s.reverb.leftPredelayTime = r[kReverbLeftPreTime];
-  s.reverb.rightPredelayGain = r[kReverbRightPreGain];
-  s.reverb.rightPredelayTime = r[kReverbRightPreTime];
-  s.reverb.decay = r[kReverbDecay];
-  s.reverb.colour = r[kReverbColour];
-  s.reverb.damping = r[kReverbDamping];
-  s.reverb.earlyDiffuser = r[kReverbEarlyDiffuser];
-  s.reverb.decayDiffuser = r[kReverbDecayDiffuser];
-  s.reverb.earlyDiffuser2 = p.reverb.earlyDiffuser2;
-  s.reverb.decayDiffuser2 = p.reverb.decayDiffuser2;
+  const ReverbRecord& r = p.reverb;
+  s.reverb.bands = r.bands;
+  s.reverb.lpf = r.lpf;
+  s.reverb.directLevel = r.directLevel;
+  s.reverb.wetLevel = r.wetLevel;
+  s.reverb.leftPredelayGain = r.leftPredelayGain;
+  s.reverb.leftPredelayTime = r.leftPredelayTime;
+  s.reverb.rightPredelayGain = r.rightPredelayGain;
+  s.reverb.rightPredelayTime = r.rightPredelayTime;
+  s.reverb.decay = r.decay;
+  s.reverb.colour = r.colour;
+  s.reverb.damping = r.damping;
+  s.reverb.earlyDiffuser = r.earlyDiffuser;
+  s.reverb.decayDiffuser = r.decayDiffuser;
+  s.reverb.earlyDiffuser2 = r.earlyDiffuser2;
+  s.reverb.decayDiffuser2 = r.decayDiffuser2;
 
   for (int src = 0; src < kSourceCount; ++src) {
-    s.inputGain.level[src] = p.sources[src].level;
-    s.inputGain.mute[src] = p.sources[src].mute;
+    s.inputGain.level[src] = p.inputGain.level[src];
+    s.inputGain.mute[src] = p.inputGain.mute[src];
   }
-  s.inputGain.sourceChoice = p.inputSource;
-  s.inputGain.digitalInput = p.digitalInput != 0 ? 1 : 0;
-  s.autoModeSwitching = p.autoMode != 0 ? 1 : 0;
+  s.inputGain.sourceChoice = p.inputGain.sourceChoice;
+  s.inputGain.digitalInput = p.inputGain.digitalInput != 0 ? 1 : 0;
+  s.autoModeSwitching = p.autoModeSwitching != 0 ? 1 : 0;
 
-  s.ganging.enabled = p.gangingEnabled != 0 ? 1 : 0;
+  s.ganging.enabled = p.ganging.enabled != 0 ? 1 : 0;
   for (int row = 0; row < kGangSize; ++row) {
-    for (int c = 0; c < kGangSize; ++c) s.ganging.cells[row][c] = (p.gangRows[row] >> c) & 1;
+    const int bits = p.ganging.RowBits(row);
+    for (int c = 0; c < kGangSize; ++c) s.ganging.cells[row][c] = (bits >> c) & 1;
   }
   s.lock = {store.Locked() ? 1 : 0, store.loggedIn};
   for (int n = 0; n < kPresetNameCount; ++n) {
@@ -110,52 +109,49 @@ void Scramble(ProcessorStore& store, uint32_t seed) {
     return static_cast<int>((n >> 12) & 0xFFFF);
   };
   auto byte = [&word] { return word() & 0xFF; };
-  auto band = [&](ProcessorBand& b) {
+  auto band = [&](PeqBand& b) {
     b.enable = byte();
     b.type = word();
     b.q = word();
     b.gain = word();
     b.freq = word();
   };
-  auto filter = [&](ProcessorFilter& f) {
+  auto filter = [&](PassFilter& f) {
     f.type = word();
     f.freq = word();
   };
-  ProcessorParameters& p = store.current;
-  for (ProcessorOutput& o : p.outputs) {
-    for (ProcessorBand& b : o.bands) band(b);
+  Setup& p = store.current;
+  for (OutChannelRecord& o : p.outputs) {
+    for (PeqBand& b : o.bands) band(b);
     o.volume = word();
     o.phase = word();
     o.mute = word();
     o.delay = word();
     filter(o.hpf);
     filter(o.lpf);
-    for (int& g : o.mixFirst) g = byte();
-    for (int& g : o.mixSecond) g = byte();
+    for (int32_t& g : o.mix) g = byte();
   }
-  for (ProcessorBand& b : p.mic.bands) band(b);
+  for (PeqBand& b : p.mic.bands) band(b);
   filter(p.mic.hpf);
   filter(p.mic.lpf);
-  p.mic.effectLevel = word();
+  p.mic.effectVolume = word();
   p.mic.feedback = word();
   p.mic.noiseGate = word();
-  for (ProcessorBand& b : p.echo.bands) band(b);
+  for (PeqBand& b : p.echo.bands) band(b);
   filter(p.echo.lpf);
-  for (int& v : p.echo.params) v = word();
-  for (ProcessorBand& b : p.reverb.bands) band(b);
+  for (int i = 0; i < kEchoParamCount; ++i) *EchoParamField(p.echo, i) = word();
+  for (PeqBand& b : p.reverb.bands) band(b);
   filter(p.reverb.lpf);
-  for (int& v : p.reverb.params) v = word();
-  p.reverb.earlyDiffuser2 = word();
-  p.reverb.decayDiffuser2 = word();
-  for (ProcessorSource& src : p.sources) {
-    src.level = word();
-    src.mute = word();
+  for (int i = 0; i < kReverbParamCount; ++i) *ReverbParamField(p.reverb, i) = word();
+  for (int src = 0; src < kSourceCount; ++src) {
+    p.inputGain.level[src] = word();
+    p.inputGain.mute[src] = word();
   }
-  p.inputSource = word();
-  p.digitalInput = word();
-  p.autoMode = word();
-  p.gangingEnabled = word();
-  for (int& row : p.gangRows) row = word() & 0xFFF;
+  p.inputGain.sourceChoice = word();
+  p.inputGain.digitalInput = word();
+  p.autoModeSwitching = word();
+  p.ganging.enabled = word();
+  for (int row = 0; row < kGangSize; ++row) p.ganging.SetRowBits(row, word() & 0xFFF);
   for (ProcessorPresetName& name : store.names) {
     for (uint8_t& c : name) c = static_cast<uint8_t>(byte());
   }

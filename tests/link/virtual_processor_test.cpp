@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "model/setup.h"
+#include "model/state_fields.h"
 
 namespace vemora {
 namespace {
@@ -201,13 +205,13 @@ TEST_F(VirtualProcessorTest, SyncAnswersEveryHandledCodeOnceBetweenAckAndEnd) {
 }
 
 TEST_F(VirtualProcessorTest, SyncReportsTheStoredValues) {
-  const ProcessorParameters& p = vp.Store().current;
+  const vemora::Setup& p = vp.Store().current;
   const std::vector<Reply> replies = Sync();
   for (int k = 0; k < 12; ++k) {
     for (int b = 0; b < 12; ++b) {
       const Reply* r = Find(replies, 545 + 16 * b + k);
       ASSERT_NE(r, nullptr);
-      const ProcessorBand& band = p.outputs[k].bands[b];
+      const PeqBand& band = p.outputs[k].bands[b];
       EXPECT_EQ(r->flag, band.enable);
       EXPECT_EQ(r->words, (std::array<int, 4>{band.type, band.q, band.gain, band.freq}));
     }
@@ -215,13 +219,13 @@ TEST_F(VirtualProcessorTest, SyncReportsTheStoredValues) {
     EXPECT_EQ(volume->words[0], p.outputs[k].volume);
     EXPECT_EQ(volume->words[1], p.outputs[k].phase);
     EXPECT_EQ(Find(replies, 1169 + k)->words[0], p.outputs[k].delay);
-    const std::array<int, 9>& m = p.outputs[k].mixFirst;
+    const std::array<int32_t, kMixGainCount>& m = p.outputs[k].mix;
     const Reply* mix = Find(replies, 1201 + k);
     EXPECT_EQ(mix->words[0], m[0] * 256 + m[1]);
     EXPECT_EQ(mix->words[3], m[6] * 256 + m[7]);
     EXPECT_EQ(mix->extra, m[8]);
     EXPECT_EQ(Find(replies, 1809 + k)->words[0], k);
-    EXPECT_EQ(Find(replies, 1809 + k)->words[1], p.gangRows[k]);
+    EXPECT_EQ(Find(replies, 1809 + k)->words[1], p.ganging.RowBits(k));
   }
   // Name entries: first character of a pair in the high byte.
   const Reply* name0 = Find(replies, 1890);
@@ -240,13 +244,13 @@ struct CommandCase {
   std::array<int, 4> words;
   int flag;
   int extra;
-  std::function<bool(const ProcessorParameters&)> stored;
+  std::function<bool(const Setup&)> stored;
 };
 
 TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
-  const ProcessorParameters demo = vp.Store().current;
-  const auto& echo = demo.echo.params;
-  const auto& rev = demo.reverb.params;
+  const vemora::Setup demo = vp.Store().current;
+  const auto echo = [&demo](int i) { return ValueOf(demo, {Param::EchoParam, i}); };
+  const auto rev = [&demo](int i) { return ValueOf(demo, {Param::ReverbParam, i}); };
   const std::vector<CommandCase> cases = {
       {"output band",
        LongCmd(581, 1, 3, 38, 150, 92, 0),
@@ -255,7 +259,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {3, 38, 150, 92},
        1,
        0,
-       [](const ProcessorParameters& p) { return p.outputs[4].bands[2].gain == 150; }},
+       [](const vemora::Setup& p) { return p.outputs[4].bands[2].gain == 150; }},
       {"output band bypassed",
        LongCmd(732, 0, 1, 30, 60, 772, 0),
        732,
@@ -263,7 +267,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {1, 30, 60, 772},
        0,
        0,
-       [](const ProcessorParameters& p) { return p.outputs[11].bands[11].enable == 0; }},
+       [](const vemora::Setup& p) { return p.outputs[11].bands[11].enable == 0; }},
       {"volume short",
        ShortCmd(515, 970),
        515,
@@ -271,7 +275,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {970, demo.outputs[2].phase, 0, 0},
        0,
        0,
-       [](const ProcessorParameters& p) { return p.outputs[2].volume == 970; }},
+       [](const vemora::Setup& p) { return p.outputs[2].volume == 970; }},
       {"volume long",
        Long4(517, 1100),
        517,
@@ -291,7 +295,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {7, 230, 0, 0},
        0,
        0,
-       [](const ProcessorParameters& p) { return p.outputs[3].hpf.freq == 230; }},
+       [](const vemora::Setup& p) { return p.outputs[3].hpf.freq == 230; }},
       {"lpf", Long4(1148, 2, 600), 1148, 16, {2, 600, 0, 0}, 0, 0, nullptr},
       {"mix first group",
        LongCmd(1203, 0, 0x6450, 0x4142, 0x4344, 0x6A28, 0x5A),
@@ -300,8 +304,10 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {0x6450, 0x4142, 0x4344, 0x6A28},
        0,
        0x5A,
-       [](const ProcessorParameters& p) {
-         return p.outputs[2].mixFirst == std::array<int, 9>{100, 80, 65, 66, 67, 68, 106, 40, 90};
+       [](const vemora::Setup& p) {
+         const auto& m = p.outputs[2].mix;
+         return std::vector<int>(m.begin(), m.begin() + 9) ==
+                std::vector<int>{100, 80, 65, 66, 67, 68, 106, 40, 90};
        }},
       {"mix second group",
        LongCmd(1219, 0x46, 0x2829, 0x2A2B, 0x2C2D, 0x4464, 0x41),
@@ -310,9 +316,10 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {0x2829, 0x2A2B, 0x2C2D, 0x4464},
        0x46,
        0x41,
-       [](const ProcessorParameters& p) {
-         return p.outputs[2].mixSecond ==
-                std::array<int, 10>{40, 41, 42, 43, 44, 45, 68, 100, 65, 70};
+       [](const vemora::Setup& p) {
+         const auto& m = p.outputs[2].mix;
+         return std::vector<int>(m.begin() + 9, m.end()) ==
+                std::vector<int>{40, 41, 42, 43, 44, 45, 68, 100, 65, 70};
        }},
       {"mic band",
        LongCmd(373, 1, 2, 30, 200, 700, 0),
@@ -321,7 +328,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {2, 30, 200, 700},
        1,
        0,
-       [](const ProcessorParameters& p) { return p.mic.bands[8].type == 2; }},
+       [](const vemora::Setup& p) { return p.mic.bands[8].type == 2; }},
       {"mic hpf", Long4(1122, 3, 250), 1122, 16, {3, 250, 0, 0}, 0, 0, nullptr},
       {"mic lpf", Long4(1121, 8, 740), 1121, 16, {8, 740, 0, 0}, 0, 0, nullptr},
       {"mic effect level", ShortCmd(4102, 1150), 4102, 10, {1150, 0, 0, 0}, 0, 0, nullptr},
@@ -334,14 +341,14 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {},
        0,
        0,
-       [](const ProcessorParameters& p) { return p.mic.phase == 1; }},
+       [](const vemora::Setup& p) { return p.mic.phase == 1; }},
       {"echo band", LongCmd(276, 0, 4, 50, 120, 300, 0), 276, 18, {4, 50, 120, 300}, 0, 0, nullptr},
       {"echo lpf", Long4(1123, 9, 500), 1123, 16, {9, 500, 0, 0}, 0, 0, nullptr},
       {"echo left gain",
        ShortCmd(1313, 150),
        1345,
        16,
-       {150, echo[kEchoLeftTime], echo[kEchoLeftRepeat], 0},
+       {150, echo(kEchoLeftTime), echo(kEchoLeftRepeat), 0},
        0,
        0,
        nullptr},
@@ -349,7 +356,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(1318, 7),
        1346,
        16,
-       {echo[kEchoRightGain], echo[kEchoRightTime], 7, 0},
+       {echo(kEchoRightGain), echo(kEchoRightTime), 7, 0},
        0,
        0,
        nullptr},
@@ -357,7 +364,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(1320, 30),
        1347,
        16,
-       {echo[kEchoLeftPreGain], 30, 0, 0},
+       {echo(kEchoLeftPreGain), 30, 0, 0},
        0,
        0,
        nullptr},
@@ -365,18 +372,18 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(1322, 590),
        1348,
        16,
-       {echo[kEchoRightPreGain], 590, 0, 0},
+       {echo(kEchoRightPreGain), 590, 0, 0},
        0,
        0,
        nullptr},
       {"reverb band", LongCmd(293, 1, 1, 10, 70, 71, 0), 293, 18, {1, 10, 70, 71}, 1, 0, nullptr},
       {"reverb lpf", Long4(1125, 12, 771), 1125, 16, {12, 771, 0, 0}, 0, 0, nullptr},
-      {"reverb wet", ShortCmd(1330, 250), 1361, 16, {rev[kReverbDirect], 250, 0, 0}, 0, 0, nullptr},
+      {"reverb wet", ShortCmd(1330, 250), 1361, 16, {rev(kReverbDirect), 250, 0, 0}, 0, 0, nullptr},
       {"reverb left predelay gain",
        ShortCmd(1331, 128),
        1362,
        16,
-       {rev[kReverbLeftPreTime], 128, 0, 0},
+       {rev(kReverbLeftPreTime), 128, 0, 0},
        0,
        0,
        nullptr},
@@ -384,7 +391,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(1334, 250),
        1363,
        16,
-       {250, rev[kReverbRightPreGain], 0, 0},
+       {250, rev(kReverbRightPreGain), 0, 0},
        0,
        0,
        nullptr},
@@ -392,7 +399,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(1337, 199),
        1364,
        16,
-       {rev[kReverbDecay], rev[kReverbColour], 199, 0},
+       {rev(kReverbDecay), rev(kReverbColour), 199, 0},
        0,
        0,
        nullptr},
@@ -416,7 +423,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(4098, 1060),
        4098,
        16,
-       {1060, demo.sources[2].mute, 0, 0},
+       {1060, demo.inputGain.mute[2], 0, 0},
        0,
        0,
        nullptr},
@@ -424,7 +431,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(421, 0),
        4098,
        16,
-       {demo.sources[2].level, 0, 0, 0},
+       {demo.inputGain.level[2], 0, 0, 0},
        0,
        0,
        nullptr},
@@ -432,7 +439,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(417, 1),
        4097,
        16,
-       {demo.sources[3].level, 1, 0, 0},
+       {demo.inputGain.level[3], 1, 0, 0},
        0,
        0,
        nullptr},
@@ -440,7 +447,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        ShortCmd(4101, 400),
        4101,
        16,
-       {400, demo.sources[4].mute, 0, 0},
+       {400, demo.inputGain.mute[4], 0, 0},
        0,
        0,
        nullptr},
@@ -451,7 +458,7 @@ TEST_F(VirtualProcessorTest, EachCommandFamilyReachesTheStoreAndTheSync) {
        {},
        0,
        0,
-       [](const ProcessorParameters& p) { return p.sources[2].phase == 1; }},
+       [](const vemora::Setup& p) { return p.inputGain.phase[2] == 1; }},
       {"input source", LongCmd(438, 0, 3, 0, 0, 0, 0), 438, 10, {3, 0, 0, 0}, 0, 0, nullptr},
       {"digital input", ShortCmd(441, 1), 441, 10, {1, 0, 0, 0}, 0, 0, nullptr},
       {"auto mode", Long4(1286, 0), 1286, 10, {0, 0, 0, 0}, 0, 0, nullptr},
@@ -492,34 +499,35 @@ TEST_F(VirtualProcessorTest, GangedChangesReachTheOtherChannelsOfTheGang) {
   struct Case {
     std::string what;
     Bytes frame;
-    std::function<int(const ProcessorOutput&)> read;
+    std::function<int(const OutChannelRecord&)> read;
     int sent;
     bool copied;
   };
   const std::vector<Case> cases = {
       {"band", LongCmd(545 + 1 + 16 * 3, 0, kHish, 20, 150, 600, 0),
-       [](const ProcessorOutput& o) { return o.bands[3].gain + 1000 * o.bands[3].enable; }, 150,
+       [](const OutChannelRecord& o) { return o.bands[3].gain + 1000 * o.bands[3].enable; }, 150,
        true},
-      {"hpf", Long4(1153 + 1, 6, 250), [](const ProcessorOutput& o) { return o.hpf.freq; }, 250,
+      {"hpf", Long4(1153 + 1, 6, 250), [](const OutChannelRecord& o) { return o.hpf.freq; }, 250,
        true},
-      {"lpf", Long4(1137 + 1, 2, 700), [](const ProcessorOutput& o) { return o.lpf.freq; }, 700,
+      {"lpf", Long4(1137 + 1, 2, 700), [](const OutChannelRecord& o) { return o.lpf.freq; }, 700,
        true},
-      {"mute", ShortCmd(1105 + 1, 1), [](const ProcessorOutput& o) { return o.mute; }, 1, true},
-      {"phase", ShortCmd(529 + 1, 1), [](const ProcessorOutput& o) { return o.phase; }, 1, true},
-      {"volume", ShortCmd(513 + 1, 700), [](const ProcessorOutput& o) { return o.volume; }, 700,
+      {"mute", ShortCmd(1105 + 1, 1), [](const OutChannelRecord& o) { return o.mute; }, 1, true},
+      {"phase", ShortCmd(529 + 1, 1), [](const OutChannelRecord& o) { return o.phase; }, 1, true},
+      {"volume", ShortCmd(513 + 1, 700), [](const OutChannelRecord& o) { return o.volume; }, 700,
        false},
-      {"delay", Long4(1169 + 1, 300), [](const ProcessorOutput& o) { return o.delay; }, 300, false},
+      {"delay", Long4(1169 + 1, 300), [](const OutChannelRecord& o) { return o.delay; }, 300,
+       false},
   };
   for (const bool enabled : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what + (enabled ? " ganged" : " not ganged"));
       ProcessorStore& store = vp.MutableStore();
       store.current = FactoryParameters();
-      store.current.gangingEnabled = enabled ? 1 : 0;
+      store.current.ganging.enabled = enabled ? 1 : 0;
       // Outputs 1, 2 and 3 in gang 0; output 4 in no gang at all.
-      store.current.gangRows[0] = 0b0111;
-      store.current.gangRows[1] = store.current.gangRows[2] = store.current.gangRows[3] = 0;
-      const ProcessorParameters before = store.current;
+      store.current.ganging.SetRowBits(0, 0b0111);
+      for (int row : {1, 2, 3}) store.current.ganging.SetRowBits(row, 0);
+      const vemora::Setup before = store.current;
       ASSERT_EQ(Send(c.frame), kWriteOk);
       Replies();
       const auto& outs = vp.Store().current.outputs;
@@ -532,6 +540,85 @@ TEST_F(VirtualProcessorTest, GangedChangesReachTheOtherChannelsOfTheGang) {
       EXPECT_EQ(c.read(outs[3]), c.read(before.outputs[3]));
     }
   }
+}
+
+// A processor stores what it gets, in range or not; it counts what lies outside the parameter's
+// range, so a test of the whole editor can tell that nothing out of range went out.
+TEST_F(VirtualProcessorTest, ParameterCommandsOutsideTheirRangeAreCountedAndStoredAsSent) {
+  struct Case {
+    const char* name;
+    Bytes frame;
+    std::optional<ParamRef> outside;
+    std::function<int(const vemora::Setup&)> read;
+    int sent;
+  };
+  const std::vector<Case> cases = {
+      {"volume at its top", ShortCmd(513, 1150), std::nullopt,
+       [](const vemora::Setup& p) { return p.outputs[0].volume; }, 1150},
+      {"volume above", ShortCmd(513, 1151), ParamRef{Param::OutputVolume, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].volume; }, 1151},
+      {"delay above, long frame", Long4(1170, 4801), ParamRef{Param::OutputDelay, 1},
+       [](const vemora::Setup& p) { return p.outputs[1].delay; }, 4801},
+      {"band frequency", LongCmd(545, 1, kPeak, 38, 120, 9999, 0),
+       ParamRef{Param::OutputBand, 0, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].bands[0].freq; }, 9999},
+      {"band type", LongCmd(257, 1, 99, 20, 120, 300, 0), ParamRef{Param::MicBand, 0},
+       [](const vemora::Setup& p) { return p.mic.bands[0].type; }, 99},
+      {"shelf Q at its top", LongCmd(260, 1, kLosh, 30, 120, 300, 0), std::nullopt,
+       [](const vemora::Setup& p) { return p.echo.bands[0].q; }, 30},
+      // Fine for a peak, too wide for a shelf.
+      {"shelf Q above", LongCmd(260, 1, kLosh, 31, 120, 300, 0), ParamRef{Param::EchoBand, 0},
+       [](const vemora::Setup& p) { return p.echo.bands[0].q; }, 31},
+      {"low-pass at its floor", Long4(1121, 0, 118), std::nullopt,
+       [](const vemora::Setup& p) { return p.mic.lpf.freq; }, 118},
+      {"low-pass below", Long4(1121, 0, 117), ParamRef{Param::MicLpf},
+       [](const vemora::Setup& p) { return p.mic.lpf.freq; }, 117},
+      {"filter type", Long4(1153, 13, 200), ParamRef{Param::OutputHpf, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].hpf.type; }, 13},
+      {"mix gains at their top", LongCmd(1201, 0, 0x6A6A, 0x6A6A, 0x6A6A, 0x6A6A, 0x6A),
+       std::nullopt, [](const vemora::Setup& p) { return p.outputs[0].mix[kMixMicDL]; }, 106},
+      {"mix gain above, in the extra byte", LongCmd(1201, 0, 0x6A6A, 0x6A6A, 0x6A6A, 0x6A6A, 0x6B),
+       ParamRef{Param::OutputMixFirst, 0},
+       [](const vemora::Setup& p) { return p.outputs[0].mix[kMixMicDL]; }, 107},
+      {"mix gain above, in the flag", LongCmd(1218, 0xFF, 0x6464, 0x6464, 0x6464, 0x6464, 0x64),
+       ParamRef{Param::OutputMixSecond, 1},
+       [](const vemora::Setup& p) { return p.outputs[1].mix[kMixAux8]; }, 255},
+      {"echo repeat", ShortCmd(1315, 129), ParamRef{Param::EchoParam, kEchoLeftRepeat},
+       [](const vemora::Setup& p) { return p.echo.leftEchoRepeat; }, 129},
+      {"source mute", ShortCmd(419, 7), ParamRef{Param::SourceMute, kSourceDigital},
+       [](const vemora::Setup& p) { return p.inputGain.mute[kSourceDigital]; }, 7},
+      {"gang row, all twelve", Long4(1809, 0, 0xFFF), std::nullopt,
+       [](const vemora::Setup& p) { return p.ganging.RowBits(0); }, 0xFFF},
+      // The table has twelve columns: a thirteenth bit is counted, not kept.
+      {"gang row, a thirteenth bit", Long4(1809, 0, 0x1001), ParamRef{Param::GangRow, 0},
+       [](const vemora::Setup& p) { return p.ganging.RowBits(0); }, 1},
+  };
+  const vemora::Setup demo = vp.Store().current;
+  int outside = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vp.MutableStore().current = demo;
+    ASSERT_EQ(Send(c.frame), kWriteOk);
+    EXPECT_EQ(Codes(Replies()), std::vector<int>{8440});
+    EXPECT_EQ(c.read(vp.Store().current), c.sent);
+    if (c.outside) {
+      ++outside;
+      EXPECT_EQ(vp.LastOutOfRange(), c.outside);
+    }
+    EXPECT_EQ(vp.OutOfRangeCommands(), outside);
+  }
+  EXPECT_EQ(vp.IgnoredCommandCount(), 0);
+
+  // Counted as received: a band without its fields carries no value; a locked processor refuses
+  // what it is sent, but it was sent.
+  Send(ShortCmd(545, 9999));
+  EXPECT_EQ(vp.OutOfRangeCommands(), outside);
+  vp.SetLocked(true);
+  Send(ShortCmd(4119, 69));
+  EXPECT_TRUE(Replies().empty());
+  EXPECT_EQ(vp.OutOfRangeCommands(), outside + 1);
+  EXPECT_EQ(vp.LastOutOfRange(), (ParamRef{Param::NoiseGate}));
+  EXPECT_EQ(vp.IgnoredCommandCount(), 2);
 }
 
 TEST_F(VirtualProcessorTest, AcknowledgementCanBeSwitchedOff) {
@@ -558,7 +645,7 @@ TEST_F(VirtualProcessorTest, MalformedFramesAreRejectedWithoutEffect) {
       {"start mark", badStart}, {"length byte", badLength},   {"frame type", replyType},
       {"end mark", noEnd},      {"cut long frame", cutShort}, {"three bytes", tooShort},
   };
-  const ProcessorParameters before = vp.Store().current;
+  const vemora::Setup before = vp.Store().current;
   int rejected = 0;
   for (const auto& [name, frame] : cases) {
     SCOPED_TRACE(name);
@@ -756,11 +843,11 @@ TEST_F(VirtualProcessorTest, LockRefusesCommandsUntilThePasswordMatches) {
 }
 
 TEST_F(VirtualProcessorTest, PresetStoreRecallAndRenameRoundTrip) {
-  const ProcessorParameters start = vp.Store().current;
+  const vemora::Setup start = vp.Store().current;
   Send(ShortCmd(513, 777));
   Send(Long4(8433, 3));
   Replies();
-  const ProcessorParameters saved = vp.Store().current;
+  const vemora::Setup saved = vp.Store().current;
   EXPECT_EQ(vp.Store().memories[2], saved);
 
   Send(ShortCmd(513, 1111));
@@ -853,7 +940,7 @@ TEST(VirtualProcessorDelivery, SchedulerRunsOneJobPerReport) {
 
 // The built-in sets stay within what the pages allow, so a simulated sync
 // shows values the editor could have set itself.
-void ExpectBandInRange(const ProcessorBand& b, const std::string& where) {
+void ExpectBandInRange(const PeqBand& b, const std::string& where) {
   SCOPED_TRACE(where);
   EXPECT_TRUE(b.enable == 0 || b.enable == 1);
   EXPECT_GE(b.type, 0);
@@ -871,7 +958,7 @@ void ExpectBandInRange(const ProcessorBand& b, const std::string& where) {
   }
 }
 
-void ExpectFilterInRange(const ProcessorFilter& f, bool lowPass, const std::string& where) {
+void ExpectFilterInRange(const PassFilter& f, bool lowPass, const std::string& where) {
   SCOPED_TRACE(where);
   EXPECT_GE(f.type, 0);
   EXPECT_LE(f.type, 12);
@@ -884,9 +971,9 @@ void ExpectInRange(int v, int lo, int hi, const std::string& what) {
   EXPECT_LE(v, hi) << what;
 }
 
-void ExpectParametersInRange(const ProcessorParameters& p) {
+void ExpectParametersInRange(const Setup& p) {
   for (int c = 0; c < 12; ++c) {
-    const ProcessorOutput& out = p.outputs[c];
+    const OutChannelRecord& out = p.outputs[c];
     const std::string ch = "output " + std::to_string(c + 1);
     for (int b = 0; b < 12; ++b) ExpectBandInRange(out.bands[b], ch + " band " + std::to_string(b));
     ExpectFilterInRange(out.hpf, false, ch + " hpf");
@@ -895,39 +982,46 @@ void ExpectParametersInRange(const ProcessorParameters& p) {
     ExpectInRange(out.delay, 0, 4800, ch + " delay");
     ExpectInRange(out.phase, 0, 1, ch + " phase");
     ExpectInRange(out.mute, 0, 1, ch + " mute");
-    for (int g : out.mixFirst) ExpectInRange(g, 40, 106, ch + " mix");
-    for (int g : out.mixSecond) ExpectInRange(g, 40, 106, ch + " mix");
+    for (int g : out.mix) ExpectInRange(g, 40, 106, ch + " mix");
   }
-  for (const ProcessorBand& b : p.mic.bands) ExpectBandInRange(b, "mic");
+  for (const PeqBand& b : p.mic.bands) ExpectBandInRange(b, "mic");
   ExpectFilterInRange(p.mic.hpf, false, "mic hpf");
   ExpectFilterInRange(p.mic.lpf, true, "mic lpf");
-  ExpectInRange(p.mic.effectLevel, 400, 1150, "mic effect level");
+  ExpectInRange(p.mic.effectVolume, 400, 1150, "mic effect level");
   ExpectInRange(p.mic.noiseGate, 40, 68, "noise gate");
   ExpectInRange(p.mic.feedback, 0, 5, "feedback");
-  for (const ProcessorBand& b : p.echo.bands) ExpectBandInRange(b, "echo");
-  for (const ProcessorBand& b : p.reverb.bands) ExpectBandInRange(b, "reverb");
+  for (const PeqBand& b : p.echo.bands) ExpectBandInRange(b, "echo");
+  for (const PeqBand& b : p.reverb.bands) ExpectBandInRange(b, "reverb");
   ExpectFilterInRange(p.echo.lpf, true, "echo lpf");
   ExpectFilterInRange(p.reverb.lpf, true, "reverb lpf");
   const std::array<int, kEchoParamCount> echoMax = {160, 800, 128, 160, 800,
                                                     128, 160, 600, 160, 600};
-  for (int i = 0; i < kEchoParamCount; ++i) ExpectInRange(p.echo.params[i], 0, echoMax[i], "echo");
+  for (int i = 0; i < kEchoParamCount; ++i) {
+    ExpectInRange(ValueOf(p, {Param::EchoParam, i}), 0, echoMax[i], "echo");
+  }
   const std::array<int, kReverbCommandedParamCount> reverbMax = {250, 250, 128, 250, 128, 250,
                                                                  250, 200, 200, 255, 255};
   for (int i = 0; i < kReverbCommandedParamCount; ++i) {
-    ExpectInRange(p.reverb.params[i], 0, reverbMax[i], "reverb " + std::to_string(i));
+    ExpectInRange(ValueOf(p, {Param::ReverbParam, i}), 0, reverbMax[i],
+                  "reverb " + std::to_string(i));
   }
-  for (const ProcessorSource& s : p.sources) {
-    ExpectInRange(s.level, 400, 1060, "source level");
-    ExpectInRange(s.mute, 0, 1, "source mute");
+  for (int s = 0; s < kSourceCount; ++s) {
+    ExpectInRange(p.inputGain.level[s], 400, 1060, "source level");
+    ExpectInRange(p.inputGain.mute[s], 0, 1, "source mute");
   }
-  ExpectInRange(p.inputSource, 0, 3, "input source");
+  ExpectInRange(p.inputGain.sourceChoice, 0, 3, "input source");
+  // The map's ranges agree: an editor echoing these values sends nothing out of range.
+  for (const ParamRef& ref : AllParams()) {
+    EXPECT_TRUE(InRange(ref, GetParam(p, ref)))
+        << Info(ref.param).name << " " << ref.a << " " << ref.b;
+  }
   // Every output in exactly one gang, and every gang with members led by its own output.
   for (int c = 0; c < 12; ++c) {
     int gangs = 0;
-    for (int r = 0; r < 12; ++r) gangs += (p.gangRows[r] >> c) & 1;
+    for (int r = 0; r < 12; ++r) gangs += (p.ganging.RowBits(r) >> c) & 1;
     EXPECT_EQ(gangs, 1) << "output " << c;
-    if (p.gangRows[c] != 0) {
-      EXPECT_TRUE(p.gangRows[c] & (1 << c)) << "gang " << c;
+    if (p.ganging.RowBits(c) != 0) {
+      EXPECT_TRUE(p.ganging.RowBits(c) & (1 << c)) << "gang " << c;
     }
   }
 }
@@ -953,6 +1047,59 @@ TEST(ProcessorStoreSetups, DemoMemoriesAndFactoryStayWithinThePageRanges) {
   }
   for (const ProcessorPresetName& name : store.names) EXPECT_NE(name[0], 0);
   EXPECT_FALSE(store.Locked());
+}
+
+// A reply as the editor's dispatcher gets it.
+LongCommand ReplyFrame(const ProcessorReply& r) {
+  const auto word = [&r](std::size_t at) { return (r.bytes[at] << 8) | r.bytes[at + 1]; };
+  LongCommand f;
+  f.code = r.Code();
+  if (r.size == 18) {
+    f.flag = r.bytes[6];
+    f.extra = r.bytes[7];
+    f.word1 = word(8);
+    f.word2 = word(10);
+    f.word3 = word(12);
+    f.word4 = word(14);
+  } else {
+    f.word1 = word(6);
+    if (r.size == 16) {
+      f.word2 = word(8);
+      f.word3 = word(10);
+      f.word4 = word(12);
+    }
+  }
+  return f;
+}
+
+// What a sync reports, stored into an empty setup, is the processor's setup again, parameter by
+// parameter; the phases the processor never reports stay as they were.
+TEST(ProcessorStoreSetups, ASyncsRepliesStoredIntoAFreshSetupGiveTheSetupBack) {
+  const ProcessorStore store = DemoProcessorStore();
+  vemora::Setup running = store.current;
+  running.mic.phase = 1;
+  running.inputGain.phase.fill(1);
+  std::vector<std::pair<std::string, vemora::Setup>> setups = {{"running", running},
+                                                               {"factory", FactoryParameters()}};
+  for (int m = 0; m < kUserMemories; ++m) {
+    setups.emplace_back("memory " + std::to_string(m + 1), store.memories[m]);
+  }
+  const std::set<Param> unreported = {Param::MicPhase, Param::SourcePhase, Param::EchoHpf,
+                                      Param::ReverbHpf};
+  const vemora::Setup untouched;
+  for (const auto& [name, setup] : setups) {
+    SCOPED_TRACE(name);
+    std::vector<ProcessorReply> replies;
+    AppendParameterReplies(setup, replies);
+    vemora::Setup fresh;
+    for (const ProcessorReply& r : replies)
+      EXPECT_TRUE(StoreReply(fresh, ReplyFrame(r))) << r.Code();
+    for (const ParamRef& ref : AllParams()) {
+      const vemora::Setup& expected = unreported.count(ref.param) != 0 ? untouched : setup;
+      EXPECT_EQ(GetParam(fresh, ref), GetParam(expected, ref))
+          << Info(ref.param).name << " " << ref.a << " " << ref.b;
+    }
+  }
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ TEST_F(EditorSessionTest, ASyncRefreshesEveryPageFromTheProcessor) {
   QObject::connect(&session, &EditorSession::pagesRefreshed, [&] { ++refreshed; });
   Sync();
   EXPECT_EQ(refreshed, 1);
-  const ProcessorParameters& demo = processor.Store().current;
+  const vemora::Setup& demo = processor.Store().current;
   // The main page's strip, the matrix page and the output page's curves all show the sync.
   EXPECT_EQ(session.Main().Strips().Strip(2).volumeText, FormatVolume(demo.outputs[2].volume));
-  EXPECT_EQ(session.Matrix(0).Gains()[kMixFL], demo.outputs[0].mixFirst[0]);
+  EXPECT_EQ(session.Matrix(0).Gains()[kMixFL], demo.outputs[0].mix[kMixFL]);
   EXPECT_EQ(session.OutEq(0).BandView(0).freqText, FormatFreq(demo.outputs[0].bands[0].freq));
   EXPECT_NE(session.OutEq(0).TotalCurve(), Curve{});
 }
@@ -42,11 +42,11 @@ TEST_F(EditorSessionTest, RepliesOutsideASyncRefreshThePagesHoldingThem) {
   Sync();
   int refreshed = 0;
   QObject::connect(&session, &EditorSession::recordsRefreshed, [&] { ++refreshed; });
-  ProcessorParameters changed = processor.Store().current;
+  vemora::Setup changed = processor.Store().current;
   changed.outputs[5].volume = 640;
   changed.outputs[5].bands[1].gain = 200;
   changed.mic.noiseGate = 60;
-  changed.echo.params[kEchoLeftGain] = 33;
+  changed.echo.leftEchoGain = 33;
   changed.reverb.bands[1].enable = 0;
   processor.MutableStore().current = changed;
   // The processor reports the parameters by itself, as after a recall.
