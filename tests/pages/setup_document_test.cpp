@@ -19,6 +19,11 @@ namespace {
 class SetupDocumentTest : public ::testing::Test {
  protected:
   SetupDocumentTest() { processor.SetDelivery(VirtualProcessor::Delivery::kManual); }
+  // Whatever a test did, nothing outside a parameter's range reached the processor.
+  ~SetupDocumentTest() override {
+    EXPECT_EQ(processor.OutOfRangeCommands(), 0)
+        << ParamName(processor.LastOutOfRange().value_or(ParamRef{}));
+  }
 
   void Sync() {
     ASSERT_EQ(session.Link().Connect(), kOpenOk);
@@ -189,6 +194,39 @@ TEST_F(SetupDocumentTest, AnImportKeepsWhatTheFileDoesNotHold) {
   EXPECT_EQ(session.Main().View().sources[kSourceMic].levelText, FormatVolume(1010));
   const vemora::Setup running = Running();
   EXPECT_EQ(CommandDifferences(running, session.State()), "");
+}
+
+// A file with wild values, and a processor that reported wild values of its own: neither
+// reaches the wire as it stands, whether pushed, copied or re-sent by an edit.
+TEST_F(SetupDocumentTest, WildValuesFromAFileOrTheProcessorNeverReachTheWire) {
+  vemora::Setup& running = processor.MutableStore().current;
+  running.outputs[3].bands[2].q = 500;
+  running.outputs[3].mix[kMixAux8] = 250;
+  Sync();
+  ASSERT_EQ(session.State().outputs[3].bands[2].q, 500) << "kept as reported";
+
+  ChannelCopyModel model(3);
+  model.SetDestination(4, true);
+  model.Items().peq = true;
+  ASSERT_TRUE(session.CopyChannels(model));
+  Settle();
+  EXPECT_EQ(Running().outputs[4].bands[2].q, 105);
+  session.Matrix(3).OnLevelEntered(kMixAux1, 90);  // goes out with Aux8 in its frame
+  session.OutEq(3).OnGainEntered(2, 130);
+  Settle();
+  EXPECT_EQ(Running().outputs[3].mix[kMixAux8], 106);
+  EXPECT_EQ(Running().outputs[3].bands[2].q, 105);
+
+  ASSERT_TRUE(session
+                  .ImportEffectFile(Write("wild.eff",
+                                          "[VEMORA]\r\nCH01_PEQ01_FREQ=9999\r\nCH01_VOLUME=5000\r\n"
+                                          "CH02_DELAY=100000\r\nREV_DECAY=999\r\n"))
+                  .ok);
+  Settle();
+  EXPECT_EQ(Running().outputs[0].volume, 1150);
+  EXPECT_EQ(Running().outputs[0].bands[0].freq, 772);
+  EXPECT_EQ(Running().outputs[1].delay, 4800);
+  EXPECT_EQ(Running().reverb.decay, 250);
 }
 
 // An import is one edit group: every parameter it changed is told once, after the values are in.
