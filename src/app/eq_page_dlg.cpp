@@ -439,6 +439,9 @@ void CEqPageDlg::SetUpPlot(CResponsePlotWin* plot, ResponseSet& responses, EqBan
   plot->SetResponseSet(&responses);
   PlotCallbacks callbacks;
   callbacks.selectBand = [&bands](int band) { bands.SelectBand(band); };
+  callbacks.bandProposed = [&bands](int band, const PeqBand& proposed) {
+    bands.OnPlotBandProposed(band, proposed);
+  };
   callbacks.bandMoved = [&bands](int band) { bands.OnPlotBandMoved(band); };
   callbacks.bandQChanged = [&bands](int band) { bands.OnPlotBandQChanged(band); };
   callbacks.bandRefresh = [&bands](int band) { bands.RefreshBand(band); };

@@ -587,8 +587,10 @@ void CResponsePlotWin::DragTo(QPoint pos) {
     m_dragBand = -1;
     return;
   }
-  PeqBand& band = m_set->Band(b);
-  if (m_drag == DragMode::Centre) {
+  // The drag proposes; the page's band logic decides what is stored and sent.
+  PeqBand band = m_set->Band(b);
+  const bool centre = m_drag == DragMode::Centre;
+  if (centre) {
     band.freq = std::clamp(pos.x() - m_left, kBandFreqMin, kBandFreqMax);
     // Truncated like the entries; the double is bounded before the cast.
     const double raw = std::clamp((kBaseline - pos.y()) * m_config.dragFactor + 120.0, -1e6, 1e6);
@@ -600,16 +602,20 @@ void CResponsePlotWin::DragTo(QPoint pos) {
     }
     band.gain = std::clamp(gain, kGainMin, kGainMax);
     if (band.enable == 0) band.enable = 1;
-    RecomputeBand(b);
-    if (m_callbacks.bandMoved) m_callbacks.bandMoved(b);
   } else {
     const int cx = CentreHandle(b).x();
     int q = m_drag == DragMode::LeftQ ? pos.x() - cx + kQHandleBase : cx - pos.x() + kQHandleBase;
     q = std::clamp(q, 0, kQMax);
     if (band.type == kLosh || band.type == kHish) q = std::min(q, kShelfQMax);
     band.q = q;
+  }
+  if (m_callbacks.bandProposed) {
+    m_callbacks.bandProposed(b, band);
+  } else {
+    m_set->Band(b) = band;
     RecomputeBand(b);
-    if (m_callbacks.bandQChanged) m_callbacks.bandQChanged(b);
+    if (centre && m_callbacks.bandMoved) m_callbacks.bandMoved(b);
+    if (!centre && m_callbacks.bandQChanged) m_callbacks.bandQChanged(b);
   }
   if (m_callbacks.bandRefresh) m_callbacks.bandRefresh(b);
 }

@@ -50,10 +50,13 @@ struct PlotConfig {
 };
 
 // Page callbacks, called in this order: on a centre press SelectBand; per drag
-// step BandMoved or BandQChanged, then BandRefresh; on release of a drag
-// BandQChanged, then BandMoved. Any of them may be empty.
+// step BandProposed when set (the page decides what the band becomes and stores
+// it), else the plot stores the band itself and calls BandMoved or BandQChanged;
+// then BandRefresh; on release of a drag BandQChanged, then BandMoved. Any of
+// them may be empty.
 struct PlotCallbacks {
   std::function<void(int band)> selectBand;
+  std::function<void(int band, const PeqBand& proposed)> bandProposed;
   std::function<void(int band)> bandMoved;
   std::function<void(int band)> bandQChanged;
   std::function<void(int band)> bandRefresh;

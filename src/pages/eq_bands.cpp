@@ -149,6 +149,13 @@ void EqBands::OnPlotBandMoved(int band) {
   if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
 }
 
+void EqBands::OnPlotBandProposed(int band, const PeqBand& proposed) {
+  if (!Valid(band)) return;
+  if (m_lastSent != EncodeBand(Code(band), proposed)) ApplyBand(band, proposed);
+  RecomputeBand(band);
+  if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
+}
+
 void EqBands::OnPlotBandQChanged(int band) {
   OnPlotBandMoved(band);
 }

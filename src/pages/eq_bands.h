@@ -92,6 +92,9 @@ class EqBands {
   // Plot drags: the plot has written the band's fields into the record. The frame goes out
   // unless it equals the last band frame sent by any control.
   void OnPlotBandMoved(int band);
+  // A drag step's proposal: the band takes it (limited) and it goes out unless it equals the
+  // last band frame sent by any control.
+  void OnPlotBandProposed(int band, const PeqBand& proposed);
   void OnPlotBandQChanged(int band);
   void RefreshBand(int band);  // the per-band refresh the plot asks for after each drag step
 

@@ -368,6 +368,36 @@ TEST(PlotMouse, CallbacksComeInThePagesOrder) {
   EXPECT_EQ(page.plot->SelectedBand(), 2);
 }
 
+// With a page that decides, a drag step is only a proposal: the record stays as the page left
+// it, and what the page stores is what the plot draws.
+TEST(PlotMouse, ADragProposesAndThePageDecides) {
+  PlotPage page(PlotClass::EFOut);
+  std::vector<PeqBand> proposals;
+  PlotCallbacks cb;
+  cb.bandProposed = [&](int b, const PeqBand& proposed) {
+    proposals.push_back(proposed);
+    PeqBand decided = proposed;
+    decided.gain = std::min(decided.gain, 130);  // this page allows at most +1 dB
+    page.bands[b] = decided;
+    page.plot->RecomputeBand(b);
+  };
+  cb.bandMoved = [&](int b) { page.Log("moved", b); };
+  page.plot->SetCallbacks(cb);
+  const PeqBand before = page.bands[4];
+  const QPoint h = page.plot->CentreHandle(4);
+  page.Press(h);
+  page.Move(h + QPoint(15, -40));
+  ASSERT_EQ(proposals.size(), 1u);
+  EXPECT_EQ(proposals[0].freq, before.freq + 15);
+  EXPECT_GT(proposals[0].gain, 130);
+  EXPECT_EQ(page.bands[4].gain, 130) << "the page's decision, not the proposal";
+  Curve fresh;
+  ComputeBandCurve(page.bands[4], fresh);
+  EXPECT_EQ(page.plot->BandCurve(4), fresh);
+  page.Release(h + QPoint(15, -40));
+  EXPECT_EQ(page.log, (std::vector<std::string>{"moved 4"})) << "only the release flush";
+}
+
 TEST(PlotMouse, PageMayReenterThePlotFromItsCallbacks) {
   // A page highlights and recomputes from inside its callbacks.
   PlotPage page(PlotClass::Rev);

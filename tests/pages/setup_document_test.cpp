@@ -229,6 +229,28 @@ TEST_F(SetupDocumentTest, WildValuesFromAFileOrTheProcessorNeverReachTheWire) {
   EXPECT_EQ(Running().reverb.decay, 250);
 }
 
+// A drag step of the plot is a proposal the band logic applies as an edit; a step that ends
+// where the last frame left the band sends nothing.
+TEST_F(SetupDocumentTest, APlotProposalIsAnEditAndARepeatedOneSendsNothing) {
+  Sync();
+  std::vector<std::vector<ParamRef>> groups;
+  QObject::connect(&session.Editor(), &SetupEditor::parametersChanged,
+                   [&groups](const std::vector<ParamRef>& refs) { groups.push_back(refs); });
+  const int code = OutputBandCode(2, 3);
+  const int sentBefore = processor.CommandCount(code);
+  PeqBand proposed = session.State().outputs[2].bands[3];
+  proposed.gain = proposed.gain == 200 ? 190 : 200;
+  proposed.freq = 400;
+  session.OutEq(2).Bands().OnPlotBandProposed(3, proposed);
+  session.OutEq(2).Bands().OnPlotBandProposed(3, proposed);
+  Settle();
+  EXPECT_EQ(processor.CommandCount(code) - sentBefore, 1);
+  ASSERT_FALSE(groups.empty());
+  EXPECT_EQ(groups.front(), std::vector<ParamRef>{(ParamRef{Param::OutputBand, 2, 3})});
+  EXPECT_EQ(Running().outputs[2].bands[3], proposed);
+  EXPECT_EQ(session.OutEq(2).BandView(3).freqText, FormatFreq(400));
+}
+
 // An import is one edit group: every parameter it changed is told once, after the values are in.
 TEST_F(SetupDocumentTest, AnImportIsOneEditGroupOfWhatItChanged) {
   Sync();
