@@ -32,6 +32,29 @@ ValueRange BandFieldRange(int field, int type) {
 
 }  // namespace
 
+ParamValue BandValue(const PeqBand& b) {
+  ParamValue v;
+  v.f[kBandEnable] = b.enable;
+  v.f[kBandType] = b.type;
+  v.f[kBandQ] = b.q;
+  v.f[kBandFreq] = b.freq;
+  v.f[kBandGain] = b.gain;
+  return v;
+}
+
+ParamValue FilterValue(const PassFilter& filter) {
+  ParamValue v;
+  v.f[kFilterType] = filter.type;
+  v.f[kFilterFreq] = filter.freq;
+  return v;
+}
+
+ParamValue WordValue(int32_t word) {
+  ParamValue v;
+  v.f[0] = word;
+  return v;
+}
+
 int FieldCount(Param param) {
   switch (Info(param).kind) {
     case ParamKind::Band:

@@ -39,6 +39,10 @@ struct ParamValue {
 };
 
 int FieldCount(Param param);
+// Values of the records' own types.
+ParamValue BandValue(const PeqBand& band);
+ParamValue FilterValue(const PassFilter& filter);
+ParamValue WordValue(int32_t word);
 // A field's name for messages ("freq", "gain", ...); mix gains are "gain".
 const char* FieldName(Param param, int field);
 

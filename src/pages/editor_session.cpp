@@ -140,12 +140,7 @@ void AppendFiledRest(const Setup& setup, const PacedSequence& sendAll,
     if (!ofPage(ref) || !Filed(ref) || !HasCommand(ref)) continue;
     const int code = CommandCode(ref);
     if (std::find(sent.begin(), sent.end(), code) != sent.end()) continue;
-    const LongCommand frame = EncodeParam(ref, GetParam(setup, ref));
-    if (IsShortForm(ref)) {
-      seq.Short(kPacedStepMs, SendMode::Queue, frame.code, frame.word1);
-    } else {
-      seq.Long(kPacedStepMs, SendMode::Queue, frame);
-    }
+    seq.Param(kPacedStepMs, SendMode::Queue, ref, GetParam(setup, ref));
   }
 }
 

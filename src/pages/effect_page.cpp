@@ -216,7 +216,7 @@ PacedSequence EffectPage::BuildSendAllSequence() const {
   PacedSequence seq;
   m_bands.AppendSendAll(seq, SendMode::Now);
   for (int index : m_config.sendAllOrder) {
-    seq.Short(kPacedStepMs, SendMode::Queue, CommandCode(m_config.valueParam, index), Value(index));
+    seq.Param(kPacedStepMs, SendMode::Queue, {m_config.valueParam, index}, WordValue(Value(index)));
   }
   seq.Pause(m_config.sendAllFinalPauseMs);
   return seq;

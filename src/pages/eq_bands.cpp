@@ -233,7 +233,7 @@ const Curve& EqBands::BandCurve(int band) const {
 void EqBands::AppendSendAll(PacedSequence& seq, SendMode mode) const {
   for (int b = 0; b < m_config.bandCount; ++b) {
     // As the record holds it: a bypassed band stays bypassed in the processor, as it shows.
-    seq.Long(kPacedStepMs, mode, EncodeBand(Code(b), m_bands[b]));
+    seq.Param(kPacedStepMs, mode, Ref(b), BandValue(m_bands[b]));
   }
 }
 

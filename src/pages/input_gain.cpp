@@ -28,7 +28,7 @@ bool InputGainPage::StoreReported(const DeviceMessage& message) {
 PacedSequence InputGainPage::BuildSendSourceLevelsSequence() const {
   PacedSequence seq;
   for (int i = 0; i < kPushedSourceCount; ++i) {
-    seq.Short(kPacedStepMs, SendMode::Queue, CommandCode(Param::SourceLevel, i), m_record.level[i]);
+    seq.Param(kPacedStepMs, SendMode::Queue, {Param::SourceLevel, i}, WordValue(m_record.level[i]));
   }
   seq.Pause(kPacedStepMs);
   seq.Pause(kPacedStepMs);

@@ -53,12 +53,12 @@ PacedSequence MicPage::BuildSendAllSequence() const {
   const MicRecord& r = m_state.mic;
   PacedSequence seq;
   m_bands.AppendSendAll(seq, SendMode::Queue);
-  seq.Long(kPacedStepMs, SendMode::Queue,
-           Long4(CommandCode(Param::MicPhase), r.phase));
-  seq.Long(kPacedStepMs, SendMode::Queue, Long4(CommandCode(Param::Feedback), r.feedback));
-  seq.Long(kPacedStepMs, SendMode::Queue, Long4(CommandCode(Param::NoiseGate), r.noiseGate));
-  seq.Long(kPacedStepMs, SendMode::Queue,
-           Long4(CommandCode(Param::MicEffectLevel), r.effectVolume));
+  const ParamShape kLong = ParamShape::Long;
+  seq.Param(kPacedStepMs, SendMode::Queue, {Param::MicPhase}, WordValue(r.phase), kLong);
+  seq.Param(kPacedStepMs, SendMode::Queue, {Param::Feedback}, WordValue(r.feedback), kLong);
+  seq.Param(kPacedStepMs, SendMode::Queue, {Param::NoiseGate}, WordValue(r.noiseGate), kLong);
+  seq.Param(kPacedStepMs, SendMode::Queue, {Param::MicEffectLevel}, WordValue(r.effectVolume),
+            kLong);
   seq.Pause(kPacedStepMs);
   return seq;
 }

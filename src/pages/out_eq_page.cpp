@@ -149,13 +149,18 @@ PacedSequence OutEqPage::BuildSendAllSequence() const {
   PacedSequence seq;
   // Flag 1 whatever the enable holds: the processor gets every band switched on.
   m_bands.AppendSendAll(seq);
-  seq.Long(kPacedStepMs, SendMode::Now, Long4(OutputVolumeCode(c), r.volume));
-  seq.Long(kPacedStepMs, SendMode::Now, Long4(OutputDelayCode(c), r.delay));
-  seq.Long(kPacedStepMs, SendMode::Now, EncodeFilter(OutputHpfCode(c), r.hpf));
-  seq.Long(kPacedStepMs, SendMode::Now, EncodeFilter(OutputLpfCode(c), r.lpf));
-  seq.Long(kPacedStepMs, SendMode::Now, Long4(OutputPhaseCode(c), r.phase));
-  seq.Long(kPacedStepMs, SendMode::Queue, FirstMixFrame());
-  seq.Long(kPacedStepMs, SendMode::Queue, SecondMixFrame());
+  const ParamShape kLong = ParamShape::Long;
+  seq.Param(kPacedStepMs, SendMode::Now, {Param::OutputVolume, c}, WordValue(r.volume), kLong);
+  seq.Param(kPacedStepMs, SendMode::Now, {Param::OutputDelay, c}, WordValue(r.delay), kLong);
+  seq.Param(kPacedStepMs, SendMode::Now, {Param::OutputHpf, c}, FilterValue(r.hpf), kLong);
+  seq.Param(kPacedStepMs, SendMode::Now, {Param::OutputLpf, c}, FilterValue(r.lpf), kLong);
+  seq.Param(kPacedStepMs, SendMode::Now, {Param::OutputPhase, c}, WordValue(r.phase), kLong);
+  for (const Param mix : {Param::OutputMixFirst, Param::OutputMixSecond}) {
+    ParamValue gains;
+    const int first = mix == Param::OutputMixFirst ? 0 : kMixFirstGroupCount;
+    for (int i = 0; i < FieldCount(mix); ++i) gains.f[i] = r.mix[first + i];
+    seq.Param(kPacedStepMs, SendMode::Queue, {mix, c}, gains, kLong);
+  }
   seq.Pause(kPacedStepMs);
   return seq;
 }

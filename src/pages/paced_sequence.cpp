@@ -43,6 +43,18 @@ PacedSequence& PacedSequence::Long4(int waitMs, SendMode mode, int code, int wor
   return Long(waitMs, mode, code, 1, word1, word2, word3, word4, 0);
 }
 
+PacedSequence& PacedSequence::Param(int waitMs, SendMode mode, const ParamRef& ref,
+                                    const ParamValue& value, ParamShape shape) {
+  const ParamValue used = LimitToRange(ref, value);
+  if (shape == ParamShape::PageForm && IsShortForm(ref)) {
+    return Short(waitMs, mode, CommandCode(ref), used.f[0]);
+  }
+  if (Info(ref.param).kind == ParamKind::Value) {
+    return Long(waitMs, mode, vemora::Long4(CommandCode(ref), used.f[0]));
+  }
+  return Long(waitMs, mode, EncodeParam(ref, used));
+}
+
 PacedSequence& PacedSequence::Action(int waitMs, std::function<void()> action) {
   PacedStep step;
   step.kind = PacedStep::Kind::Action;

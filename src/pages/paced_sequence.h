@@ -9,6 +9,7 @@
 
 #include "link/clock.h"
 #include "link/command_sink.h"
+#include "model/setup.h"
 
 namespace vemora {
 
@@ -20,6 +21,10 @@ constexpr int kPacedBlockedWaitLimitMs = 100;
 // AfterQueue: written at once, but only when every queued frame has left (the step waits for
 // the queue, checking every kPacedQueuePollMs, at most kPacedQueueWaitLimitMs).
 enum class SendMode { Queue, Now, AfterQueue };
+
+// The frame of a parameter in a re-send: the form the pages send it in, or a long frame
+// (flag 1) for a value the pages send short.
+enum class ParamShape { PageForm, Long };
 constexpr int kPacedQueuePollMs = 10;
 constexpr int kPacedQueueWaitLimitMs = 5000;
 
@@ -43,6 +48,10 @@ class PacedSequence {
   PacedSequence& Long4(int waitMs, SendMode mode, int code, int word1, int word2, int word3,
                        int word4);
   PacedSequence& Action(int waitMs, std::function<void()> action);
+  // A parameter's frame built by the map from its value, limited to its range first: a
+  // re-send never carries a received value the processor must not get.
+  PacedSequence& Param(int waitMs, SendMode mode, const ParamRef& ref, const ParamValue& value,
+                       ParamShape shape = ParamShape::PageForm);
   PacedSequence& Append(const PacedSequence& other);
 
   const std::vector<PacedStep>& Steps() const { return m_steps; }
