@@ -151,6 +151,7 @@ void EqBands::OnPlotBandMoved(int band) {
 
 void EqBands::OnPlotBandProposed(int band, const PeqBand& proposed) {
   if (!Valid(band)) return;
+  EditScope scope(m_editor);
   if (m_lastSent != EncodeBand(Code(band), proposed)) ApplyBand(band, proposed);
   RecomputeBand(band);
   if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
@@ -168,6 +169,7 @@ void EqBands::RefreshBand(int band) {
 // ---- whole page ------------------------------------------------------------------------------
 
 void EqBands::Reset() {
+  EditScope scope(m_editor);
   // One edit group: every band is stored before any is sent, as the reset always did.
   EditGroup group;
   std::vector<PeqBand> reset;
@@ -255,6 +257,8 @@ void EqBands::ApplyBand(int band, const PeqBand& next, EditSend send) {
 }
 
 void EqBands::Commit(int band, const PeqBand& next) {
+  // The gang partners' copies the notification brings join this edit.
+  EditScope scope(m_editor);
   ApplyBand(band, next);
   SelectBand(band);
   RecomputeBand(band);

@@ -100,12 +100,14 @@ void OutEqPage::ApplyFilter(Param param, const PassFilter& filter) {
 }
 
 void OutEqPage::SetHpf(const PassFilter& filter) {
+  EditScope scope(m_editor);
   ApplyFilter(Param::OutputHpf, filter);
   RecomputeItemCurve(kItemHpf);
   Notify(kItemHpf, 0);
 }
 
 void OutEqPage::SetLpf(const PassFilter& filter) {
+  EditScope scope(m_editor);
   ApplyFilter(Param::OutputLpf, filter);
   RecomputeItemCurve(kItemLpf);
   Notify(kItemLpf, 0);

@@ -180,6 +180,8 @@ bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
 
 bool OutputStrips::ApplyToGang(int c, int item, int amount) {
   const GangResolution gang = ResolveGang(m_state.ganging, c);
+  // Every channel of the gang, crossovers included, is one edit.
+  EditScope scope(&m_editor);
   EditGroup group;
   switch (gang.status) {
     case GangResolution::Status::Disabled:

@@ -221,6 +221,7 @@ void PageHost::GangNotify(int channel, int item, int value) {
 }
 
 void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {
+  EditScope scope(m_editor);
   const MainPageRecord& main = m_state.mainPage;
   const bool high = filter == CrossoverFilter::Hpf;
   if (ValidOutput(channel)) {

@@ -26,13 +26,11 @@ ParamValue LimitReported(const ParamRef& ref, const ParamValue& value,
 
 std::vector<LimitedValue> SetupEditor::Apply(const EditGroup& group) {
   std::vector<LimitedValue> limited;
-  std::vector<ParamRef> changed;
-  changed.reserve(group.edits.size());
   for (const Edit& edit : group.edits) {
     if (!ValidRef(edit.ref)) continue;
     const ParamValue value = LimitReported(edit.ref, edit.after, limited);
+    m_open.edits.push_back(Edit{edit.ref, GetParam(m_state, edit.ref), value, edit.send});
     SetParam(m_state, edit.ref, value);
-    changed.push_back(edit.ref);
     if (edit.send == EditSend::None || !HasCommand(edit.ref)) continue;
     const LongCommand frame = EncodeParam(edit.ref, value);
     if (IsShortForm(edit.ref)) {
@@ -47,8 +45,22 @@ std::vector<LimitedValue> SetupEditor::Apply(const EditGroup& group) {
       m_sink.SendLongCommand(frame);
     }
   }
-  if (!changed.empty()) emit parametersChanged(changed);
+  if (m_depth == 0) Finish();
   return limited;
+}
+
+void SetupEditor::EndGroup() {
+  if (m_depth > 0 && --m_depth == 0) Finish();
+}
+
+void SetupEditor::Finish() {
+  if (m_open.Empty()) return;
+  m_last = std::move(m_open);
+  m_open = EditGroup();
+  std::vector<ParamRef> changed;
+  changed.reserve(m_last.edits.size());
+  for (const Edit& edit : m_last.edits) changed.push_back(edit.ref);
+  emit parametersChanged(changed);
 }
 
 EditGroup SetupEditor::EditsTo(const Setup& target) const {

@@ -67,6 +67,15 @@ class SetupEditor : public QObject {
     Apply(ChangeWord(ref, value, send));
   }
 
+  // Groups applied while a scope is open (nested scopes join the outermost) become one group:
+  // each is stored and sent at once, as always, and the views are told once when the
+  // outermost scope closes. A gesture's consequences, such as a gang partner's copy, join the
+  // gesture's group this way.
+  void BeginGroup() { ++m_depth; }
+  void EndGroup();
+  // The last group applied, with the values each edit actually replaced and stored.
+  const EditGroup& LastGroup() const { return m_last; }
+
   // The edits that turn the working setup into `target`, in map order (parameters without a
   // command are stored but not sent).
   EditGroup EditsTo(const Setup& target) const;
@@ -76,8 +85,29 @@ class SetupEditor : public QObject {
   void parametersChanged(const std::vector<vemora::ParamRef>& refs);
 
  private:
+  void Finish();
+
   EditorState& m_state;
   CommandSink& m_sink;
+  int m_depth = 0;
+  EditGroup m_open;  // what the open scope has applied so far
+  EditGroup m_last;
+};
+
+// Keeps a group open for its lifetime; a null editor (a page on its own) does nothing.
+class EditScope {
+ public:
+  explicit EditScope(SetupEditor* editor) : m_editor(editor) {
+    if (m_editor != nullptr) m_editor->BeginGroup();
+  }
+  ~EditScope() {
+    if (m_editor != nullptr) m_editor->EndGroup();
+  }
+  EditScope(const EditScope&) = delete;
+  EditScope& operator=(const EditScope&) = delete;
+
+ private:
+  SetupEditor* m_editor;
 };
 
 // The limited form of a value, with what was limited appended to `limited`.

@@ -251,6 +251,29 @@ TEST_F(SetupDocumentTest, APlotProposalIsAnEditAndARepeatedOneSendsNothing) {
   EXPECT_EQ(session.OutEq(2).BandView(3).freqText, FormatFreq(400));
 }
 
+// A gang partner's copy belongs to the edit that caused it: one group, one notice, and only the
+// edited channel's frame (the processor copies it itself).
+TEST_F(SetupDocumentTest, AGangCopyJoinsTheEditThatCausedIt) {
+  Sync();
+  Gang(6, 7);
+  std::vector<std::vector<ParamRef>> groups;
+  QObject::connect(&session.Editor(), &SetupEditor::parametersChanged,
+                   [&groups](const std::vector<ParamRef>& refs) { groups.push_back(refs); });
+  const int partnerFrames = processor.CommandCount(OutputBandCode(7, 1));
+  session.OutEq(6).OnFreqEntered(1, 444);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0], (std::vector<ParamRef>{ParamRef{Param::OutputBand, 6, 1},
+                                              ParamRef{Param::OutputBand, 7, 1}}));
+  const EditGroup& last = session.Editor().LastGroup();
+  ASSERT_EQ(last.edits.size(), 2u);
+  EXPECT_EQ(last.edits[1].send, EditSend::None);
+  EXPECT_EQ(last.edits[1].after.f[kBandFreq], 444);
+  EXPECT_NE(last.edits[1].before.f[kBandFreq], 444);
+  Settle();
+  EXPECT_EQ(processor.CommandCount(OutputBandCode(7, 1)), partnerFrames);
+  EXPECT_EQ(Running().outputs[7].bands[1].freq, 444) << "the processor's own gang copy";
+}
+
 // An import is one edit group: every parameter it changed is told once, after the values are in.
 TEST_F(SetupDocumentTest, AnImportIsOneEditGroupOfWhatItChanged) {
   Sync();
