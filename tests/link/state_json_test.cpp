@@ -65,10 +65,11 @@ void SetPath(QJsonObject& root, const QStringList& path, const QJsonValue& value
   root = rebuild(root, 0).toObject();
 }
 
-// Every leaf path where two documents differ ("outputs[3].mix[18]"); a leaf present on one side
-// only counts too.
-void DifferingLeaves(const QJsonValue& a, const QJsonValue& b, const QString& path,
-                     QStringList& out) {
+// Every leaf where two documents differ, by path ("outputs[3].mix[18]"), with its value in `b`;
+// a leaf present on one side only counts too.
+using Leaves = std::map<QString, QJsonValue>;
+void DifferingLeaves(const QJsonValue& a, const QJsonValue& b, const QString& path, Leaves& out) {
+  if (a == b) return;
   if (a.isObject() && b.isObject()) {
     const QJsonObject oa = a.toObject();
     const QJsonObject ob = b.toObject();
@@ -83,9 +84,15 @@ void DifferingLeaves(const QJsonValue& a, const QJsonValue& b, const QString& pa
     for (int i = 0; i < aa.size(); ++i) {
       DifferingLeaves(aa[i], ab[i], path + QStringLiteral("[%1]").arg(i), out);
     }
-  } else if (a != b) {
-    out.append(path);
+  } else {
+    out[path] = b;
   }
+}
+
+QStringList Paths(const Leaves& leaves) {
+  QStringList paths;
+  for (const auto& leaf : leaves) paths.append(leaf.first);
+  return paths;
 }
 
 TEST(StateJson, LayoutOfTheInitialState) {
@@ -220,9 +227,9 @@ TEST(StateJson, EffectParametersSitUnderTheirOwnKeys) {
     SCOPED_TRACE(std::string(c.section) + "." + c.key);
     EditorState s;
     c.field(s) = 4321;
-    QStringList changed;
+    Leaves changed;
     DifferingLeaves(fresh, StateToJson(s), QString(), changed);
-    EXPECT_EQ(changed, QStringList{QStringLiteral("%1.%2").arg(c.section, c.key)});
+    EXPECT_EQ(Paths(changed), QStringList{QStringLiteral("%1.%2").arg(c.section, c.key)});
   }
 }
 
@@ -235,26 +242,34 @@ TEST(StateJson, EffectFileOnlyFieldsStayOut) {
   EXPECT_EQ(StateToJson(s), StateToJson(EditorState()));
 }
 
-// Each field of each parameter of the map owns one value of the document: changing it changes
-// that value and no other, and no two fields share one.
+// Each field of each parameter of the map owns one value of the document: changing a parameter
+// changes one value per field, holding that field's new value, and no two fields share one.
 TEST(StateJson, EveryParameterFieldOwnsOneJsonValue) {
-  const EditorState fresh;
-  const QJsonObject freshJson = StateToJson(fresh);
+  const QJsonObject freshJson = StateToJson(EditorState());
   std::map<QString, std::string> owner;
   for (const ParamRef& ref : AllParams()) {
+    SCOPED_TRACE(ParamName(ref));
+    EditorState s;
+    ParamValue v;
+    // Negative values are no field's initial value and tell the fields apart.
+    for (int f = 0; f < FieldCount(ref.param); ++f) v.f[f] = -1000 - f;
+    // A gang row is twelve channel bits: all channels but its own.
+    if (ref.param == Param::GangRow) v.f[0] = 0xFFF ^ (1 << ref.a);
+    ASSERT_TRUE(SetParam(s, ref, v));
+    Leaves changed;
+    DifferingLeaves(freshJson, StateToJson(s), QString(), changed);
+    EXPECT_EQ(static_cast<int>(changed.size()), FieldCount(ref.param))
+        << Paths(changed).join(' ').toStdString();
     for (int f = 0; f < FieldCount(ref.param); ++f) {
       const std::string what = ParamName(ref) + " " + FieldName(ref.param, f);
-      SCOPED_TRACE(what);
-      EditorState s;
-      ParamValue v = GetParam(s, ref);
-      const ValueRange r = FieldRange(ref, f, v);
-      v.f[f] = v.f[f] != r.lo ? r.lo : r.hi;
-      ASSERT_TRUE(SetParam(s, ref, v));
-      QStringList changed;
-      DifferingLeaves(freshJson, StateToJson(s), QString(), changed);
-      ASSERT_EQ(changed.size(), 1) << changed.join(' ').toStdString();
-      const auto [it, fresh_leaf] = owner.emplace(changed[0], what);
-      EXPECT_TRUE(fresh_leaf) << changed[0].toStdString() << " is also " << it->second;
+      int holders = 0;
+      for (const auto& [path, value] : changed) {
+        if (value != QJsonValue(v.f[f])) continue;
+        ++holders;
+        const auto [it, own] = owner.emplace(path, what);
+        EXPECT_TRUE(own) << path.toStdString() << " is " << what << " and " << it->second;
+      }
+      EXPECT_EQ(holders, 1) << what;
     }
   }
 }
