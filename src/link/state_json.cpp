@@ -2,47 +2,85 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string>
+
+#include "model/setup.h"
 
 namespace vemora {
 
 namespace {
 
-QJsonObject BandToJson(const PeqBand& b) {
-  return QJsonObject{
-      {"enable", b.enable}, {"type", b.type}, {"q", b.q}, {"freq", b.freq}, {"gain", b.gain}};
+// Where one parameter's value sits: in its section (or its output channel's object) under `key`,
+// as element `index` of an array of `size` when the key holds several instances.
+struct Place {
+  DocSection section;
+  int channel;  // output channel whose object holds the key; -1 outside "outputs"
+  const char* key;
+  int index;  // -1: the key holds the value itself
+  int size;
+};
+
+Place PlaceOf(const ParamRef& ref) {
+  const ParamInfo& info = Info(ref.param);
+  Place p{info.section, -1, DocKey(ref), -1, 0};
+  const bool ownKey = info.key == nullptr;  // echo and reverb parameters
+  int instance = ref.a;
+  int count = info.countA;
+  if (info.section == DocSection::Outputs) {
+    p.channel = ref.a;
+    instance = ref.b;
+    count = info.countB;
+  }
+  if (info.kind == ParamKind::Mix) {
+    // Both mix groups share one array in MixInput order; `index` is the group's first input.
+    p.index = MixGroupFirstInput(ref.param == Param::OutputMixFirst ? 0 : 1);
+    p.size = kMixGainCount;
+  } else if (count > 1 && !ownKey) {
+    p.index = instance;
+    p.size = count;
+  }
+  return p;
 }
 
-QJsonObject FilterToJson(const PassFilter& f) {
-  return QJsonObject{{"type", f.type}, {"freq", f.freq}};
+bool IsObjectKind(Param param) {
+  const ParamKind kind = Info(param).kind;
+  return kind == ParamKind::Band || kind == ParamKind::Filter;
 }
 
-template <size_t N>
-QJsonArray BandsToJson(const std::array<PeqBand, N>& bands) {
-  QJsonArray out;
-  for (const PeqBand& b : bands) out.append(BandToJson(b));
-  return out;
+QJsonObject FieldsToJson(Param param, const ParamValue& v) {
+  QJsonObject o;
+  for (int f = 0; f < FieldCount(param); ++f) o.insert(QLatin1String(FieldName(param, f)), v.f[f]);
+  return o;
 }
 
-template <size_t N>
-QJsonArray IntsToJson(const std::array<int32_t, N>& values) {
-  QJsonArray out;
-  for (int32_t v : values) out.append(v);
-  return out;
+// `value` as element `index` of the array under `key`, made `size` long on first use.
+void PutElement(QJsonObject& holder, const char* key, int index, int size,
+                const QJsonValue& value) {
+  const QLatin1String k(key);
+  QJsonArray a = holder.take(k).toArray();
+  while (a.size() < size) a.append(QJsonValue());
+  a[index] = value;
+  holder.insert(k, a);
 }
 
-QJsonObject OutputToJson(const OutChannelRecord& o) {
-  return QJsonObject{{"bands", BandsToJson(o.bands)},
-                     {"volume", o.volume},
-                     {"delay", o.delay},
-                     {"phase", o.phase},
-                     {"mute", o.mute},
-                     {"hpf", FilterToJson(o.hpf)},
-                     {"lpf", FilterToJson(o.lpf)},
-                     {"mix", IntsToJson(o.mix)}};
+void PutParam(QJsonObject& holder, const ParamRef& ref, const ParamValue& v) {
+  const Place p = PlaceOf(ref);
+  if (Info(ref.param).kind == ParamKind::Mix) {
+    for (int f = 0; f < FieldCount(ref.param); ++f) {
+      PutElement(holder, p.key, p.index + f, p.size, v.f[f]);
+    }
+    return;
+  }
+  const QJsonValue value =
+      IsObjectKind(ref.param) ? QJsonValue(FieldsToJson(ref.param, v)) : QJsonValue(v.f[0]);
+  if (p.index < 0) {
+    holder.insert(QLatin1String(p.key), value);
+  } else {
+    PutElement(holder, p.key, p.index, p.size, value);
+  }
 }
 
 // A JSON number that is a whole value within 32 bits.
@@ -63,248 +101,143 @@ class Reader {
   bool Ok() const { return m_error.isEmpty(); }
   const QString& Error() const { return m_error; }
 
-  void Int(const QJsonObject& obj, const QString& path, const char* key, int32_t& out) {
-    if (Ok() && !ToInt(obj.value(QLatin1String(key)), out))
-      Fail(Join(path, key), "integer expected");
+  void Int(const QJsonValue& v, const QString& where, int32_t& out) {
+    if (Ok() && !ToInt(v, out)) Fail(where, QStringLiteral("integer expected"));
   }
 
-  QJsonObject Object(const QJsonObject& obj, const QString& path, const char* key) {
-    if (!Ok()) return {};
-    const QJsonValue v = obj.value(QLatin1String(key));
-    if (!v.isObject()) Fail(Join(path, key), "object expected");
+  QJsonObject Object(const QJsonValue& v, const QString& where) {
+    if (Ok() && !v.isObject()) Fail(where, QStringLiteral("object expected"));
     return v.toObject();
   }
 
-  QJsonArray Array(const QJsonObject& obj, const QString& path, const char* key, int size) {
+  QJsonArray Array(const QJsonValue& v, const QString& where, int size) {
     if (!Ok()) return {};
-    const QJsonValue v = obj.value(QLatin1String(key));
     if (!v.isArray() || v.toArray().size() != size) {
-      Fail(Join(path, key), QStringLiteral("array of %1 expected").arg(size));
+      Fail(where, QStringLiteral("array of %1 expected").arg(size));
       return {};
     }
     return v.toArray();
-  }
-
-  QJsonObject ObjectAt(const QJsonArray& array, const QString& path, int i) {
-    if (!Ok()) return {};
-    if (!array.at(i).isObject()) Fail(At(path, i), "object expected");
-    return array.at(i).toObject();
-  }
-
-  template <size_t N>
-  void Ints(const QJsonObject& obj, const QString& path, const char* key,
-            std::array<int32_t, N>& out) {
-    const QJsonArray a = Array(obj, path, key, static_cast<int>(N));
-    IntsOf(a, Join(path, key), out);
-  }
-
-  template <size_t N>
-  void IntsOf(const QJsonArray& a, const QString& path, std::array<int32_t, N>& out) {
-    for (size_t i = 0; i < N && Ok(); ++i) {
-      if (!ToInt(a.at(static_cast<int>(i)), out[i])) {
-        Fail(At(path, static_cast<int>(i)), "integer expected");
-      }
-    }
-  }
-
-  void Filter(const QJsonObject& obj, const QString& path, const char* key, PassFilter& f) {
-    const QJsonObject o = Object(obj, path, key);
-    const QString p = Join(path, key);
-    Int(o, p, "type", f.type);
-    Int(o, p, "freq", f.freq);
-  }
-
-  template <size_t N>
-  void Bands(const QJsonObject& obj, const QString& path, std::array<PeqBand, N>& bands) {
-    const QJsonArray a = Array(obj, path, "bands", static_cast<int>(N));
-    const QString p = Join(path, "bands");
-    for (size_t i = 0; i < N && Ok(); ++i) {
-      const QString bp = At(p, static_cast<int>(i));
-      const QJsonObject b = ObjectAt(a, p, static_cast<int>(i));
-      Int(b, bp, "enable", bands[i].enable);
-      Int(b, bp, "type", bands[i].type);
-      Int(b, bp, "q", bands[i].q);
-      Int(b, bp, "freq", bands[i].freq);
-      Int(b, bp, "gain", bands[i].gain);
-    }
   }
 
   void Fail(const QString& where, const QString& what) {
     if (Ok()) m_error = where + QStringLiteral(": ") + what;
   }
 
-  static QString Join(const QString& path, const char* key) {
-    return path.isEmpty() ? QString::fromLatin1(key) : path + '.' + QLatin1String(key);
-  }
-  static QString At(const QString& path, int i) { return path + QStringLiteral("[%1]").arg(i); }
-
  private:
   QString m_error;
 };
 
+QString Join(const QString& path, const char* key) {
+  return path.isEmpty() ? QString::fromLatin1(key) : path + '.' + QLatin1String(key);
+}
+
+QString At(const QString& path, int i) {
+  return path + QStringLiteral("[%1]").arg(i);
+}
+
+// The value of one parameter from the document, each container checked on the way.
+ParamValue ReadParam(Reader& rd, const QJsonObject& json, const ParamRef& ref) {
+  const Place p = PlaceOf(ref);
+  QString path = QString::fromLatin1(DocSectionKey(p.section));
+  QJsonObject holder = json;
+  if (p.section == DocSection::Outputs) {
+    const QJsonArray outputs = rd.Array(json.value(path), path, kOutputCount);
+    if (!rd.Ok()) return {};
+    path = At(path, p.channel);
+    holder = rd.Object(outputs.at(p.channel), path);
+  } else if (p.section != DocSection::Top) {
+    holder = rd.Object(json.value(path), path);
+  }
+  ParamValue v;
+  if (!rd.Ok()) return v;
+
+  const QJsonValue atKey = holder.value(QLatin1String(p.key));
+  path = Join(path, p.key);
+  if (Info(ref.param).kind == ParamKind::Mix) {
+    const QJsonArray a = rd.Array(atKey, path, p.size);
+    for (int f = 0; f < FieldCount(ref.param); ++f) {
+      rd.Int(a.at(p.index + f), At(path, p.index + f), v.f[f]);
+    }
+    return v;
+  }
+  QJsonValue slot = atKey;
+  if (p.index >= 0) {
+    const QJsonArray a = rd.Array(atKey, path, p.size);
+    if (!rd.Ok()) return v;
+    slot = a.at(p.index);
+    path = At(path, p.index);
+  }
+  if (IsObjectKind(ref.param)) {
+    const QJsonObject o = rd.Object(slot, path);
+    for (int f = 0; f < FieldCount(ref.param); ++f) {
+      const char* field = FieldName(ref.param, f);
+      rd.Int(o.value(QLatin1String(field)), Join(path, field), v.f[f]);
+    }
+  } else {
+    rd.Int(slot, path, v.f[0]);
+    // A gang row holds one bit per channel; other bits have nowhere to go.
+    if (Info(ref.param).kind == ParamKind::GangRow && rd.Ok() &&
+        (v.f[0] < 0 || v.f[0] >= (1 << kGangSize))) {
+      rd.Fail(path, QStringLiteral("channel bits 0..%1 expected").arg((1 << kGangSize) - 1));
+    }
+  }
+  return v;
+}
+
 }  // namespace
 
 QJsonObject StateToJson(const EditorState& s, const PresetNameCodec& codec) {
-  QJsonArray outputs;
-  for (const OutChannelRecord& o : s.outputs) outputs.append(OutputToJson(o));
+  std::array<QJsonObject, kDocSectionCount> sections;
+  std::array<QJsonObject, kOutputCount> outputs;
+  for (const ParamRef& ref : AllParams()) {
+    const DocSection section = Info(ref.param).section;
+    QJsonObject& holder =
+        section == DocSection::Outputs ? outputs[ref.a] : sections[static_cast<int>(section)];
+    PutParam(holder, ref, GetParam(s, ref));
+  }
 
-  const MicRecord& m = s.mic;
-  const QJsonObject mic{{"bands", BandsToJson(m.bands)}, {"hpf", FilterToJson(m.hpf)},
-                        {"lpf", FilterToJson(m.lpf)},    {"feedback", m.feedback},
-                        {"noiseGate", m.noiseGate},      {"effectVolume", m.effectVolume}};
+  QJsonObject json = sections[static_cast<int>(DocSection::Top)];
+  for (int i = 0; i < kDocSectionCount; ++i) {
+    const auto section = static_cast<DocSection>(i);
+    if (section == DocSection::Top) continue;
+    const QLatin1String key(DocSectionKey(section));
+    if (section == DocSection::Outputs) {
+      QJsonArray all;
+      for (const QJsonObject& o : outputs) all.append(o);
+      json.insert(key, all);
+    } else {
+      json.insert(key, sections[i]);
+    }
+  }
 
-  const EchoRecord& e = s.echo;
-  const QJsonObject echo{{"bands", BandsToJson(e.bands)},
-                         {"hpf", FilterToJson(e.hpf)},
-                         {"lpf", FilterToJson(e.lpf)},
-                         {"leftPredelayGain", e.leftPredelayGain},
-                         {"leftPredelayTime", e.leftPredelayTime},
-                         {"leftEchoGain", e.leftEchoGain},
-                         {"leftEchoTime", e.leftEchoTime},
-                         {"leftEchoRepeat", e.leftEchoRepeat},
-                         {"rightPredelayGain", e.rightPredelayGain},
-                         {"rightPredelayTime", e.rightPredelayTime},
-                         {"rightEchoGain", e.rightEchoGain},
-                         {"rightEchoTime", e.rightEchoTime},
-                         {"rightEchoRepeat", e.rightEchoRepeat}};
-
-  const ReverbRecord& r = s.reverb;
-  const QJsonObject reverb{{"bands", BandsToJson(r.bands)},
-                           {"hpf", FilterToJson(r.hpf)},
-                           {"lpf", FilterToJson(r.lpf)},
-                           {"leftPredelayTime", r.leftPredelayTime},
-                           {"rightPredelayTime", r.rightPredelayTime},
-                           {"leftPredelayGain", r.leftPredelayGain},
-                           {"rightPredelayGain", r.rightPredelayGain},
-                           {"decay", r.decay},
-                           {"colour", r.colour},
-                           {"damping", r.damping},
-                           {"earlyDiffuser", r.earlyDiffuser},
-                           {"decayDiffuser", r.decayDiffuser},
-                           {"earlyDiffuser2", r.earlyDiffuser2},
-                           {"decayDiffuser2", r.decayDiffuser2},
-                           {"directLevel", r.directLevel},
-                           {"wetLevel", r.wetLevel}};
-
-  const InputGainRecord& g = s.inputGain;
-  const QJsonObject inputs{{"levels", IntsToJson(g.level)},
-                           {"mutes", IntsToJson(g.mute)},
-                           {"source", g.sourceChoice},
-                           {"digitalInput", g.digitalInput}};
-
-  QJsonArray table;
-  for (const auto& row : s.ganging.cells) table.append(IntsToJson(row));
-  const QJsonObject ganging{{"enabled", s.ganging.enabled}, {"table", table}};
-
+  json.insert(QLatin1String("lock"), QJsonObject{{"state", s.lock.state}, {"word", s.lock.word}});
   QJsonArray names;
   for (const PresetName& n : s.presetNames) {
     names.append(QString::fromStdString(PresetNameText(n, codec)));
   }
-
-  return QJsonObject{
-      {"outputs", outputs},  {"mic", mic},
-      {"echo", echo},        {"reverb", reverb},
-      {"inputs", inputs},    {"autoModeSwitching", s.autoModeSwitching},
-      {"ganging", ganging},  {"lock", QJsonObject{{"state", s.lock.state}, {"word", s.lock.word}}},
-      {"presetNames", names}};
+  json.insert(QLatin1String("presetNames"), names);
+  return json;
 }
 
 std::optional<EditorState> StateFromJson(const QJsonObject& json, QString* error,
                                          const PresetNameCodec& codec) {
   EditorState s;
   Reader rd;
-
-  const QJsonArray outputs = rd.Array(json, QString(), "outputs", kOutputCount);
-  for (int c = 0; c < kOutputCount && rd.Ok(); ++c) {
-    const QString p = Reader::At(QStringLiteral("outputs"), c);
-    const QJsonObject o = rd.ObjectAt(outputs, QStringLiteral("outputs"), c);
-    OutChannelRecord& out = s.outputs[c];
-    rd.Bands(o, p, out.bands);
-    rd.Int(o, p, "volume", out.volume);
-    rd.Int(o, p, "delay", out.delay);
-    rd.Int(o, p, "phase", out.phase);
-    rd.Int(o, p, "mute", out.mute);
-    rd.Filter(o, p, "hpf", out.hpf);
-    rd.Filter(o, p, "lpf", out.lpf);
-    rd.Ints(o, p, "mix", out.mix);
+  for (const ParamRef& ref : AllParams()) {
+    const ParamValue v = ReadParam(rd, json, ref);
+    if (!rd.Ok()) break;
+    SetParam(s, ref, v);
   }
 
-  const QString micPath = QStringLiteral("mic");
-  const QJsonObject mic = rd.Object(json, QString(), "mic");
-  rd.Bands(mic, micPath, s.mic.bands);
-  rd.Filter(mic, micPath, "hpf", s.mic.hpf);
-  rd.Filter(mic, micPath, "lpf", s.mic.lpf);
-  rd.Int(mic, micPath, "feedback", s.mic.feedback);
-  rd.Int(mic, micPath, "noiseGate", s.mic.noiseGate);
-  rd.Int(mic, micPath, "effectVolume", s.mic.effectVolume);
+  const QString lockPath = QStringLiteral("lock");
+  const QJsonObject lock = rd.Object(json.value(lockPath), lockPath);
+  rd.Int(lock.value(QLatin1String("state")), Join(lockPath, "state"), s.lock.state);
+  rd.Int(lock.value(QLatin1String("word")), Join(lockPath, "word"), s.lock.word);
 
-  const QString echoPath = QStringLiteral("echo");
-  const QJsonObject echo = rd.Object(json, QString(), "echo");
-  EchoRecord& e = s.echo;
-  rd.Bands(echo, echoPath, e.bands);
-  rd.Filter(echo, echoPath, "hpf", e.hpf);
-  rd.Filter(echo, echoPath, "lpf", e.lpf);
-  rd.Int(echo, echoPath, "leftPredelayGain", e.leftPredelayGain);
-  rd.Int(echo, echoPath, "leftPredelayTime", e.leftPredelayTime);
-  rd.Int(echo, echoPath, "leftEchoGain", e.leftEchoGain);
-  rd.Int(echo, echoPath, "leftEchoTime", e.leftEchoTime);
-  rd.Int(echo, echoPath, "leftEchoRepeat", e.leftEchoRepeat);
-  rd.Int(echo, echoPath, "rightPredelayGain", e.rightPredelayGain);
-  rd.Int(echo, echoPath, "rightPredelayTime", e.rightPredelayTime);
-  rd.Int(echo, echoPath, "rightEchoGain", e.rightEchoGain);
-  rd.Int(echo, echoPath, "rightEchoTime", e.rightEchoTime);
-  rd.Int(echo, echoPath, "rightEchoRepeat", e.rightEchoRepeat);
-
-  const QString revPath = QStringLiteral("reverb");
-  const QJsonObject rev = rd.Object(json, QString(), "reverb");
-  ReverbRecord& r = s.reverb;
-  rd.Bands(rev, revPath, r.bands);
-  rd.Filter(rev, revPath, "hpf", r.hpf);
-  rd.Filter(rev, revPath, "lpf", r.lpf);
-  rd.Int(rev, revPath, "leftPredelayTime", r.leftPredelayTime);
-  rd.Int(rev, revPath, "rightPredelayTime", r.rightPredelayTime);
-  rd.Int(rev, revPath, "leftPredelayGain", r.leftPredelayGain);
-  rd.Int(rev, revPath, "rightPredelayGain", r.rightPredelayGain);
-  rd.Int(rev, revPath, "decay", r.decay);
-  rd.Int(rev, revPath, "colour", r.colour);
-  rd.Int(rev, revPath, "damping", r.damping);
-  rd.Int(rev, revPath, "earlyDiffuser", r.earlyDiffuser);
-  rd.Int(rev, revPath, "decayDiffuser", r.decayDiffuser);
-  rd.Int(rev, revPath, "earlyDiffuser2", r.earlyDiffuser2);
-  rd.Int(rev, revPath, "decayDiffuser2", r.decayDiffuser2);
-  rd.Int(rev, revPath, "directLevel", r.directLevel);
-  rd.Int(rev, revPath, "wetLevel", r.wetLevel);
-
-  const QString inPath = QStringLiteral("inputs");
-  const QJsonObject inputs = rd.Object(json, QString(), "inputs");
-  rd.Ints(inputs, inPath, "levels", s.inputGain.level);
-  rd.Ints(inputs, inPath, "mutes", s.inputGain.mute);
-  rd.Int(inputs, inPath, "source", s.inputGain.sourceChoice);
-  rd.Int(inputs, inPath, "digitalInput", s.inputGain.digitalInput);
-
-  rd.Int(json, QString(), "autoModeSwitching", s.autoModeSwitching);
-
-  const QString gangPath = QStringLiteral("ganging");
-  const QJsonObject ganging = rd.Object(json, QString(), "ganging");
-  rd.Int(ganging, gangPath, "enabled", s.ganging.enabled);
-  const QJsonArray table = rd.Array(ganging, gangPath, "table", kGangSize);
-  const QString tablePath = QStringLiteral("ganging.table");
-  for (int row = 0; row < kGangSize && rd.Ok(); ++row) {
-    const QJsonValue v = table.at(row);
-    if (!v.isArray() || v.toArray().size() != kGangSize) {
-      rd.Fail(Reader::At(tablePath, row), QStringLiteral("array of %1 expected").arg(kGangSize));
-      break;
-    }
-    rd.IntsOf(v.toArray(), Reader::At(tablePath, row), s.ganging.cells[row]);
-  }
-
-  const QJsonObject lock = rd.Object(json, QString(), "lock");
-  rd.Int(lock, QStringLiteral("lock"), "state", s.lock.state);
-  rd.Int(lock, QStringLiteral("lock"), "word", s.lock.word);
-
-  const QJsonArray names = rd.Array(json, QString(), "presetNames", kPresetNameCount);
+  const QString namesPath = QStringLiteral("presetNames");
+  const QJsonArray names = rd.Array(json.value(namesPath), namesPath, kPresetNameCount);
   for (int n = 0; n < kPresetNameCount && rd.Ok(); ++n) {
-    const QString where = Reader::At(QStringLiteral("presetNames"), n);
+    const QString where = At(namesPath, n);
     const QJsonValue v = names.at(n);
     if (!v.isString()) {
       rd.Fail(where, QStringLiteral("string expected"));

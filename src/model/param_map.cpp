@@ -8,51 +8,108 @@ namespace {
 
 using K = ParamKind;
 using F = FrameForm;
+using S = DocSection;
 
 // Indexed by Param.
 constexpr std::array<ParamInfo, kParamCount> kInfo = {{
-    {Param::OutputBand, "output band", K::Band, F::LongFlagRule, kOutputCount, kOutputBandCount,
+    {Param::OutputBand, "output band", S::Outputs, "bands", K::Band, F::LongFlagRule, kOutputCount,
+     kOutputBandCount, false, 0, 0},
+    {Param::OutputVolume, "output volume", S::Outputs, "volume", K::Value, F::Short, kOutputCount,
+     1, false, 400, 1150},
+    {Param::OutputPhase, "output phase", S::Outputs, "phase", K::Value, F::Short, kOutputCount, 1,
+     false, 0, 1},
+    {Param::OutputMute, "output mute", S::Outputs, "mute", K::Value, F::Short, kOutputCount, 1,
+     false, 0, 1},
+    {Param::OutputLpf, "output low-pass", S::Outputs, "lpf", K::Filter, F::LongFlag1, kOutputCount,
+     1, false, kLowPassMin, kLowPassMax},
+    {Param::OutputHpf, "output high-pass", S::Outputs, "hpf", K::Filter, F::LongFlag1, kOutputCount,
+     1, false, 0, kHighPassMax},
+    {Param::OutputDelay, "output delay", S::Outputs, "delay", K::Value, F::LongFlag1, kOutputCount,
+     1, false, 0, 4800},
+    {Param::OutputMixFirst, "mix gains 1-9", S::Outputs, "mix", K::Mix, F::LongPacked, kOutputCount,
+     1, false, 40, 106},
+    {Param::OutputMixSecond, "mix gains 10-19", S::Outputs, "mix", K::Mix, F::LongPacked,
+     kOutputCount, 1, false, 40, 106},
+    {Param::MicBand, "mic band", S::Mic, "bands", K::Band, F::LongFlagRule, kMicBandCount, 1, false,
+     0, 0},
+    {Param::MicHpf, "mic high-pass", S::Mic, "hpf", K::Filter, F::LongFlag1, 1, 1, false, 0,
+     kHighPassMax},
+    {Param::MicLpf, "mic low-pass", S::Mic, "lpf", K::Filter, F::LongFlag1, 1, 1, false,
+     kLowPassMin, kLowPassMax},
+    {Param::MicEffectLevel, "mic effect level", S::Mic, "effectVolume", K::Value, F::Short, 1, 1,
+     false, 400, 1150},
+    {Param::Feedback, "feedback", S::Mic, "feedback", K::Value, F::LongFlag1, 1, 1, false, 0, 5},
+    {Param::NoiseGate, "noise gate", S::Mic, "noiseGate", K::Value, F::Short, 1, 1, false, 40, 68},
+    {Param::MicPhase, "mic phase", S::Mic, "phase", K::Value, F::Short, 1, 1, false, 0, 1},
+    {Param::EchoBand, "echo band", S::Echo, "bands", K::Band, F::LongFlagRule, kEffectBandCount, 1,
      false, 0, 0},
-    {Param::OutputVolume, "output volume", K::Value, F::Short, kOutputCount, 1, false, 400, 1150},
-    {Param::OutputPhase, "output phase", K::Value, F::Short, kOutputCount, 1, false, 0, 1},
-    {Param::OutputMute, "output mute", K::Value, F::Short, kOutputCount, 1, false, 0, 1},
-    {Param::OutputLpf, "output low-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false, kLowPassMin, kLowPassMax},
-    {Param::OutputHpf, "output high-pass", K::Filter, F::LongFlag1, kOutputCount, 1, false, 0, kHighPassMax},
-    {Param::OutputDelay, "output delay", K::Value, F::LongFlag1, kOutputCount, 1, false, 0, 4800},
-    {Param::OutputMixFirst, "mix gains 1-9", K::Mix, F::LongPacked, kOutputCount, 1, false, 40, 106},
-    {Param::OutputMixSecond, "mix gains 10-19", K::Mix, F::LongPacked, kOutputCount, 1, false, 40, 106},
-    {Param::MicBand, "mic band", K::Band, F::LongFlagRule, kMicBandCount, 1, false, 0, 0},
-    {Param::MicHpf, "mic high-pass", K::Filter, F::LongFlag1, 1, 1, false, 0, kHighPassMax},
-    {Param::MicLpf, "mic low-pass", K::Filter, F::LongFlag1, 1, 1, false, kLowPassMin, kLowPassMax},
-    {Param::MicEffectLevel, "mic effect level", K::Value, F::Short, 1, 1, false, 400, 1150},
-    {Param::Feedback, "feedback", K::Value, F::LongFlag1, 1, 1, false, 0, 5},
-    {Param::NoiseGate, "noise gate", K::Value, F::Short, 1, 1, false, 40, 68},
-    {Param::MicPhase, "mic phase", K::Value, F::Short, 1, 1, false, 0, 1},
-    {Param::EchoBand, "echo band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false, 0, 0},
-    {Param::EchoLpf, "echo low-pass", K::Filter, F::LongFlag1, 1, 1, false, kLowPassMin, kLowPassMax},
-    {Param::EchoParam, "echo parameter", K::Value, F::Short, kEchoParamCount, 1, false, 0, 0},
-    {Param::ReverbBand, "reverb band", K::Band, F::LongFlagRule, kEffectBandCount, 1, false, 0, 0},
-    {Param::ReverbLpf, "reverb low-pass", K::Filter, F::LongFlag1, 1, 1, false, kLowPassMin, kLowPassMax},
-    {Param::ReverbParam, "reverb parameter", K::Value, F::Short, kReverbParamCount, 1, false, 0, 0},
-    {Param::SourceLevel, "source level", K::Value, F::Short, kSourceCount, 1, false, 400, 1060},
-    {Param::SourceMute, "source mute", K::Value, F::Short, kSourceCount, 1, false, 0, 1},
-    {Param::SourcePhase, "source phase", K::Value, F::Short, kSourceCount, 1, false, 0, 1},
-    {Param::InputSource, "input source", K::Value, F::LongFlag0, 1, 1, false, 0, 3},
-    {Param::DigitalInput, "digital input", K::Value, F::Short, 1, 1, true, 0, 1},
-    {Param::AutoModeSwitching, "auto mode switching", K::Value, F::LongFlag1, 1, 1, true, 0, 1},
-    {Param::GangingEnabled, "ganging enabled", K::Value, F::LongFlag1, 1, 1, true, 0, 1},
-    {Param::GangRow, "gang row", K::GangRow, F::LongFlag1, kGangSize, 1, false, 0, 4095},
-    {Param::EchoHpf, "echo high-pass", K::Filter, F::LongFlag1, 1, 1, false, 0, kHighPassMax},
-    {Param::ReverbHpf, "reverb high-pass", K::Filter, F::LongFlag1, 1, 1, false, 0, kHighPassMax},
+    {Param::EchoLpf, "echo low-pass", S::Echo, "lpf", K::Filter, F::LongFlag1, 1, 1, false,
+     kLowPassMin, kLowPassMax},
+    {Param::EchoParam, "echo parameter", S::Echo, nullptr, K::Value, F::Short, kEchoParamCount, 1,
+     false, 0, 0},
+    {Param::ReverbBand, "reverb band", S::Reverb, "bands", K::Band, F::LongFlagRule,
+     kEffectBandCount, 1, false, 0, 0},
+    {Param::ReverbLpf, "reverb low-pass", S::Reverb, "lpf", K::Filter, F::LongFlag1, 1, 1, false,
+     kLowPassMin, kLowPassMax},
+    {Param::ReverbParam, "reverb parameter", S::Reverb, nullptr, K::Value, F::Short,
+     kReverbParamCount, 1, false, 0, 0},
+    {Param::SourceLevel, "source level", S::Inputs, "levels", K::Value, F::Short, kSourceCount, 1,
+     false, 400, 1060},
+    {Param::SourceMute, "source mute", S::Inputs, "mutes", K::Value, F::Short, kSourceCount, 1,
+     false, 0, 1},
+    {Param::SourcePhase, "source phase", S::Inputs, "phases", K::Value, F::Short, kSourceCount, 1,
+     false, 0, 1},
+    {Param::InputSource, "input source", S::Inputs, "source", K::Value, F::LongFlag0, 1, 1, false,
+     0, 3},
+    {Param::DigitalInput, "digital input", S::Inputs, "digitalInput", K::Value, F::Short, 1, 1,
+     true, 0, 1},
+    {Param::AutoModeSwitching, "auto mode switching", S::Top, "autoModeSwitching", K::Value,
+     F::LongFlag1, 1, 1, true, 0, 1},
+    {Param::GangingEnabled, "ganging enabled", S::Ganging, "enabled", K::Value, F::LongFlag1, 1, 1,
+     true, 0, 1},
+    {Param::GangRow, "gang row", S::Ganging, "rows", K::GangRow, F::LongFlag1, kGangSize, 1, false,
+     0, 4095},
+    {Param::EchoHpf, "echo high-pass", S::Echo, "hpf", K::Filter, F::LongFlag1, 1, 1, false, 0,
+     kHighPassMax},
+    {Param::ReverbHpf, "reverb high-pass", S::Reverb, "hpf", K::Filter, F::LongFlag1, 1, 1, false,
+     0, kHighPassMax},
 }};
 
-// Echo and reverb parameters in index order: levels, times, repeats, diffusers.
-constexpr std::array<EffectParamLimits, kEchoParamCount> kEchoLimits = {{
-    {0, 160}, {0, 800}, {0, 128}, {0, 160}, {0, 800}, {0, 128}, {0, 160}, {0, 600}, {0, 160},
-    {0, 600}}};
-constexpr std::array<EffectParamLimits, kReverbParamCount> kReverbLimits = {{
-    {0, 250}, {0, 250}, {0, 128}, {0, 250}, {0, 128}, {0, 250}, {0, 250}, {0, 200}, {0, 200},
-    {0, 255}, {0, 255}, {0, 255}, {0, 255}}};
+// Echo and reverb parameters in index order: document key and range.
+struct EffectParamEntry {
+  const char* key;
+  EffectParamLimits limits;
+};
+constexpr std::array<EffectParamEntry, kEchoParamCount> kEchoParams = {{
+    {"leftEchoGain", {0, 160}},
+    {"leftEchoTime", {0, 800}},
+    {"leftEchoRepeat", {0, 128}},
+    {"rightEchoGain", {0, 160}},
+    {"rightEchoTime", {0, 800}},
+    {"rightEchoRepeat", {0, 128}},
+    {"leftPredelayGain", {0, 160}},
+    {"leftPredelayTime", {0, 600}},
+    {"rightPredelayGain", {0, 160}},
+    {"rightPredelayTime", {0, 600}},
+}};
+constexpr std::array<EffectParamEntry, kReverbParamCount> kReverbParams = {{
+    {"directLevel", {0, 250}},
+    {"wetLevel", {0, 250}},
+    {"leftPredelayGain", {0, 128}},
+    {"leftPredelayTime", {0, 250}},
+    {"rightPredelayGain", {0, 128}},
+    {"rightPredelayTime", {0, 250}},
+    {"decay", {0, 250}},
+    {"colour", {0, 200}},
+    {"damping", {0, 200}},
+    {"earlyDiffuser", {0, 255}},
+    {"decayDiffuser", {0, 255}},
+    {"earlyDiffuser2", {0, 255}},
+    {"decayDiffuser2", {0, 255}},
+}};
+
+constexpr std::array<const char*, kDocSectionCount> kDocSectionKeys = {
+    "outputs", "mic", "echo", "reverb", "inputs", "ganging", ""};
 
 // Code lists of the families whose codes follow no stride; the index is the instance.
 constexpr std::array<int, kMicBandCount> kMicBandCodes = {257, 273, 289, 305, 321, 337,
@@ -268,11 +325,24 @@ const ParamInfo& Info(Param param) {
 }
 
 EffectParamLimits EchoParamLimits(int index) {
-  return index >= 0 && index < kEchoParamCount ? kEchoLimits[index] : EffectParamLimits{0, 0};
+  return index >= 0 && index < kEchoParamCount ? kEchoParams[index].limits
+                                               : EffectParamLimits{0, 0};
 }
 
 EffectParamLimits ReverbParamLimits(int index) {
-  return index >= 0 && index < kReverbParamCount ? kReverbLimits[index] : EffectParamLimits{0, 0};
+  return index >= 0 && index < kReverbParamCount ? kReverbParams[index].limits
+                                                 : EffectParamLimits{0, 0};
+}
+
+const char* DocSectionKey(DocSection section) {
+  return kDocSectionKeys[static_cast<int>(section)];
+}
+
+const char* DocKey(const ParamRef& ref) {
+  if (!ValidRef(ref)) return nullptr;
+  if (ref.param == Param::EchoParam) return kEchoParams[ref.a].key;
+  if (ref.param == Param::ReverbParam) return kReverbParams[ref.a].key;
+  return Info(ref.param).key;
 }
 
 bool ValidRef(const ParamRef& ref) {

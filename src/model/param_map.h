@@ -165,9 +165,18 @@ enum class FrameForm : uint8_t {
   LongFlag0      // long frame, flag 0, extra 0
 };
 
+// Where a parameter sits in a document of the whole setup (the state JSON). Output families hold
+// one object per channel (a) in "outputs"; elsewhere a family with several instances is an
+// array over a, except the echo and reverb parameters, each of which has a key of its own.
+enum class DocSection : uint8_t { Outputs, Mic, Echo, Reverb, Inputs, Ganging, Top };
+constexpr int kDocSectionCount = static_cast<int>(DocSection::Top) + 1;
+const char* DocSectionKey(DocSection section);  // "outputs", "mic", ...; "" for Top
+
 struct ParamInfo {
   Param param;
   const char* name;
+  DocSection section;
+  const char* key;  // camelCase; families sharing a key fill parts of it (the two mix groups)
   ParamKind kind;
   FrameForm form;
   int countA;
@@ -196,6 +205,9 @@ struct EffectParamLimits {
 };
 EffectParamLimits EchoParamLimits(int index);
 EffectParamLimits ReverbParamLimits(int index);
+// The document key of an instance: the family's, or an echo or reverb parameter's own
+// ("leftEchoGain", "decay", ...); nullptr for an invalid ref.
+const char* DocKey(const ParamRef& ref);
 constexpr int kPassTypeMax = 12;  // pass-filter type codes 0..12
 // Whether a and b address an instance of the family.
 bool ValidRef(const ParamRef& ref);
