@@ -129,6 +129,54 @@ TEST_F(EffectFileDlgTest, AFileThatIsNoEffectFileIsReportedAndPushesNothing) {
   EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity), QStringLiteral("Not saved"));
 }
 
+// Values outside their ranges are limited, and listed once the push is over, in the interface
+// language; a file holding no known key loads nothing and says so.
+TEST_F(EffectFileDlgTest, LimitedValuesAreListedAfterThePushInEitherLanguage) {
+  Sync();
+  const std::string wild = Path("wild.eff");
+  { std::ofstream(wild) << "[VEMORA]\r\nCH01_VOLUME=5000\r\nCH02_PEQ03_FREQ=9999\r\n"; }
+  const std::string empty = Path("empty.eff");
+  { std::ofstream(empty) << "[VEMORA]\r\n"; }
+  const struct {
+    int lcid;
+    const char* limitedHeading;
+    const char* used;
+    const char* nothing;
+  } cases[] = {
+      {kLcidEnglishUs, "outside their ranges", "CH01_VOLUME = 5000, 1150 used",
+       "nothing was loaded"},
+      {kLcidChinese, "超出范围", "CH01_VOLUME = 5000, 使用 1150", "未导入任何内容"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    SetInterfaceLanguage(c.lcid);
+    messages.shown.clear();
+    dlg->SetFileChooser([wild](bool) { return QString::fromStdString(wild); });
+    dlg->PresetList()->activated(2);
+    EXPECT_TRUE(messages.shown.empty()) << "nothing stands in front of the progress";
+    RunTransfer();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString& text = messages.shown[0];
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.limitedHeading))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.used))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("CH02_PEQ03_FREQ = 9999"))) << text.toStdString();
+    EXPECT_EQ(processor->Store().current.outputs[0].volume, 1150);
+    EXPECT_EQ(processor->OutOfRangeCommands(), 0);
+
+    messages.shown.clear();
+    const int before = processor->CommandCount();
+    dlg->SetFileChooser([empty](bool) { return QString::fromStdString(empty); });
+    dlg->PresetList()->activated(2);
+    EXPECT_FALSE(child->Session().TaskRunning());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].contains(QString::fromUtf8(c.nothing)))
+        << messages.shown[0].toStdString();
+    clock.Advance(2000);
+    processor->PumpPending();
+    EXPECT_EQ(processor->CommandCount(), before);
+  }
+}
+
 TEST_F(EffectFileDlgTest, CopyParmCopiesAndTheCopiesReadBack) {
   Sync();
   const vemora::Setup demo = processor->Store().current;
