@@ -144,46 +144,11 @@ void AppendFiledRest(const Setup& setup, const PacedSequence& sendAll,
   }
 }
 
-bool IsMicParam(const ParamRef& r) {
-  switch (r.param) {
-    case Param::MicBand:
-    case Param::MicHpf:
-    case Param::MicLpf:
-    case Param::MicEffectLevel:
-    case Param::Feedback:
-    case Param::NoiseGate:
-    case Param::MicPhase:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsEchoParam(const ParamRef& r) {
-  return r.param == Param::EchoBand || r.param == Param::EchoLpf ||
-         r.param == Param::EchoParam || r.param == Param::EchoHpf;
-}
-
-bool IsReverbParam(const ParamRef& r) {
-  return r.param == Param::ReverbBand || r.param == Param::ReverbLpf ||
-         r.param == Param::ReverbParam || r.param == Param::ReverbHpf;
-}
-
-bool IsOutputParam(const ParamRef& r, int channel) {
-  switch (r.param) {
-    case Param::OutputBand:
-    case Param::OutputVolume:
-    case Param::OutputPhase:
-    case Param::OutputMute:
-    case Param::OutputLpf:
-    case Param::OutputHpf:
-    case Param::OutputDelay:
-    case Param::OutputMixFirst:
-    case Param::OutputMixSecond:
-      return r.a == channel;
-    default:
-      return false;
-  }
+// The parameters one page sends, by where the map files them.
+std::function<bool(const ParamRef&)> OfSection(DocSection section, int channel = -1) {
+  return [section, channel](const ParamRef& r) {
+    return Info(r.param).section == section && (channel < 0 || r.a == channel);
+  };
 }
 
 }  // namespace
@@ -206,13 +171,12 @@ PacedSequence EditorSession::BuildImportPush() {
     std::function<bool(const ParamRef&)> ofPage;
   };
   std::vector<Part> parts;
-  parts.push_back({&m_mic, m_mic.BuildSendAllSequence(), IsMicParam});
-  parts.push_back({&m_echo, m_echo.BuildSendAllSequence(), IsEchoParam});
-  parts.push_back({&m_reverb, m_reverb.BuildSendAllSequence(), IsReverbParam});
+  parts.push_back({&m_mic, m_mic.BuildSendAllSequence(), OfSection(DocSection::Mic)});
+  parts.push_back({&m_echo, m_echo.BuildSendAllSequence(), OfSection(DocSection::Echo)});
+  parts.push_back({&m_reverb, m_reverb.BuildSendAllSequence(), OfSection(DocSection::Reverb)});
   for (int c = 0; c < kOutputCount; ++c) {
     OutEqPage& page = m_host.OutEq(c);
-    parts.push_back({&page, page.BuildSendAllSequence(),
-                     [c](const ParamRef& r) { return IsOutputParam(r, c); }});
+    parts.push_back({&page, page.BuildSendAllSequence(), OfSection(DocSection::Outputs, c)});
   }
   for (const Part& part : parts) {
     PageLogic* page = part.page;
