@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     link.OnBytes(data + at, batch);
     at += batch;
   }
-  // Replies land in the processor's side and the working setup alike: with no edit between,
-  // the two never differ.
-  Require(DifferingParams(state, state.processor).empty());
+  // Replies land in the processor's side and, outside a sync or when it ends, in the working
+  // setup too: with no edit between, the two never differ once no sync is open.
+  if (!link.SyncInProgress()) Require(DifferingParams(state, state.processor).empty());
   LookUpEverything(state);
 
   // The export costs far more than the receive path, so it runs for one input in four (chosen

@@ -134,6 +134,7 @@ void DeviceLink::ScheduleStallCheck(int64_t delayMs) {
     }
     // The replies already stored stay; the button asks the processor again.
     link.m_awaitingSync = false;
+    link.m_dispatcher.EndSync();
     link.SetConnection(ConnectionState::SyncStalled);
   });
 }
@@ -144,6 +145,7 @@ void DeviceLink::Disconnect() {
   m_queue.SetConnected(false);
   m_wire.Close();
   m_awaitingSync = false;
+  m_dispatcher.EndSync();
   SetConnection(ConnectionState::NotConnected);
 }
 
@@ -186,6 +188,7 @@ void DeviceLink::DeviceGone() {
   m_opener.Cancel();
   if (m_wire.IsOpen()) m_wire.Close();
   m_awaitingSync = false;
+  m_dispatcher.EndSync();
   SetConnection(ConnectionState::Removed);
 }
 

@@ -74,6 +74,8 @@ class DeviceLink : public QObject, public CommandSink {
   // ---- State --------------------------------------------------------------------------------
   bool UsbConnected() const { return m_queue.IsConnected(); }
   bool SyncStarted() const { return m_dispatcher.SyncStarted(); }
+  // Replies of an open sync reach the working setup when it ends.
+  bool SyncInProgress() const { return m_dispatcher.InSync(); }
   // The main page's connected flag: every parameter of the open device has arrived.
   bool MainConnected() const { return m_connection == ConnectionState::Connected; }
   ConnectionState Connection() const { return m_connection; }

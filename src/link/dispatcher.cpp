@@ -1,5 +1,8 @@
 #include "link/dispatcher.h"
 
+#include <algorithm>
+
+#include "model/setup.h"
 #include "model/state_fields.h"
 
 namespace vemora {
@@ -21,7 +24,8 @@ void StorePresetHalf(PresetName& name, int half, const DeviceMessage& m) {
 
 }  // namespace
 
-DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
+DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m,
+                                  bool workingFollows) {
   switch (m.code) {
     case kSyncStartedCode:
       return {DispatchEvent::SyncStarted, -1};
@@ -48,15 +52,97 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
   // The processor's side keeps what it reported; the working setup follows it (after a sync and
   // when the processor changes outside one), so the two can be told apart only by edits.
   if (!StoreReply(state.processor, *layout, reply)) return {DispatchEvent::Ignored, -1};
-  StoreReply(state, *layout, reply);
-  if (layout->kind == ParamKind::GangRow) return {DispatchEvent::GangRowChanged, m.word1};
-  return {DispatchEvent::ParameterStored, -1, layout->target};
+  if (workingFollows) StoreReply(state, *layout, reply);
+  DispatchResult result = layout->kind == ParamKind::GangRow
+                              ? DispatchResult{DispatchEvent::GangRowChanged, m.word1}
+                              : DispatchResult{DispatchEvent::ParameterStored, -1, layout->target};
+  result.layout = static_cast<int>(layout - &ReplyLayoutAt(0));
+  return result;
 }
 
 DispatchResult Dispatcher::Dispatch(const DeviceMessage& message) {
-  const DispatchResult result = ApplyDeviceMessage(m_state, message);
-  if (result.event == DispatchEvent::SyncStarted) m_syncStarted = true;
+  const DispatchResult result = ApplyDeviceMessage(m_state, message, !m_inSync);
+  switch (result.event) {
+    case DispatchEvent::SyncStarted:
+      m_syncStarted = true;
+      if (m_inSync) FollowReported();  // a new sync before the last one ended
+      m_inSync = true;
+      m_reported.resize(static_cast<std::size_t>(ReplyLayoutCount()));
+      std::fill(m_reported.begin(), m_reported.end(), uint8_t{0});
+      m_reportedCount = 0;
+      m_reportedRows = 0;
+      break;
+    case DispatchEvent::SyncFinished:
+      EndSync();
+      break;
+    case DispatchEvent::ParameterStored:
+    case DispatchEvent::GangRowChanged:
+      if (m_inSync) {
+        const auto index = static_cast<std::size_t>(result.layout);
+        if (m_reported[index] == 0) {
+          m_reported[index] = 1;
+          ++m_reportedCount;
+        }
+        if (result.event == DispatchEvent::GangRowChanged) m_reportedRows |= 1 << result.index;
+      }
+      break;
+    default:
+      break;
+  }
   return result;
+}
+
+void Dispatcher::EndSync() {
+  if (!m_inSync) return;
+  m_inSync = false;
+  FollowReported();
+}
+
+void Dispatcher::FollowReported() {
+  Setup& working = m_state;
+  const Setup& processor = m_state.processor;
+  const int layouts = ReplyLayoutCount();
+  if (m_reportedCount == layouts && m_reportedRows == (1 << kGangSize) - 1) {
+    // A whole sync: one copy, keeping what no reply carries.
+    std::array<std::pair<int32_t, std::array<int32_t, kInputFlagCount>>, kOutputCount> spare;
+    std::array<std::array<int32_t, kInputFlagCount>, kOutputCount> flags2;
+    for (int c = 0; c < kOutputCount; ++c) {
+      spare[c] = {working.outputs[c].mixFirstGroupSpare, working.outputs[c].inputFlags};
+      flags2[c] = working.outputs[c].inputFlags2;
+    }
+    const auto sourcePhases = working.inputGain.phase;
+    const int32_t micPhase = working.mic.phase;
+    const PassFilter echoHpf = working.echo.hpf;
+    const PassFilter reverbHpf = working.reverb.hpf;
+    working = processor;
+    for (int c = 0; c < kOutputCount; ++c) {
+      working.outputs[c].mixFirstGroupSpare = spare[c].first;
+      working.outputs[c].inputFlags = spare[c].second;
+      working.outputs[c].inputFlags2 = flags2[c];
+    }
+    working.inputGain.phase = sourcePhases;
+    working.mic.phase = micPhase;
+    working.echo.hpf = echoHpf;
+    working.reverb.hpf = reverbHpf;
+  } else {
+    for (int i = 0; i < layouts; ++i) {
+      if (m_reported[static_cast<std::size_t>(i)] == 0) continue;
+      const ReplyLayout& layout = ReplyLayoutAt(i);
+      if (layout.kind == ParamKind::GangRow) continue;
+      if (layout.kind != ParamKind::Value) {
+        SetParam(working, layout.target, GetParam(processor, layout.target));
+        continue;
+      }
+      for (const auto& value : layout.values) {
+        if (value) SetParam(working, *value, GetParam(processor, *value));
+      }
+    }
+    for (int r = 0; r < kGangSize; ++r) {
+      if (m_reportedRows >> r & 1) working.ganging.cells[r] = processor.ganging.cells[r];
+    }
+  }
+  m_reportedCount = 0;
+  m_reportedRows = 0;
 }
 
 }  // namespace vemora

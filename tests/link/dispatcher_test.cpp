@@ -389,5 +389,46 @@ TEST(Dispatcher, KeepsSyncStartedAcrossTheSync) {
   EXPECT_EQ(state.lock, (DeviceLock{1, 2}));
 }
 
+// During a sync the replies fill the processor's side; the working setup takes them when the
+// sync ends, or takes what was reported so far when it ends without its marker. Outside a sync
+// a reply reaches both at once. What no reply carries stays as the user left it.
+TEST(Dispatcher, TheWorkingSetupFollowsASyncAtItsEnd) {
+  EditorState state;
+  state.outputs[5].mixFirstGroupSpare = 77;
+  state.mic.phase = 1;
+  state.outputs[2].volume = 640;  // an edit made before connecting
+  Dispatcher dispatcher(state);
+  const int volume3 = OutputVolumeCode(2);
+  const int gate = CommandCode(Param::NoiseGate);
+
+  dispatcher.Dispatch(Msg(8438, 0, 3));
+  dispatcher.Dispatch(Msg(volume3, 0, 990, 1));
+  dispatcher.Dispatch(Msg(gate, 0, 50));
+  EXPECT_TRUE(dispatcher.InSync());
+  EXPECT_EQ(state.processor.outputs[2].volume, 990);
+  EXPECT_EQ(state.outputs[2].volume, 640) << "not before the sync ends";
+  EXPECT_EQ(state.mic.noiseGate, 40);
+  dispatcher.Dispatch(Msg(8435, 0, 0));
+  EXPECT_FALSE(dispatcher.InSync());
+  EXPECT_EQ(state.outputs[2].volume, 990);
+  EXPECT_EQ(state.outputs[2].phase, 1);
+  EXPECT_EQ(state.mic.noiseGate, 50);
+  EXPECT_EQ(state.outputs[5].mixFirstGroupSpare, 77);
+  EXPECT_EQ(state.mic.phase, 1);
+
+  // A sync that stalls: what came so far is taken; nothing else moves.
+  state.outputs[7].delay = 300;
+  dispatcher.Dispatch(Msg(8438, 0, 3));
+  dispatcher.Dispatch(Msg(gate, 0, 60));
+  dispatcher.EndSync();
+  EXPECT_EQ(state.mic.noiseGate, 60);
+  EXPECT_EQ(state.outputs[7].delay, 300);
+
+  // Outside a sync, at once.
+  dispatcher.Dispatch(Msg(gate, 0, 44));
+  EXPECT_EQ(state.mic.noiseGate, 44);
+  EXPECT_EQ(state.processor.mic.noiseGate, 44);
+}
+
 }  // namespace
 }  // namespace vemora
