@@ -83,11 +83,10 @@ void CGangCell::paintEvent(QPaintEvent*) {
 
 // ---- dialog ----------------------------------------------------------------------------------
 
-CVL12OutGangDlg::CVL12OutGangDlg(GangingTable& table, CommandSink& sink, QWidget* parent)
+CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_table(table),
-      m_sink(sink),
-      m_model(table),
+      m_editor(editor),
+      m_model(editor.State().ganging),
       m_strip(new CDialogTitleStrip(this)),
       m_allow(new CCheckBox(QStringLiteral("允许关联"), this)),
       m_reset(new CCVTraButton(this)),
@@ -159,7 +158,7 @@ void CVL12OutGangDlg::OnCellClicked(int gang, int channel) {
 }
 
 void CVL12OutGangDlg::OnOk() {
-  m_model.Accept(m_table, m_sink);
+  m_model.Accept(m_editor);
   accept();
 }
 
@@ -177,8 +176,8 @@ void CVL12OutGangDlg::paintEvent(QPaintEvent*) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-bool OpenGangDialog(QWidget* parent, PageHost& host, CommandSink& sink) {
-  CVL12OutGangDlg dialog(host.State().ganging, sink, parent);
+bool OpenGangDialog(QWidget* parent, SetupEditor& editor) {
+  CVL12OutGangDlg dialog(editor, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -45,7 +45,8 @@ class CVL12OutGangDlg : public QDialog {
   Q_OBJECT
  public:
   // table and sink must outlive the dialog; the dialog edits a copy of table.
-  CVL12OutGangDlg(GangingTable& table, CommandSink& sink, QWidget* parent = nullptr);
+  // OK applies the dialog's table through the editor, which must outlive the dialog.
+  explicit CVL12OutGangDlg(SetupEditor& editor, QWidget* parent = nullptr);
 
   const GangDialogModel& Model() const { return m_model; }
   CGangCell* Cell(int gang, int channel) const;
@@ -63,8 +64,7 @@ class CVL12OutGangDlg : public QDialog {
   void OnOk();
   void Redraw();
 
-  GangingTable& m_table;
-  CommandSink& m_sink;
+  SetupEditor& m_editor;
   GangDialogModel m_model;
   CDialogTitleStrip* m_strip;
   std::array<std::array<CGangCell*, kGangSize>, kGangSize> m_cells{};
@@ -77,6 +77,6 @@ class CVL12OutGangDlg : public QDialog {
 
 // The main page's "联调": opens the dialog modally on the host's ganging table; OK queues the
 // gang frames through sink. Returns whether the user pressed OK.
-bool OpenGangDialog(QWidget* parent, PageHost& host, CommandSink& sink);
+bool OpenGangDialog(QWidget* parent, SetupEditor& editor);
 
 }  // namespace vemora

@@ -636,7 +636,7 @@ void CMainDlg::OnPresetListActivated(int entry) {
 
 void CMainDlg::OnLinkButton() {
   m_linkButton->SetOn(false);
-  OpenGangDialog(m_view->window(), m_frame.Host(), m_frame.Link());
+  OpenGangDialog(m_view->window(), m_frame.Session().Editor());
 }
 
 QString CMainDlg::ChooseEffectFile(bool save) {

@@ -19,17 +19,13 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
       m_link(m_state, transport, clock, watcher),
       m_editor(m_state, m_link),
       m_executor(clock, m_link),
-      m_host(m_state, m_link),
+      m_host(m_editor),
       m_main(m_editor, lcid),
       m_inputGain(m_state.inputGain),
-      m_mic(m_state, m_link),
-      m_echo(m_state.echo, m_link),
-      m_reverb(m_state.reverb, m_link),
+      m_mic(m_editor),
+      m_echo(m_editor),
+      m_reverb(m_editor),
       m_self(std::make_shared<EditorSession*>(this)) {
-  m_host.SetEditor(&m_editor);
-  m_mic.SetEditor(&m_editor);
-  m_echo.SetEditor(&m_editor);
-  m_reverb.SetEditor(&m_editor);
   m_host.RegisterPage(PageKind::Main, 0, &m_main);
   m_host.RegisterPage(PageKind::Mic, 0, &m_mic);
   m_host.RegisterPage(PageKind::Echo, 0, &m_echo);

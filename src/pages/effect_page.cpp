@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/setup.h"
 #include "model/state_fields.h"
 #include "model/values.h"
 
@@ -24,13 +25,7 @@ EffectPageConfig EchoConfig() {
   c.lpfParam = Param::EchoLpf;
   c.valueParam = Param::EchoParam;
   c.resetFreq = EchoBandResetFreq;
-  c.ranges.resize(kEchoParamCount);
-  for (int i : {kEchoLeftGain, kEchoRightGain, kEchoLeftPreGain, kEchoRightPreGain}) {
-    c.ranges[i] = {160, 0};
-  }
-  for (int i : {kEchoLeftPreTime, kEchoRightPreTime}) c.ranges[i] = {600, 0};
-  for (int i : {kEchoLeftTime, kEchoRightTime}) c.ranges[i] = {800, 0};
-  for (int i : {kEchoLeftRepeat, kEchoRightRepeat}) c.ranges[i] = {128, 0};
+  c.sliderMin.assign(kEchoParamCount, 0);
   c.sendAllOrder = {kEchoLeftPreGain, kEchoLeftPreTime,  kEchoLeftGain,     kEchoLeftTime,
                     kEchoLeftRepeat,  kEchoRightPreGain, kEchoRightPreTime, kEchoRightGain,
                     kEchoRightTime,   kEchoRightRepeat};
@@ -44,14 +39,9 @@ EffectPageConfig ReverbConfig() {
   c.lpfParam = Param::ReverbLpf;
   c.valueParam = Param::ReverbParam;
   c.resetFreq = ReverbBandResetFreq;
-  c.ranges.resize(kReverbCommandedParamCount);
-  for (int i : {kReverbLeftPreTime, kReverbRightPreTime, kReverbDecay, kReverbDirect, kReverbWet}) {
-    c.ranges[i] = {250, 0};
-  }
-  for (int i : {kReverbLeftPreGain, kReverbRightPreGain}) c.ranges[i] = {128, 0};
-  for (int i : {kReverbColour, kReverbDamping}) c.ranges[i] = {200, 0};
+  c.sliderMin.assign(kReverbCommandedParamCount, 0);
   // The diffuser sliders start at 20 while their entries go down to 0.
-  for (int i : {kReverbEarlyDiffuser, kReverbDecayDiffuser}) c.ranges[i] = {255, 20};
+  for (int i : {kReverbEarlyDiffuser, kReverbDecayDiffuser}) c.sliderMin[i] = 20;
   // The direct and wet levels are not re-sent.
   c.sendAllOrder = {kReverbLeftPreTime,  kReverbLeftPreGain,   kReverbRightPreTime,
                     kReverbRightPreGain, kReverbDecay,         kReverbColour,
@@ -70,15 +60,13 @@ int ReverbBandResetFreq(int band) {
   return 200 + 200 * band;
 }
 
-EffectPage::EffectPage(EffectPageConfig config, PeqBand* bands, PassFilter& lpf, ParamField field,
-                       CommandSink& sink)
+EffectPage::EffectPage(EffectPageConfig config, SetupEditor& editor)
     : m_config(std::move(config)),
-      m_lpf(lpf),
-      m_field(std::move(field)),
-      m_sink(sink),
-      m_bands(EffectBandsConfig(m_config), bands, sink) {
+      m_editor(editor),
+      m_lpf(*FilterField(editor.State(), ParamRef{m_config.lpfParam})),
+      m_bands(EffectBandsConfig(m_config), editor) {
   m_bands.Responses().BindPassFilters(nullptr, &m_lpf);
-  m_paramViews.resize(m_config.ranges.size());
+  m_paramViews.resize(m_config.sliderMin.size());
   for (int i = 0; i < ParamCount(); ++i) UpdateParamView(i);
   UpdateLpfView();
 }
@@ -89,13 +77,14 @@ void EffectPage::SetCallbacks(EffectPageCallbacks callbacks) {
 }
 
 EffectParamRange EffectPage::Range(int index) const {
-  return ValidParam(index) ? m_config.ranges[static_cast<std::size_t>(index)] : EffectParamRange{};
+  if (!ValidParam(index)) return EffectParamRange{};
+  return EffectParamRange{ValueParamRange(ParamRef{m_config.valueParam, index}).hi,
+                          m_config.sliderMin[static_cast<std::size_t>(index)]};
 }
 
 int EffectPage::Value(int index) const {
   if (!ValidParam(index)) return 0;
-  const int32_t* field = m_field(index);
-  return field != nullptr ? *field : 0;
+  return m_editor.Word(ParamRef{m_config.valueParam, index});
 }
 
 // ---- parameters ------------------------------------------------------------------------------
@@ -118,15 +107,7 @@ void EffectPage::StepParam(int index, bool up) {
 }
 
 void EffectPage::StoreAndSendParam(int index, int value) {
-  int32_t* field = m_field(index);
-  if (field == nullptr) return;
-  const ParamRef ref{m_config.valueParam, index};
-  if (m_editor != nullptr) {
-    m_editor->ApplyWord(ref, value);
-  } else {
-    *field = ValueParamRange(ref).Limit(value);
-    m_sink.SendShortCommand(CommandCode(ref), *field);
-  }
+  m_editor.ApplyWord(ParamRef{m_config.valueParam, index}, value);
   UpdateParamView(index);
   if (m_callbacks.paramChanged) m_callbacks.paramChanged(index);
 }
@@ -165,17 +146,7 @@ void EffectPage::LpfCommitted() {
 }
 
 void EffectPage::ApplyLpf(const PassFilter& next) {
-  const ParamRef ref{m_config.lpfParam};
-  ParamValue value;
-  value.f[kFilterType] = next.type;
-  value.f[kFilterFreq] = next.freq;
-  if (m_editor != nullptr) {
-    m_editor->Apply(m_editor->Change(ref, value));
-    return;
-  }
-  const ParamValue used = LimitToRange(ref, value);
-  m_lpf = PassFilter{used.f[kFilterType], used.f[kFilterFreq]};
-  m_sink.SendLongCommand(EncodeFilter(CommandCode(ref), m_lpf));
+  m_editor.Apply(m_editor.Change(ParamRef{m_config.lpfParam}, FilterValue(next)));
 }
 
 // ---- whole page ------------------------------------------------------------------------------
@@ -224,16 +195,10 @@ PacedSequence EffectPage::BuildSendAllSequence() const {
 
 // ---- the two pages ---------------------------------------------------------------------------
 
-EchoPage::EchoPage(EchoRecord& record, CommandSink& sink)
-    : EffectPage(
-          EchoConfig(), record.bands.data(), record.lpf,
-          [&record](int index) { return EchoParamField(record, index); }, sink),
-      m_record(record) {}
+EchoPage::EchoPage(SetupEditor& editor)
+    : EffectPage(EchoConfig(), editor), m_record(editor.State().echo) {}
 
-ReverbPage::ReverbPage(ReverbRecord& record, CommandSink& sink)
-    : EffectPage(
-          ReverbConfig(), record.bands.data(), record.lpf,
-          [&record](int index) { return ReverbParamField(record, index); }, sink),
-      m_record(record) {}
+ReverbPage::ReverbPage(SetupEditor& editor)
+    : EffectPage(ReverbConfig(), editor), m_record(editor.State().reverb) {}
 
 }  // namespace vemora

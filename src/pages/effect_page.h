@@ -19,7 +19,8 @@ constexpr int kEffectLpfFreqMin = kLowPassMin;
 constexpr int kEffectLpfFreqMax = kLowPassMax;
 constexpr int kEffectResetQ = 22;
 
-// One effect parameter: the entry and steps cover 0..max, the slider sliderMin..max.
+// One effect parameter: the entry and steps cover 0..max (the parameter's range in the map),
+// the slider sliderMin..max.
 struct EffectParamRange {
   int max = 0;
   int sliderMin = 0;
@@ -30,7 +31,7 @@ struct EffectPageConfig {
   Param lpfParam = Param::EchoLpf;
   Param valueParam = Param::EchoParam;  // `a` is the parameter index
   std::function<int(int band)> resetFreq;
-  std::vector<EffectParamRange> ranges;  // by parameter index
+  std::vector<int> sliderMin;            // by parameter index; one entry per parameter shown
   std::vector<int> sendAllOrder;         // parameter indices the re-send queues, in order
   int sendAllFinalPauseMs = kPacedStepMs;
 };
@@ -54,24 +55,18 @@ struct EffectPageCallbacks {
 class EffectPage : public PageLogic {
  public:
   using Field = EqBands::Field;
-  using ParamField = std::function<int32_t*(int index)>;
 
-  // The records (bands, low-pass, parameter fields) and the sink must outlive the page.
-  EffectPage(EffectPageConfig config, PeqBand* bands, PassFilter& lpf, ParamField field,
-             CommandSink& sink);
+  // The page's values are the config's families in the editor's setup; every edit is applied
+  // by the editor, which must outlive the page.
+  EffectPage(EffectPageConfig config, SetupEditor& editor);
 
   void SetCallbacks(EffectPageCallbacks callbacks);
-  // In a session every edit is applied by its editor; a page on its own stores and sends.
-  void SetEditor(SetupEditor* editor) {
-    m_editor = editor;
-    m_bands.SetEditor(editor);
-  }
 
   EqBands& Bands() { return m_bands; }
   const EqBands& Bands() const { return m_bands; }
   ResponseSet& Responses() { return m_bands.Responses(); }
   const ResponseSet& Responses() const { return m_bands.Responses(); }
-  int ParamCount() const { return static_cast<int>(m_config.ranges.size()); }
+  int ParamCount() const { return static_cast<int>(m_config.sliderMin.size()); }
   EffectParamRange Range(int index) const;
   int Value(int index) const;
 
@@ -109,10 +104,8 @@ class EffectPage : public PageLogic {
   void LpfCommitted();
 
   EffectPageConfig m_config;
+  SetupEditor& m_editor;
   PassFilter& m_lpf;
-  ParamField m_field;
-  CommandSink& m_sink;
-  SetupEditor* m_editor = nullptr;
   EqBands m_bands;
   EffectPageCallbacks m_callbacks;
   std::vector<EffectParamView> m_paramViews;
@@ -122,7 +115,7 @@ class EffectPage : public PageLogic {
 // The echo page: bands 260, 276, 292, low-pass 1123, the ten echo parameters.
 class EchoPage : public EffectPage {
  public:
-  EchoPage(EchoRecord& record, CommandSink& sink);
+  explicit EchoPage(SetupEditor& editor);
   EchoRecord& Record() { return m_record; }
 
  private:
@@ -133,7 +126,7 @@ class EchoPage : public EffectPage {
 // control (the two further diffusers are only received and kept).
 class ReverbPage : public EffectPage {
  public:
-  ReverbPage(ReverbRecord& record, CommandSink& sink);
+  explicit ReverbPage(SetupEditor& editor);
   ReverbRecord& Record() { return m_record; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/state_fields.h"
 #include "model/values.h"
 
 namespace vemora {
@@ -13,8 +14,10 @@ bool IsFlatType(int type) {
 
 }  // namespace
 
-EqBands::EqBands(EqBandsConfig config, PeqBand* bands, CommandSink& sink)
-    : m_config(std::move(config)), m_bands(bands), m_sink(sink) {
+EqBands::EqBands(EqBandsConfig config, SetupEditor& editor)
+    : m_config(std::move(config)),
+      m_editor(editor),
+      m_bands(BandField(editor.State(), Ref(0))) {
   m_config.bandCount = std::clamp(m_config.bandCount, 0, kMaxResponseBands);
   m_views.resize(static_cast<std::size_t>(m_config.bandCount));
   m_responses.BindBands(m_bands, m_config.bandCount);
@@ -151,7 +154,7 @@ void EqBands::OnPlotBandMoved(int band) {
 
 void EqBands::OnPlotBandProposed(int band, const PeqBand& proposed) {
   if (!Valid(band)) return;
-  EditScope scope(m_editor);
+  EditScope scope(&m_editor);
   if (m_lastSent != EncodeBand(Code(band), proposed)) ApplyBand(band, proposed);
   RecomputeBand(band);
   if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
@@ -169,28 +172,15 @@ void EqBands::RefreshBand(int band) {
 // ---- whole page ------------------------------------------------------------------------------
 
 void EqBands::Reset() {
-  EditScope scope(m_editor);
-  // One edit group: every band is stored before any is sent, as the reset always did.
+  // One edit: every band is stored, then sent in order, as the reset always did.
+  EditScope scope(&m_editor);
   EditGroup group;
-  std::vector<PeqBand> reset;
   for (int b = 0; b < m_config.bandCount; ++b) {
     const int freq = m_config.resetFreq ? m_config.resetFreq(b) : m_bands[b].freq;
-    reset.push_back(PeqBand{1, kPeak, m_config.resetQ, freq, kFlatGain});
+    group.edits.push_back(
+        m_editor.Change(Ref(b), BandValue(PeqBand{1, kPeak, m_config.resetQ, freq, kFlatGain})));
   }
-  if (m_editor != nullptr) {
-    for (int b = 0; b < m_config.bandCount; ++b) {
-      const PeqBand& r = reset[static_cast<std::size_t>(b)];
-      ParamValue v;
-      v.f = {r.enable, r.type, r.q, r.freq, r.gain};
-      group.edits.push_back(m_editor->Change(Ref(b), v));
-    }
-    m_editor->Apply(group);
-  } else {
-    for (int b = 0; b < m_config.bandCount; ++b) m_bands[b] = reset[static_cast<std::size_t>(b)];
-    for (int b = 0; b < m_config.bandCount; ++b) {
-      m_sink.SendLongCommand(EncodeBand(Code(b), m_bands[b]));
-    }
-  }
+  m_editor.Apply(group);
   if (m_config.bandCount > 0) {
     m_lastSent = EncodeBand(Code(m_config.bandCount - 1), m_bands[m_config.bandCount - 1]);
   }
@@ -241,24 +231,14 @@ void EqBands::AppendSendAll(PacedSequence& seq, SendMode mode) const {
 
 // ---- helpers ---------------------------------------------------------------------------------
 
-void EqBands::ApplyBand(int band, const PeqBand& next, EditSend send) {
-  const ParamRef ref = Ref(band);
-  ParamValue value;
-  value.f = {next.enable, next.type, next.q, next.freq, next.gain};
-  if (m_editor != nullptr) {
-    m_editor->Apply(m_editor->Change(ref, value, send));
-  } else {
-    const ParamValue used = LimitToRange(ref, value);
-    m_bands[band] = PeqBand{used.f[kBandEnable], used.f[kBandType], used.f[kBandQ],
-                            used.f[kBandFreq], used.f[kBandGain]};
-    if (send != EditSend::None) m_sink.SendLongCommand(EncodeBand(Code(band), m_bands[band]));
-  }
+void EqBands::ApplyBand(int band, const PeqBand& next) {
+  m_editor.Apply(m_editor.Change(Ref(band), BandValue(next)));
   m_lastSent = EncodeBand(Code(band), m_bands[band]);
 }
 
 void EqBands::Commit(int band, const PeqBand& next) {
   // The gang partners' copies the notification brings join this edit.
-  EditScope scope(m_editor);
+  EditScope scope(&m_editor);
   ApplyBand(band, next);
   SelectBand(band);
   RecomputeBand(band);

@@ -56,15 +56,13 @@ class EqBands {
  public:
   enum class Field { Freq, Q, Gain };
 
-  // `bands` points at config.bandCount records that outlive the logic, as does the sink.
-  EqBands(EqBandsConfig config, PeqBand* bands, CommandSink& sink);
+  // The bands are the config's family in the editor's setup; every edit is applied by the
+  // editor, which must outlive the logic.
+  EqBands(EqBandsConfig config, SetupEditor& editor);
   EqBands(const EqBands&) = delete;
   EqBands& operator=(const EqBands&) = delete;
 
   void SetCallbacks(EqBandsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
-  // In a session every band edit is applied by its editor (which must hold the records the
-  // bands point at); a page on its own stores and sends them itself.
-  void SetEditor(SetupEditor* editor) { m_editor = editor; }
   ParamRef Ref(int band) const;
 
   int Count() const { return m_config.bandCount; }
@@ -120,8 +118,8 @@ class EqBands {
   void AppendSendAll(PacedSequence& seq, SendMode mode = SendMode::Now) const;
 
  private:
-  // Band b takes `next` (limited to the band ranges) and it is sent unless `send` says not.
-  void ApplyBand(int band, const PeqBand& next, EditSend send = EditSend::Queue);
+  // Band b takes `next` (limited to the band ranges) and it is sent.
+  void ApplyBand(int band, const PeqBand& next);
   void Commit(int band, const PeqBand& next);
   void RecomputeBand(int band);
   void CurvesChanged();
@@ -129,9 +127,8 @@ class EqBands {
   void PushTexts(int band);
 
   EqBandsConfig m_config;
+  SetupEditor& m_editor;
   PeqBand* m_bands;
-  CommandSink& m_sink;
-  SetupEditor* m_editor = nullptr;
   EqBandsCallbacks m_callbacks;
   int m_currentBand = -1;
   std::optional<LongCommand> m_lastSent;  // the last band frame sent by any control

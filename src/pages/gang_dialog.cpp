@@ -23,14 +23,14 @@ void GangDialogModel::Click(int a, int b) {
   cells[a][b] = 1;
 }
 
-void GangDialogModel::Accept(GangingTable& target, CommandSink& sink) const {
-  target.cells = m_copy.cells;
+void GangDialogModel::Accept(SetupEditor& editor) const {
+  EditGroup group;
   for (int r = 0; r < kGangSize; ++r) {
-    sink.SendLongCommand4(GangRowCode(r), r, m_copy.RowBits(r), 0, 0);
+    group.edits.push_back(editor.Change({Param::GangRow, r}, WordValue(m_copy.RowBits(r))));
   }
-  target.enabled = m_copy.enabled != 0 ? 1 : 0;
-  sink.SendLongCommand4(CommandCode(Param::GangingEnabled), target.enabled, 0, 0, 0);
-  sink.SendLongCommand4(kGangCloseCode, 0, 0, 0, 0);
+  group.edits.push_back(editor.ChangeWord({Param::GangingEnabled}, m_copy.enabled != 0 ? 1 : 0));
+  editor.Apply(group);
+  editor.SendCommand(Long4(kGangCloseCode, 0));
 }
 
 int GangDialogModel::Cell(int gang, int channel) const {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "link/command_sink.h"
 #include "model/records.h"
+#include "pages/setup_editor.h"
 
 namespace vemora {
 
@@ -20,9 +20,9 @@ class GangDialogModel {
   void ToggleEnabled() { m_copy.enabled = m_copy.enabled != 0 ? 0 : 1; }
   // "重置": identity; the enabled state stays.
   void Reset() { m_copy.ResetToIdentity(); }
-  // "确定": writes all cells and the enabled state into target, then queues the twelve gang
-  // rows, the ganging switch with the enabled state, and the closing command.
-  void Accept(GangingTable& target, CommandSink& sink) const;
+  // "确定": the twelve gang rows and the ganging switch with the enabled state, as one edit
+  // (stored and queued in that order), then the closing command.
+  void Accept(SetupEditor& editor) const;
 
   int Cell(int gang, int channel) const;
   bool Enabled() const { return m_copy.enabled != 0; }

@@ -19,8 +19,8 @@ int MicBandResetFreq(int band) {
   return 100 + 45 * band;
 }
 
-MicPage::MicPage(EditorState& state, CommandSink& sink)
-    : m_state(state), m_bands(MicBandsConfig(), state.mic.bands.data(), sink) {
+MicPage::MicPage(SetupEditor& editor)
+    : m_state(editor.State()), m_bands(MicBandsConfig(), editor) {
   m_bands.Responses().BindPassFilters(&m_state.mic.hpf, &m_state.mic.lpf);
 }
 

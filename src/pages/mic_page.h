@@ -19,10 +19,10 @@ class MicPage : public PageLogic {
   using Field = EqBands::Field;
 
   // State and sink must outlive the page. Curves are computed from the record as it is.
-  MicPage(EditorState& state, CommandSink& sink);
+  // The editor applies every edit and must outlive the page.
+  explicit MicPage(SetupEditor& editor);
 
   void SetCallbacks(EqBandsCallbacks callbacks);
-  void SetEditor(SetupEditor* editor) { m_bands.SetEditor(editor); }
 
   MicRecord& Record() { return m_state.mic; }
   const MicRecord& Record() const { return m_state.mic; }

@@ -18,11 +18,11 @@ EqBandsConfig OutputBandsConfig(int channel) {
 
 }  // namespace
 
-OutEqPage::OutEqPage(int channel, OutChannelRecord& record, CommandSink& sink)
-    : m_channel(channel),
-      m_record(record),
-      m_sink(sink),
-      m_bands(OutputBandsConfig(channel), record.bands.data(), sink) {
+OutEqPage::OutEqPage(int channel, SetupEditor& editor)
+    : m_channel(std::clamp(channel, 0, kOutputCount - 1)),
+      m_editor(editor),
+      m_record(editor.State().outputs[m_channel]),
+      m_bands(OutputBandsConfig(m_channel), editor) {
   m_bands.Responses().BindPassFilters(&m_record.hpf, &m_record.lpf);
   SetCallbacks({});
 }
@@ -85,29 +85,18 @@ const Curve& OutEqPage::BandCurve(int band) const {
 // ---- what is particular to an output channel -------------------------------------------------
 
 void OutEqPage::ApplyFilter(Param param, const PassFilter& filter) {
-  const ParamRef ref{param, m_channel};
-  ParamValue value;
-  value.f[kFilterType] = filter.type;
-  value.f[kFilterFreq] = filter.freq;
-  if (m_editor != nullptr) {
-    m_editor->Apply(m_editor->Change(ref, value));
-    return;
-  }
-  const ParamValue used = LimitToRange(ref, value);
-  PassFilter& target = param == Param::OutputHpf ? m_record.hpf : m_record.lpf;
-  target = PassFilter{used.f[kFilterType], used.f[kFilterFreq]};
-  m_sink.SendLongCommand(EncodeFilter(CommandCode(ref), target));
+  m_editor.Apply(m_editor.Change(ParamRef{param, m_channel}, FilterValue(filter)));
 }
 
 void OutEqPage::SetHpf(const PassFilter& filter) {
-  EditScope scope(m_editor);
+  EditScope scope(&m_editor);
   ApplyFilter(Param::OutputHpf, filter);
   RecomputeItemCurve(kItemHpf);
   Notify(kItemHpf, 0);
 }
 
 void OutEqPage::SetLpf(const PassFilter& filter) {
-  EditScope scope(m_editor);
+  EditScope scope(&m_editor);
   ApplyFilter(Param::OutputLpf, filter);
   RecomputeItemCurve(kItemLpf);
   Notify(kItemLpf, 0);

@@ -35,17 +35,12 @@ class OutEqPage : public PageLogic {
  public:
   using Field = EqBands::Field;
 
-  // channel 0..11; record and sink must outlive the page. Computes every curve; the record
-  // keeps whatever it holds.
-  OutEqPage(int channel, OutChannelRecord& record, CommandSink& sink);
+  // channel 0..11, whose record in the editor's setup the page edits; the editor applies every
+  // edit and must outlive the page. Computes every curve; the record keeps whatever it holds.
+  OutEqPage(int channel, SetupEditor& editor);
 
   // The widget's callbacks and the host's notification handler are set separately.
   void SetCallbacks(OutEqPageCallbacks callbacks);
-  // In a session every edit is applied by its editor; a page on its own stores and sends.
-  void SetEditor(SetupEditor* editor) {
-    m_editor = editor;
-    m_bands.SetEditor(editor);
-  }
   void SetNotifyHandler(OutEqNotifyFn notify) { m_notify = std::move(notify); }
 
   int Channel() const { return m_channel; }
@@ -111,9 +106,8 @@ class OutEqPage : public PageLogic {
   void Notify(int item, int value);
 
   int m_channel;
+  SetupEditor& m_editor;
   OutChannelRecord& m_record;
-  CommandSink& m_sink;
-  SetupEditor* m_editor = nullptr;
   OutEqPageCallbacks m_callbacks;
   OutEqNotifyFn m_notify;
   EqBands m_bands;

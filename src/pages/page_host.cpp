@@ -22,39 +22,15 @@ bool ValidOutput(int channel) {
 
 }  // namespace
 
-PageHost::PageHost(EditorState& state, CommandSink& sink) : m_state(state), m_sink(sink) {
+PageHost::PageHost(SetupEditor& editor) : m_editor(editor), m_state(editor.State()) {
   for (int c = 0; c < kOutputCount; ++c) {
-    m_outEq[c] = std::make_unique<OutEqPage>(c, m_state.outputs[c], m_sink);
+    m_outEq[c] = std::make_unique<OutEqPage>(c, m_editor);
     m_outEq[c]->SetNotifyHandler(
         [this](int channel, int item, int value) { GangNotify(channel, item, value); });
     m_pages[kOutEqSlot + c] = m_outEq[c].get();
   }
   m_visible = SubPageRef{SubPage::OutEq, 0};
   RefillCrossoverFields();
-}
-
-void PageHost::SetEditor(SetupEditor* editor) {
-  m_editor = editor;
-  for (auto& page : m_outEq) page->SetEditor(editor);
-}
-
-void PageHost::AcceptGangDialog(const GangDialogModel& dialog) {
-  if (m_editor == nullptr) {
-    dialog.Accept(m_state.ganging, m_sink);
-    return;
-  }
-  // The rows and the switch are one edit; the closing command is no parameter.
-  EditGroup group;
-  const GangingTable& table = dialog.Copy();
-  for (int r = 0; r < kGangSize; ++r) {
-    ParamValue bits;
-    bits.f[0] = table.RowBits(r);
-    group.edits.push_back(m_editor->Change(ParamRef{Param::GangRow, r}, bits));
-  }
-  group.edits.push_back(
-      m_editor->ChangeWord(ParamRef{Param::GangingEnabled}, table.enabled != 0 ? 1 : 0));
-  m_editor->Apply(group);
-  m_sink.SendLongCommand4(kGangCloseCode, 0, 0, 0, 0);
 }
 
 OutEqPage& PageHost::OutEq(int channel) {
@@ -152,8 +128,6 @@ void PageHost::RefillCrossoverFields() {
   if (m_callbacks.crossoverChanged) m_callbacks.crossoverChanged();
 }
 
-// ---- overlapping records ---------------------------------------------------------------------
-
 // ---- ganging ---------------------------------------------------------------------------------
 
 namespace {
@@ -166,22 +140,33 @@ bool KnownItem(int item) {
          (item >= kItemDelay && item <= kItemMute);
 }
 
-void CopyItem(int item, const OutChannelRecord& from, OutChannelRecord& to) {
+// Partner `to`'s part of a ganged change: what the item names, taken from `from`, stored
+// without a frame (the processor copies it itself). Nothing for items that carry nothing.
+std::optional<Edit> CopyEdit(const SetupEditor& editor, int item, const OutChannelRecord& from,
+                             int to) {
+  const OutChannelRecord& target = editor.State().outputs[static_cast<std::size_t>(to)];
+  ParamRef ref;
+  ParamValue value;
   if (item == kItemVolume) {
-    to.volume = from.volume;
-  } else if (item == kItemHpf) {
-    to.hpf.type = from.hpf.type;  // the type only: every channel keeps its own frequency
-  } else if (item == kItemLpf) {
-    to.lpf.type = from.lpf.type;
+    ref = {Param::OutputVolume, to};
+    value = WordValue(from.volume);
+  } else if (item == kItemHpf || item == kItemLpf) {
+    // The type only: every channel keeps its own frequency.
+    const bool high = item == kItemHpf;
+    ref = {high ? Param::OutputHpf : Param::OutputLpf, to};
+    value = high ? FilterValue({from.hpf.type, target.hpf.freq})
+                 : FilterValue({from.lpf.type, target.lpf.freq});
   } else if (item >= kItemBandFirst && item < kItemBandFirst + kOutputBandCount) {
     const int b = item - kItemBandFirst;
-    to.bands[b] = from.bands[b];
-  } else if (item == kItemPhase) {
-    to.phase = from.phase;
-  } else if (item == kItemMute) {
-    to.mute = from.mute;
+    ref = {Param::OutputBand, to, b};
+    value = BandValue(from.bands[static_cast<std::size_t>(b)]);
+  } else if (item == kItemPhase || item == kItemMute) {
+    ref = {item == kItemPhase ? Param::OutputPhase : Param::OutputMute, to};
+    value = WordValue(item == kItemPhase ? from.phase : from.mute);
+  } else {
+    return std::nullopt;  // 127 to 129 carry nothing
   }
-  // 127 to 129 carry nothing.
+  return editor.Change(ref, value, EditSend::None);
 }
 
 }  // namespace
@@ -197,75 +182,45 @@ void PageHost::GangNotify(int channel, int item, int value) {
   }
   const OutChannelRecord& from = m_state.outputs[channel];
   std::string status = "Output ch " + std::to_string(channel + 1);
-  // The processor copies the change to the gang itself: the partners' records follow
-  // without a frame.
-  Setup copied = m_state;
-  std::vector<int> partners;
+  EditGroup group;
   for (int j = 0; j < kOutputCount; ++j) {
     if (j == channel || !gang.Contains(j)) continue;
-    CopyItem(item, from, copied.outputs[j]);
-    partners.push_back(j);
-  }
-  if (m_editor != nullptr) {
-    EditGroup group = m_editor->EditsTo(copied);
-    for (Edit& edit : group.edits) edit.send = EditSend::None;
-    m_editor->Apply(group);
-  } else {
-    static_cast<Setup&>(m_state) = copied;
-  }
-  for (const int j : partners) {
-    m_outEq[j]->RecomputeItemCurve(item);
+    if (auto copy = CopyEdit(m_editor, item, from, j)) group.edits.push_back(*copy);
     status += "+" + std::to_string(j + 1);
+  }
+  m_editor.Apply(group);
+  for (int j = 0; j < kOutputCount; ++j) {
+    if (j != channel && gang.Contains(j)) m_outEq[j]->RecomputeItemCurve(item);
   }
   if (m_callbacks.statusText) m_callbacks.statusText(status);
 }
 
 void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {
-  EditScope scope(m_editor);
+  // Both types follow the lists, whichever filter was named; only that one is sent.
+  EditScope scope(&m_editor);
   const MainPageRecord& main = m_state.mainPage;
   const bool high = filter == CrossoverFilter::Hpf;
   if (ValidOutput(channel)) {
-    OutChannelRecord& rec = m_state.outputs[channel];
-    // Both types follow the lists, whichever filter was named; only that one is sent.
+    const OutChannelRecord& rec = m_state.outputs[channel];
     const PassFilter hpf{main.selectedHpfType, rec.hpf.freq};
     const PassFilter lpf{main.selectedLpfType, rec.lpf.freq};
-    if (m_editor != nullptr) {
-      const PassFilter& other = high ? lpf : hpf;
-      ParamValue v;
-      v.f[kFilterType] = other.type;
-      v.f[kFilterFreq] = other.freq;
-      m_editor->Apply(m_editor->Change(
-          ParamRef{high ? Param::OutputLpf : Param::OutputHpf, channel}, v, EditSend::None));
-    } else {
-      rec.hpf.type = hpf.type;
-      rec.lpf.type = lpf.type;
-    }
+    m_editor.Apply(m_editor.Change({high ? Param::OutputLpf : Param::OutputHpf, channel},
+                                   FilterValue(high ? lpf : hpf), EditSend::None));
     if (high) {
       m_outEq[channel]->SetHpf(hpf);
     } else {
       m_outEq[channel]->SetLpf(lpf);
     }
   } else if (channel == kMicSelected) {
-    MicRecord& mic = m_state.mic;
-    if (m_editor != nullptr) {
-      // Both types follow the lists; only the named filter is sent.
-      EditGroup group;
-      for (const bool h : {true, false}) {
-        const PassFilter& f = h ? mic.hpf : mic.lpf;
-        ParamValue v;
-        v.f[kFilterType] = h ? main.selectedHpfType : main.selectedLpfType;
-        v.f[kFilterFreq] = f.freq;
-        group.edits.push_back(m_editor->Change(ParamRef{h ? Param::MicHpf : Param::MicLpf}, v,
-                                               h == high ? EditSend::Queue : EditSend::None));
-      }
-      m_editor->Apply(group);
-    } else {
-      mic.hpf.type = main.selectedHpfType;
-      mic.lpf.type = main.selectedLpfType;
-      const PassFilter& f = high ? mic.hpf : mic.lpf;
-      m_sink.SendLongCommand4(CommandCode(high ? Param::MicHpf : Param::MicLpf), f.type, f.freq,
-                              0, 0);
+    const MicRecord& mic = m_state.mic;
+    EditGroup group;
+    for (const bool h : {true, false}) {
+      const PassFilter f{h ? main.selectedHpfType : main.selectedLpfType,
+                         h ? mic.hpf.freq : mic.lpf.freq};
+      group.edits.push_back(m_editor.Change({h ? Param::MicHpf : Param::MicLpf}, FilterValue(f),
+                                            h == high ? EditSend::Queue : EditSend::None));
     }
+    m_editor.Apply(group);
     if (PageLogic* page = Page(PageKind::Mic, 0))
       page->RecomputeItemCurve(high ? kItemHpf : kItemLpf);
   }

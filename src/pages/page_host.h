@@ -51,18 +51,16 @@ class PageHost {
  public:
   static constexpr int kPageSlotCount = 4 + 2 * kOutputCount;
 
-  // Both references must outlive the host. Creates the twelve output EQ pages, shows
-  // channel 1's and distributes the records.
-  PageHost(EditorState& state, CommandSink& sink);
+  // The editor (and its state) must outlive the host; every edit of the host and its pages is
+  // applied by it. Creates the twelve output EQ pages and shows channel 1's.
+  explicit PageHost(SetupEditor& editor);
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;
 
   void SetCallbacks(PageHostCallbacks callbacks) { m_callbacks = std::move(callbacks); }
-  // In a session the host's edits and its output pages' go through the session's editor.
-  void SetEditor(SetupEditor* editor);
 
   EditorState& State() { return m_state; }
-  CommandSink& Sink() { return m_sink; }
+  SetupEditor& Editor() { return m_editor; }
   OutEqPage& OutEq(int channel);  // channel clamped into 0..11
 
   // Pages built later (main page, matrix pages, microphone, echo, reverb). The host does not
@@ -94,7 +92,7 @@ class PageHost {
   static const std::array<PageSlot, kPageSlotCount>& SyncRefreshOrder();
 
   GangDialogModel OpenGangDialog() const { return GangDialogModel(m_state.ganging); }
-  void AcceptGangDialog(const GangDialogModel& dialog);
+  void AcceptGangDialog(const GangDialogModel& dialog) { dialog.Accept(m_editor); }
   // Source of the channel copy dialog: the selected output, channel 1 for the microphone.
   int CopySourceChannel() const;
 
@@ -102,9 +100,8 @@ class PageHost {
   static int SlotIndex(PageKind kind, int channel);
   void RefreshPage(PageLogic* page);
 
+  SetupEditor& m_editor;
   EditorState& m_state;
-  CommandSink& m_sink;
-  SetupEditor* m_editor = nullptr;
   PageHostCallbacks m_callbacks;
   std::array<std::unique_ptr<OutEqPage>, kOutputCount> m_outEq;
   std::array<PageLogic*, kPageSlotCount> m_pages{};

@@ -76,6 +76,10 @@ class SetupEditor : public QObject {
   // The last group applied, with the values each edit actually replaced and stored.
   const EditGroup& LastGroup() const { return m_last; }
 
+  // A frame that sets no parameter (closing a dialog, a memory command), queued behind the
+  // edits so it leaves in the order the user acted.
+  void SendCommand(const LongCommand& frame) { m_sink.SendLongCommand(frame); }
+
   // The edits that turn the working setup into `target`, in map order (parameters without a
   // command are stored but not sent).
   EditGroup EditsTo(const Setup& target) const;

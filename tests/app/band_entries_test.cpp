@@ -48,24 +48,28 @@ struct BandPage {
 
 struct OutEqPageUnderTest : BandPage {
   explicit OutEqPageUnderTest(RecordingSink& sink)
-      : page(0, record, sink), dlg(std::make_unique<CEFOutDlg>(page)) {}
+      : editor(state, sink), page(0, editor), dlg(std::make_unique<CEFOutDlg>(page)) {}
   ~OutEqPageUnderTest() override { dlg.reset(); }
   CEqBandColumns* Columns() override { return dlg->Columns(); }
-  PeqBand& Band(int band) override { return record.bands[static_cast<std::size_t>(band)]; }
+  PeqBand& Band(int band) override {
+    return state.outputs[0].bands[static_cast<std::size_t>(band)];
+  }
   QWidget* Widget() override { return dlg.get(); }
-  OutChannelRecord record;
+  EditorState state;
+  SetupEditor editor;
   OutEqPage page;
   std::unique_ptr<CEFOutDlg> dlg;
 };
 
 struct MicPageUnderTest : BandPage {
   explicit MicPageUnderTest(RecordingSink& sink)
-      : page(state, sink), dlg(std::make_unique<CMicDlg>(page)) {}
+      : editor(state, sink), page(editor), dlg(std::make_unique<CMicDlg>(page)) {}
   ~MicPageUnderTest() override { dlg.reset(); }
   CEqBandColumns* Columns() override { return dlg->Columns(); }
   PeqBand& Band(int band) override { return state.mic.bands[static_cast<std::size_t>(band)]; }
   QWidget* Widget() override { return dlg.get(); }
   EditorState state;
+  SetupEditor editor;
   MicPage page;
   std::unique_ptr<CMicDlg> dlg;
 };
@@ -138,8 +142,9 @@ TEST_F(BandEntriesTest, InvalidBandEntryAppliesItsFallBackOnlyOnceTheBoxIsClosed
 }
 
 TEST_F(BandEntriesTest, InvalidEffectParameterSendsZeroOnlyOnceTheBoxIsClosed) {
-  EchoRecord record;
-  EchoPage page(record, sink);
+  EditorState state;
+  SetupEditor editor(state, sink);
+  EchoPage page(editor);
   CDlyDlg dlg(page);
   Show(&dlg);
   // A parameter that does not sit at 0, so the fall-back is seen.
@@ -204,12 +209,12 @@ TEST_F(BandEntriesTest, FaderOfAFlatBandIsDisabledAndSendsNothing) {
 // Escape.
 TEST_F(BandEntriesTest, EntriesLeftAsTheyWereSendNothing) {
   auto& page = Open<OutEqPageUnderTest>();
-  page.record.bands[0].q = 104;
-  page.record.bands[1].type = kLosh;
-  page.record.bands[1].gain = 300;
+  page.state.outputs[0].bands[0].q = 104;
+  page.state.outputs[0].bands[1].type = kLosh;
+  page.state.outputs[0].bands[1].gain = 300;
   page.page.RefreshControls();
   CEqBandColumns* columns = page.Columns();
-  const OutChannelRecord before = page.record;
+  const OutChannelRecord before = page.state.outputs[0];
 
   const struct {
     const char* name;
@@ -237,7 +242,7 @@ TEST_F(BandEntriesTest, EntriesLeftAsTheyWereSendNothing) {
     QApplication::sendPostedEvents();
     EXPECT_TRUE(sink.frames.empty());
     EXPECT_EQ(c.entry->text(), shown);
-    EXPECT_TRUE(page.record == before);
+    EXPECT_TRUE(page.state.outputs[0] == before);
   }
   EXPECT_TRUE(messages.shown.empty());
 }

@@ -21,9 +21,11 @@ class GangDlgTest : public ::testing::Test {
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   void ClickCell(int gang, int channel) { Click(dialog.Cell(gang, channel)); }
 
-  GangingTable table;  // identity, ganging off
+  EditorState state;
+  GangingTable& table = state.ganging;  // identity, ganging off
   RecordingSink sink;
-  CVL12OutGangDlg dialog{table, sink};
+  SetupEditor editor{state, sink};
+  CVL12OutGangDlg dialog{editor};
 };
 
 TEST_F(GangDlgTest, ClickedCellsAndToggleGoOutOnOkAsQueuedRows) {
@@ -78,12 +80,14 @@ TEST(GangDlgLeave, QuitAndCloseSendNothingAndKeepTheTable) {
       [](CVL12OutGangDlg& d) -> QAbstractButton* { return d.TitleStrip()->CloseButton(); },
   };
   for (const auto& way : ways) {
-    GangingTable table;
+    EditorState state;
+    GangingTable& table = state.ganging;
     table.cells[0][3] = 1;
     table.cells[3][3] = 0;
     const GangingTable before = table;
     RecordingSink sink;
-    CVL12OutGangDlg dialog(table, sink);
+    SetupEditor editor(state, sink);
+    CVL12OutGangDlg dialog(editor);
     EXPECT_TRUE(dialog.Cell(0, 3)->IsMember());  // shows the table it was opened with
     QTest::mouseClick(dialog.Cell(4, 0), Qt::LeftButton);
     QTest::mouseClick(dialog.AllowToggle(), Qt::LeftButton);

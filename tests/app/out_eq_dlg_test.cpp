@@ -37,7 +37,8 @@ class OutEqDlgTest : public ::testing::Test {
  protected:
   void Open(int channel) {
     dlg.reset();  // the widget goes before its page logic
-    page = std::make_unique<OutEqPage>(channel, record, sink);
+    m_channel = channel;
+    page = std::make_unique<OutEqPage>(channel, editor);
     page->SetNotifyHandler([this](int c, int item, int value) {
       notifications.push_back({c, item, value});
     });
@@ -70,8 +71,13 @@ class OutEqDlgTest : public ::testing::Test {
     return dlg->BandLabel(band)->palette().color(QPalette::WindowText);
   }
 
-  OutChannelRecord record;
+  // The record of the channel last opened (channel 1 before any).
+  OutChannelRecord& Record() { return state.outputs[static_cast<std::size_t>(m_channel)]; }
+
+  EditorState state;
   RecordingSink sink;
+  SetupEditor editor{state, sink};
+  int m_channel = 0;
   std::vector<Notification> notifications;
   std::unique_ptr<OutEqPage> page;
   std::unique_ptr<CEFOutDlg> dlg;
@@ -91,7 +97,7 @@ TEST_F(OutEqDlgTest, TypedFrequencyGoesOutWhenTheEntryIsLeft) {
   };
   for (const FreqCase& c : cases) {
     SCOPED_TRACE(c.typed);
-    record = OutChannelRecord();
+    state = EditorState();
     sink.Clear();
     notifications.clear();
     Open(c.channel);
@@ -107,7 +113,7 @@ TEST_F(OutEqDlgTest, TypedFrequencyGoesOutWhenTheEntryIsLeft) {
     EXPECT_EQ(f.word2, 38);
     EXPECT_EQ(f.word3, 120);
     EXPECT_EQ(f.word4, c.index);
-    EXPECT_EQ(record.bands[c.band].freq, c.index);
+    EXPECT_EQ(Record().bands[c.band].freq, c.index);
     EXPECT_EQ(dlg->FreqEntry(c.band)->text(), QString::fromLatin1(c.shown));
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_EQ(notifications[0].item, 115 + c.band);
@@ -124,8 +130,8 @@ TEST_F(OutEqDlgTest, TypedFrequencyGoesOutWhenTheEntryIsLeft) {
 }
 
 TEST_F(OutEqDlgTest, TypeListChangeSendsTheBandWithTheTypeRules) {
-  record.bands[2].q = 50;
-  record.bands[2].gain = 40;
+  Record().bands[2].q = 50;
+  Record().bands[2].gain = 40;
   Open(0);
   CColorComboBox* list = dlg->TypeList(2);
   list->setFocus();
@@ -162,7 +168,7 @@ TEST_F(OutEqDlgTest, SliderSetsTheGain) {
   EXPECT_EQ(sink.frames[0].code, 545 + 16 * 4);
   EXPECT_EQ(sink.frames[0].word3, 121);
   EXPECT_EQ(sink.frames[1].word3, 240);
-  EXPECT_EQ(record.bands[4].gain, 240);
+  EXPECT_EQ(Record().bands[4].gain, 240);
   EXPECT_EQ(dlg->GainEntry(4)->text(), "12.0");
   EXPECT_EQ(page->CurrentBand(), 4);
 }
@@ -183,7 +189,7 @@ TEST_F(OutEqDlgTest, PlotDragSendsTheBandAndUpdatesItsColumn) {
     EXPECT_EQ(f.word3, 176);  // 20 pixels x 2.8 above 0 dB: +5.6 dB
     EXPECT_EQ(f.word4, 300);
   }
-  EXPECT_EQ(record.bands[2].freq, 300);
+  EXPECT_EQ(Record().bands[2].freq, 300);
   EXPECT_EQ(dlg->GainEntry(2)->text(), "5.6");
   EXPECT_EQ(dlg->FreqEntry(2)->text(), QString::fromStdString(FormatFreq(300)));
   EXPECT_EQ(dlg->GainSlider(2)->GetPos(), 240 - 176);
@@ -215,21 +221,21 @@ TEST_F(OutEqDlgTest, EachChangeIsDesignedOnceForPageAndPlot) {
   EXPECT_EQ(designed(), 1) << "drag step";
   QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, h + QPoint(9, -10));
   EXPECT_EQ(designed(), 0) << "release";
-  EXPECT_EQ(record.bands[3].freq, 476);
+  EXPECT_EQ(Record().bands[3].freq, 476);
 
   // The host's refresh and a ganged filter change.
   page->RefreshControls();
   page->RecomputeCurves();
   EXPECT_EQ(designed(), 0) << "refresh of an unchanged record";
-  record.hpf = PassFilter{3, 200};
+  Record().hpf = PassFilter{3, 200};
   page->RecomputeItemCurve(113);
   EXPECT_EQ(designed(), 1) << "filter";
   EXPECT_LT(plot->TotalCurve()[80], -10.0);
 }
 
 TEST_F(OutEqDlgTest, ResetButtonSendsEveryBandAndRedraws) {
-  record.bands[0] = PeqBand{0, kHish, 10, 500, 200};
-  record.bands[11].gain = 10;
+  Record().bands[0] = PeqBand{0, kHish, 10, 500, 200};
+  Record().bands[11].gain = 10;
   Open(0);
   QTest::mouseClick(dlg->ResetButton(), Qt::LeftButton);
 
@@ -273,9 +279,9 @@ TEST_F(OutEqDlgTest, EnterOnATypeListMovesTheFocusOn) {
 
 TEST_F(OutEqDlgTest, RedrawsWhenTheLogicRefreshes) {
   Open(1);
-  // What the host does after copying a ganged band or a sync wrote the record.
-  record.bands[5] = PeqBand{1, kNoch, 60, 600, 120};
-  record.hpf = PassFilter{3, 200};
+  // What the host does after copying a ganged band or a sync wrote the Record().
+  Record().bands[5] = PeqBand{1, kNoch, 60, 600, 120};
+  Record().hpf = PassFilter{3, 200};
   page->RefreshControls();
   page->RecomputeCurves();
   EXPECT_EQ(dlg->TypeList(5)->currentIndex(), kNoch);
@@ -291,7 +297,7 @@ TEST_F(OutEqDlgTest, ReplacedWidgetLeavesItsSuccessorBound) {
   Open(0);
   auto successor = std::make_unique<CEFOutDlg>(*page);
   dlg.reset();  // the first widget goes after the second took the page
-  record.bands[1].freq = 400;
+  Record().bands[1].freq = 400;
   page->RefreshControls();
   EXPECT_EQ(successor->FreqEntry(1)->text(), QString::fromStdString(FormatFreq(400)));
   successor.reset();
@@ -322,9 +328,10 @@ TEST_F(OutEqDlgTest, DestroyedWithAnEditInAnEntrySendsNothing) {
 }
 
 TEST(OutEqDlgTitle, FollowsTheInterfaceLanguage) {
-  OutChannelRecord record;
+  EditorState state;
   RecordingSink sink;
-  OutEqPage page(2, record, sink);
+  SetupEditor editor(state, sink);
+  OutEqPage page(2, editor);
   const int before = InterfaceLanguage();
   SetInterfaceLanguage(kLcidEnglishUs);
   CEFOutDlg dlg(page);

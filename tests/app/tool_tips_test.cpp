@@ -138,8 +138,7 @@ TEST_F(ToolTipsTest, EveryControlOfTheWindowAndItsPages) {
 TEST_F(ToolTipsTest, EveryControlOfTheDialogs) {
   auto* child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
   CMainFrame frame(child);
-  GangingTable table;
-  CVL12OutGangDlg gang(table, sink);
+  CVL12OutGangDlg gang(child->Session().Editor());
   ExpectTipsInBothLanguages(&gang);
   CQN12ChCopyDlg copy(child->Session(), 0);
   ExpectTipsInBothLanguages(&copy);

@@ -26,7 +26,7 @@ std::vector<SentFrame> RunSequence(const PacedSequence& seq, VirtualClock& clock
 
 class EchoPageTest : public ::testing::Test {
  protected:
-  EchoPageTest() : page(record, sink) {
+  EchoPageTest() : page(editor) {
     EffectPageCallbacks cb;
     cb.paramChanged = [this](int index) { changedParams.push_back(index); };
     cb.lpfChanged = [this] { ++lpfNotices; };
@@ -35,7 +35,9 @@ class EchoPageTest : public ::testing::Test {
 
   VirtualClock clock;
   RecordingSink sink{&clock};
-  EchoRecord record;
+  EditorState state;
+  EchoRecord& record = state.echo;
+  SetupEditor editor{state, sink};
   EchoPage page;
   std::vector<int> changedParams;
   int lpfNotices = 0;
@@ -166,11 +168,13 @@ TEST_F(EchoPageTest, SendAllSendsEachSideWithItsOwnValues) {
 
 class ReverbPageTest : public ::testing::Test {
  protected:
-  ReverbPageTest() : page(record, sink) {}
+  ReverbPageTest() : page(editor) {}
 
   VirtualClock clock;
   RecordingSink sink{&clock};
-  ReverbRecord record;
+  EditorState state;
+  ReverbRecord& record = state.reverb;
+  SetupEditor editor{state, sink};
   ReverbPage page;
 };
 

@@ -14,7 +14,7 @@ using test::RecordingSink;
 // The microphone's eleven bands: codes from a list, not a stride.
 class MicBandsTest : public ::testing::Test {
  protected:
-  MicBandsTest() : bands(Config(), records.data(), sink) {
+  MicBandsTest() : bands(Config(), editor) {
     bands.SetCallbacks({nullptr, nullptr, nullptr, [this](int b) { changed.push_back(b); }});
   }
 
@@ -27,8 +27,10 @@ class MicBandsTest : public ::testing::Test {
     return c;
   }
 
-  std::array<PeqBand, kMicBandCount> records{};
+  EditorState state;
+  std::array<PeqBand, kMicBandCount>& records = state.mic.bands;
   RecordingSink sink;
+  SetupEditor editor{state, sink};
   EqBands bands;
   std::vector<int> changed;
 };

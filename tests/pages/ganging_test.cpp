@@ -70,8 +70,10 @@ TEST(GangResolution, FollowsTheCommonRules) {
 
 class GangDialogTest : public ::testing::Test {
  protected:
-  GangingTable host;  // the page host's table and enabled state
+  EditorState state;
+  GangingTable& host = state.ganging;  // the page host's table and enabled state
   RecordingSink sink;
+  SetupEditor editor{state, sink};
 };
 
 TEST_F(GangDialogTest, ClicksBuildAndDissolveGangs) {
@@ -132,7 +134,7 @@ TEST_F(GangDialogTest, OkWritesBackAndQueuesRowsThenEnabledThenClose) {
   dialog.Click(0, 5);
   dialog.ToggleEnabled();
   EXPECT_TRUE(dialog.Enabled());
-  dialog.Accept(host, sink);
+  dialog.Accept(editor);
 
   EXPECT_EQ(host.enabled, 1);
   EXPECT_EQ(host.cells, dialog.Copy().cells);
@@ -162,7 +164,7 @@ TEST_F(GangDialogTest, ResetThenOkSendsTheIdentityAndKeepsTheEnabledState) {
   GangDialogModel dialog(host);
   dialog.Reset();
   EXPECT_TRUE(dialog.Enabled());
-  dialog.Accept(host, sink);
+  dialog.Accept(editor);
   EXPECT_EQ(Rows(host), IdentityRows());
   ASSERT_EQ(sink.frames.size(), 14u);
   for (int r = 0; r < kGangSize; ++r) EXPECT_EQ(sink.frames[r].word2, Bit(r));
@@ -185,7 +187,7 @@ TEST_F(GangDialogTest, OddEnabledWordFromTheProcessorIsSentAsZeroOrOne) {
   host.enabled = 5;
   GangDialogModel dialog(host);
   EXPECT_TRUE(dialog.Enabled());
-  dialog.Accept(host, sink);
+  dialog.Accept(editor);
   EXPECT_EQ(host.enabled, 1);
   EXPECT_EQ(sink.frames[12].word1, 1);
 }

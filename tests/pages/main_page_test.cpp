@@ -57,8 +57,8 @@ class MainPageTest : public ::testing::Test {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink{&clock};
-  PageHost host{state, sink};
   SetupEditor editor{state, sink};
+  PageHost host{editor};
   MainPage page{editor};
   QTemporaryDir dir;
   std::vector<std::string> log;

@@ -154,8 +154,8 @@ TEST(MatrixPageHost, PagesShowWhatASyncReportedAndAnExportFindsTheirEdits) {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink(&clock);
-  PageHost host(state, sink);
   SetupEditor editor(state, sink);
+  PageHost host(editor);
   MatrixPage page(4, editor);
   ASSERT_TRUE(host.RegisterPage(PageKind::Matrix, 4, &page));
 

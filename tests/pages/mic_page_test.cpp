@@ -15,7 +15,7 @@ using test::SentFrame;
 
 class MicPageTest : public ::testing::Test {
  protected:
-  MicPageTest() : page(state, sink) {
+  MicPageTest() : page(editor) {
     EqBandsCallbacks cb;
     cb.curvesChanged = [this] { ++curveNotices; };
     page.SetCallbacks(cb);
@@ -24,6 +24,7 @@ class MicPageTest : public ::testing::Test {
   VirtualClock clock;
   RecordingSink sink{&clock};
   EditorState state;
+  SetupEditor editor{state, sink};
   MicPage page;
   int curveNotices = 0;
 };

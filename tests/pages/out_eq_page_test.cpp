@@ -27,7 +27,7 @@ struct Notification {
 // One page on a fresh channel record, with every callback logged in call order.
 class OutEqPageTest : public ::testing::Test {
  protected:
-  explicit OutEqPageTest(int channel = 0) : page(channel, record, sink) {
+  explicit OutEqPageTest(int channel = 0) : record(state.outputs[channel]), page(channel, editor) {
     OutEqPageCallbacks cb;
     cb.textsChanged = [this](int band) { log.push_back("texts " + std::to_string(band)); };
     cb.bandSelected = [this](int band) { log.push_back("select " + std::to_string(band)); };
@@ -53,7 +53,9 @@ class OutEqPageTest : public ::testing::Test {
 
   VirtualClock clock;
   RecordingSink sink{&clock};
-  OutChannelRecord record;
+  EditorState state;
+  OutChannelRecord& record;
+  SetupEditor editor{state, sink};
   OutEqPage page;
   std::vector<Notification> notes;
   std::vector<std::string> log;

@@ -84,8 +84,8 @@ class OutputStripsTest : public ::testing::Test {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink{&clock};
-  PageHost host{state, sink};
   SetupEditor editor{state, sink};
+  PageHost host{editor};
   OutputStrips strips{editor};
   std::vector<std::string> messages;
   int pushes = 0;

@@ -59,7 +59,8 @@ class PageHostTest : public ::testing::Test {
   EditorState state;
   VirtualClock clock;
   RecordingSink sink{&clock};
-  PageHost host{state, sink};
+  SetupEditor editor{state, sink};
+  PageHost host{editor};
   std::vector<std::string> status;
   std::vector<std::string> messages;
   int subPageChanges = 0;
