@@ -45,11 +45,6 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   connect(&m_link, &DeviceLink::syncFinished, this, &EditorSession::OnSyncFinished);
   connect(&m_link, &DeviceLink::loginRequired, this, &EditorSession::loginRequested);
   connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
-  // Every page showing an edited value follows it, whichever page or task made the edit.
-  connect(&m_editor, &SetupEditor::parametersChanged, this,
-          [this](const std::vector<ParamRef>& refs) {
-            for (const ParamRef& ref : refs) OnParameterReported(ref);
-          });
 }
 
 EditorSession::~EditorSession() {

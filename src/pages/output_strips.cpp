@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/ganging.h"
 
@@ -153,7 +154,14 @@ void OutputStrips::StepLpfFreq(int step) {
   ApplyFilterFreq(CrossoverFilter::Lpf, AddLimited(freq, amount, kMainLpfFreqMin, kMainLpfFreqMax));
 }
 
+void OutputStrips::StoreFilterFreq(const ParamRef& ref, int freq) {
+  // The crossover that follows sends the filter, its type taken from the column.
+  const PassFilter& now = *FilterField(m_state, ref);
+  m_editor.Apply(m_editor.Change(ref, FilterValue({now.type, freq}), EditSend::None));
+}
+
 bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
+  EditScope scope(&m_editor);
   const bool high = filter == CrossoverFilter::Hpf;
   MainPageRecord& main = m_state.mainPage;
   int32_t& selected = high ? main.selectedHpfFreq : main.selectedLpfFreq;
@@ -164,8 +172,7 @@ bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
   } else if (s == kMicSelected) {
     // The microphone has no gang: its own filter takes the frequency and is sent, as its type
     // list already does.
-    PassFilter& f = high ? m_state.mic.hpf : m_state.mic.lpf;
-    f.freq = index;
+    StoreFilterFreq({high ? Param::MicHpf : Param::MicLpf}, index);
     selected = index;
     ApplyCrossover(filter, s);
   } else {
@@ -205,7 +212,7 @@ bool OutputStrips::ApplyToGang(int c, int item, int amount) {
 void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame,
                                   EditGroup& group) {
   if (!ValidChannel(j)) return;
-  OutChannelRecord& out = m_state.outputs[j];
+  const OutChannelRecord& out = m_state.outputs[j];
   switch (item) {
     case kItemVolume:
       group.edits.push_back(m_editor.ChangeWord(
@@ -213,11 +220,13 @@ void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame,
           AddLimited(out.volume, amount, kOutputVolumeMin, kOutputVolumeMax)));
       break;
     case kItemHpf:
-      out.hpf.freq = AddLimited(out.hpf.freq, amount, kMainHpfFreqMin, kMainHpfFreqMax);
+      StoreFilterFreq({Param::OutputHpf, j},
+                      AddLimited(out.hpf.freq, amount, kMainHpfFreqMin, kMainHpfFreqMax));
       ApplyCrossover(CrossoverFilter::Hpf, j);
       break;
     case kItemLpf:
-      out.lpf.freq = AddLimited(out.lpf.freq, amount, kMainLpfFreqMin, kMainLpfFreqMax);
+      StoreFilterFreq({Param::OutputLpf, j},
+                      AddLimited(out.lpf.freq, amount, kMainLpfFreqMin, kMainLpfFreqMax));
       ApplyCrossover(CrossoverFilter::Lpf, j);
       break;
     case kItemDelay:

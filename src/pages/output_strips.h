@@ -119,6 +119,8 @@ class OutputStrips {
   // the gang refused it.
   bool ApplyFilterFreq(CrossoverFilter filter, int index);
 
+  // A filter's new frequency, stored; the crossover sends it.
+  void StoreFilterFreq(const ParamRef& ref, int freq);
   // Adds channel j's edit of the item to the group; filter items are applied at once through
   // the crossover (their type follows the column).
   void ApplyToChannel(int j, int item, int amount, bool sendsFrame, EditGroup& group);

@@ -241,8 +241,11 @@ TEST_F(SetupDocumentTest, APlotProposalIsAnEditAndARepeatedOneSendsNothing) {
   PeqBand proposed = session.State().outputs[2].bands[3];
   proposed.gain = proposed.gain == 200 ? 190 : 200;
   proposed.freq = 400;
-  session.OutEq(2).Bands().OnPlotBandProposed(3, proposed);
-  session.OutEq(2).Bands().OnPlotBandProposed(3, proposed);
+  // As the plot does per drag step: propose, then ask for the band's texts.
+  for (int step = 0; step < 2; ++step) {
+    session.OutEq(2).Bands().OnPlotBandProposed(3, proposed);
+    session.OutEq(2).Bands().RefreshBand(3);
+  }
   Settle();
   EXPECT_EQ(processor.CommandCount(code) - sentBefore, 1);
   ASSERT_FALSE(groups.empty());
