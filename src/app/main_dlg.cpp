@@ -670,7 +670,7 @@ void CMainDlg::ImportEffectFile() {
     }
     if (!result.limited.empty()) {
       if (!report->isEmpty()) report->append(QStringLiteral("\n\n"));
-      report->append(LimitedValuesText(result.path, result.limited));
+      report->append(QString::fromStdString(LimitedKeysText(result.path, result.limited, chinese)));
     }
   } else {
     Messages().ShowMessage(
@@ -681,33 +681,6 @@ void CMainDlg::ImportEffectFile() {
                       QString::fromStdString(result.Message(false)) +
                       QStringLiteral("\nNothing was imported; the processor keeps its setup."));
   }
-}
-
-QString CMainDlg::LimitedValuesText(const std::string& path,
-                                    const std::vector<LimitedKey>& limited) const {
-  constexpr std::size_t kListed = 20;
-  const bool chinese = IsChineseInterface();
-  QString text = (chinese ? QString::fromUtf8("参数文件中以下数值超出范围, 已按范围限制后发送:\n")
-                          : QStringLiteral("These values of the effect file were outside their "
-                                           "ranges; the nearest allowed values were sent:\n")) +
-                 QString::fromStdString(path) + QStringLiteral("\n");
-  for (std::size_t i = 0; i < limited.size() && i < kListed; ++i) {
-    const LimitedKey& l = limited[i];
-    text += chinese ? QString::fromUtf8("%1 = %2, 使用 %3\n")
-                          .arg(QString::fromStdString(l.key))
-                          .arg(l.inFile)
-                          .arg(l.used)
-                    : QStringLiteral("%1 = %2, %3 used\n")
-                          .arg(QString::fromStdString(l.key))
-                          .arg(l.inFile)
-                          .arg(l.used);
-  }
-  if (limited.size() > kListed) {
-    const auto more = static_cast<qulonglong>(limited.size() - kListed);
-    text += chinese ? QString::fromUtf8("另有 %1 项").arg(more)
-                    : QStringLiteral("and %1 more").arg(more);
-  }
-  return text.trimmed();
 }
 
 void CMainDlg::ExportEffectFile() {

@@ -151,7 +151,6 @@ class CMainDlg : public QObject {
   bool ConfirmFactoryReset();
   QString ChooseEffectFile(bool save);
   void ImportEffectFile();
-  QString LimitedValuesText(const std::string& path, const std::vector<LimitedKey>& limited) const;
   void ExportEffectFile();
   void ShowAbout();
 

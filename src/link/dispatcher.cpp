@@ -103,27 +103,11 @@ void Dispatcher::FollowReported() {
   const Setup& processor = m_state.processor;
   const int layouts = ReplyLayoutCount();
   if (m_reportedCount == layouts && m_reportedRows == (1 << kGangSize) - 1) {
-    // A whole sync: one copy, keeping what no reply carries.
-    std::array<std::pair<int32_t, std::array<int32_t, kInputFlagCount>>, kOutputCount> spare;
-    std::array<std::array<int32_t, kInputFlagCount>, kOutputCount> flags2;
-    for (int c = 0; c < kOutputCount; ++c) {
-      spare[c] = {working.outputs[c].mixFirstGroupSpare, working.outputs[c].inputFlags};
-      flags2[c] = working.outputs[c].inputFlags2;
-    }
-    const auto sourcePhases = working.inputGain.phase;
-    const int32_t micPhase = working.mic.phase;
-    const PassFilter echoHpf = working.echo.hpf;
-    const PassFilter reverbHpf = working.reverb.hpf;
+    // A whole sync: one copy; what no reply carries stays as it was.
+    const Setup kept = working;
     working = processor;
-    for (int c = 0; c < kOutputCount; ++c) {
-      working.outputs[c].mixFirstGroupSpare = spare[c].first;
-      working.outputs[c].inputFlags = spare[c].second;
-      working.outputs[c].inputFlags2 = flags2[c];
-    }
-    working.inputGain.phase = sourcePhases;
-    working.mic.phase = micPhase;
-    working.echo.hpf = echoHpf;
-    working.reverb.hpf = reverbHpf;
+    for (const ParamRef& ref : UnreportedParams()) SetParam(working, ref, GetParam(kept, ref));
+    CopyFileOnlyFields(kept, working);
   } else {
     for (int i = 0; i < layouts; ++i) {
       if (m_reported[static_cast<std::size_t>(i)] == 0) continue;

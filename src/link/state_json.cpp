@@ -36,7 +36,7 @@ Place PlaceOf(const ParamRef& ref) {
   }
   if (info.kind == ParamKind::Mix) {
     // Both mix groups share one array in MixInput order; `index` is the group's first input.
-    p.index = MixGroupFirstInput(ref.param == Param::OutputMixFirst ? 0 : 1);
+    p.index = MixGroupFirstInput(MixGroupOfParam(ref.param));
     p.size = kMixGainCount;
   } else if (count > 1 && !ownKey) {
     p.index = instance;

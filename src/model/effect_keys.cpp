@@ -1,8 +1,10 @@
 #include "model/effect_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "model/setup.h"
 #include "model/state_fields.h"
 
 namespace vemora {
@@ -191,6 +193,50 @@ std::vector<EffectFileKey> BuildKeys() {
 const std::vector<EffectFileKey>& EffectFileKeys() {
   static const std::vector<EffectFileKey> keys = BuildKeys();
   return keys;
+}
+
+const std::vector<ParamRef>& FiledParams() {
+  static const std::vector<ParamRef> filed = [] {
+    std::vector<ParamRef> refs;
+    for (const EffectFileKey& key : EffectFileKeys()) {
+      if (KeyValueField(key) < 0) continue;
+      if (std::find(refs.begin(), refs.end(), key.param) == refs.end()) refs.push_back(key.param);
+    }
+    return refs;
+  }();
+  return filed;
+}
+
+bool IsFiled(const ParamRef& ref) {
+  const auto& filed = FiledParams();
+  return std::find(filed.begin(), filed.end(), ref) != filed.end();
+}
+
+int KeyValueField(const EffectFileKey& key) {
+  switch (key.field) {
+    case FileField::Value:
+      return 0;
+    case FileField::BandEnable:
+      return kBandEnable;
+    case FileField::BandType:
+      return kBandType;
+    case FileField::BandQ:
+      return kBandQ;
+    case FileField::BandFreq:
+      return kBandFreq;
+    case FileField::BandGain:
+      return kBandGain;
+    case FileField::FilterType:
+      return kFilterType;
+    case FileField::FilterFreq:
+      return kFilterFreq;
+    case FileField::MixGain:
+      return key.index - MixGroupFirstInput(MixGroupOf(key.index));
+    case FileField::MixSpare:
+    case FileField::InputFlag:
+      return -1;
+  }
+  return -1;
 }
 
 int32_t* EffectKeyField(Setup& state, const EffectFileKey& key) {

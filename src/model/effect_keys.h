@@ -44,6 +44,12 @@ struct EffectFileKey {
 
 // Every key in writing order: input gain, microphone, echo, reverb, outputs 1..12.
 const std::vector<EffectFileKey>& EffectFileKeys();
+// The parameters the keys file, each once, in the order of their first key.
+const std::vector<ParamRef>& FiledParams();
+bool IsFiled(const ParamRef& ref);
+// The field of the parameter's value a key holds; -1 for keys that file no parameter field
+// (the mix spare slot, the input flags).
+int KeyValueField(const EffectFileKey& key);
 // The record field a key reads into and writes from.
 int32_t* EffectKeyField(Setup& state, const EffectFileKey& key);
 

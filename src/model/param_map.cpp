@@ -399,6 +399,14 @@ int MixGroupOf(int input) {
   return input < kMixFirstGroupCount ? 0 : 1;
 }
 
+int MixGroupOfParam(Param param) {
+  return param == Param::OutputMixFirst ? 0 : 1;
+}
+
+int MixGroupSize(int group) {
+  return group == 0 ? kMixFirstGroupCount : kMixGainCount - kMixFirstGroupCount;
+}
+
 int MixGroupFirstInput(int group) {
   return group == 0 ? kMixFL : kMixAux1;
 }

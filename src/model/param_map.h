@@ -280,6 +280,8 @@ void DecodeFilter(const LongCommand& frame, PassFilter& filter);
 // extra, Aux8 in flag). Each gain is cut to its low byte.
 constexpr int kMixGroupCount = 2;
 int MixGroupOf(int input);  // 0 or 1 for input 0..18
+int MixGroupOfParam(Param param);  // 0 for OutputMixFirst, else 1
+int MixGroupSize(int group);       // 9 or 10 gains
 int MixGroupFirstInput(int group);
 LongCommand EncodeMix(int code, int group, const std::array<int32_t, kMixGainCount>& mix);
 void DecodeMix(const LongCommand& frame, int group, std::array<int32_t, kMixGainCount>& mix);

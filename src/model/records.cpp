@@ -56,6 +56,14 @@ void InitReverbRecord(ReverbRecord& record) {
   record = ReverbRecord();
 }
 
+void CopyFileOnlyFields(const Setup& from, Setup& to) {
+  for (int c = 0; c < kOutputCount; ++c) {
+    to.outputs[c].mixFirstGroupSpare = from.outputs[c].mixFirstGroupSpare;
+    to.outputs[c].inputFlags = from.outputs[c].inputFlags;
+    to.outputs[c].inputFlags2 = from.outputs[c].inputFlags2;
+  }
+}
+
 GangingTable::GangingTable() {
   ResetToIdentity();
 }

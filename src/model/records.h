@@ -223,6 +223,10 @@ struct Setup {
   bool operator!=(const Setup& o) const { return !(*this == o); }
 };
 
+// The fields of a setup that are no parameter, only filed (the first mix group's spare slot, the
+// input flags), from one setup into another.
+void CopyFileOnlyFields(const Setup& from, Setup& to);
+
 // The editor's state: the user's working setup (the base), what the processor reported as a
 // setup of its own, and what belongs to no setup (lock, memory names, selection, the crossover
 // column's entries). Replies land in both setups; edits only in the working one.
@@ -233,8 +237,6 @@ struct EditorState : Setup {
   std::array<PresetName, kPresetNameCount> presetNames{};
   int32_t selectedChannel = 0;  // 0..11 output channel, 12 microphone
 
-  Setup& Working() { return *this; }
-  const Setup& Working() const { return *this; }
   auto Tie() const {
     return std::tie(static_cast<const Setup&>(*this), processor, mainPage, lock, presetNames,
                     selectedChannel);

@@ -1,17 +1,28 @@
 #include "model/setup.h"
 
+#include <algorithm>
+
 #include "model/state_fields.h"
 
 namespace vemora {
 
 namespace {
 
-int MixGroupOfParam(Param p) {
-  return p == Param::OutputMixFirst ? 0 : 1;
+using MixGains = std::array<int32_t, kMixGainCount>;
+
+// The gains of a mix parameter's frame, out of and into the channel's nineteen.
+ParamValue MixGroupValue(Param param, const MixGains& mix) {
+  ParamValue v;
+  const int group = MixGroupOfParam(param);
+  const int first = MixGroupFirstInput(group);
+  for (int i = 0; i < MixGroupSize(group); ++i) v.f[i] = mix[first + i];
+  return v;
 }
 
-int MixGroupSize(int group) {
-  return group == 0 ? kMixFirstGroupCount : kMixGainCount - kMixFirstGroupCount;
+void PutMixGroup(Param param, const ParamValue& v, MixGains& mix) {
+  const int group = MixGroupOfParam(param);
+  const int first = MixGroupFirstInput(group);
+  for (int i = 0; i < MixGroupSize(group); ++i) mix[first + i] = v.f[i];
 }
 
 ValueRange BandFieldRange(int field, int type) {
@@ -47,6 +58,14 @@ ParamValue FilterValue(const PassFilter& filter) {
   v.f[kFilterType] = filter.type;
   v.f[kFilterFreq] = filter.freq;
   return v;
+}
+
+PeqBand ToBand(const ParamValue& v) {
+  return PeqBand{v.f[kBandEnable], v.f[kBandType], v.f[kBandQ], v.f[kBandFreq], v.f[kBandGain]};
+}
+
+PassFilter ToFilter(const ParamValue& v) {
+  return PassFilter{v.f[kFilterType], v.f[kFilterFreq]};
 }
 
 ParamValue WordValue(int32_t word) {
@@ -89,55 +108,35 @@ const char* FieldName(Param param, int field) {
 }
 
 ParamValue GetParam(const Setup& setup, const ParamRef& ref) {
-  ParamValue v;
-  if (!ValidRef(ref)) return v;
+  if (!ValidRef(ref)) return ParamValue{};
   Setup& s = const_cast<Setup&>(setup);  // the accessors below only read
   switch (Info(ref.param).kind) {
-    case ParamKind::Band: {
-      const PeqBand& b = *BandField(s, ref);
-      v.f = {b.enable, b.type, b.q, b.freq, b.gain};
-      break;
-    }
-    case ParamKind::Filter: {
-      const PassFilter& f = *FilterField(s, ref);
-      v.f[kFilterType] = f.type;
-      v.f[kFilterFreq] = f.freq;
-      break;
-    }
-    case ParamKind::Mix: {
-      const auto& mix = *MixField(s, ref);
-      const int group = MixGroupOfParam(ref.param);
-      const int first = MixGroupFirstInput(group);
-      for (int i = 0; i < MixGroupSize(group); ++i) v.f[i] = mix[first + i];
-      break;
-    }
+    case ParamKind::Band:
+      return BandValue(*BandField(s, ref));
+    case ParamKind::Filter:
+      return FilterValue(*FilterField(s, ref));
+    case ParamKind::Mix:
+      return MixGroupValue(ref.param, *MixField(s, ref));
     case ParamKind::GangRow:
-      v.f[0] = setup.ganging.RowBits(ref.a);
-      break;
+      return WordValue(setup.ganging.RowBits(ref.a));
     case ParamKind::Value:
-      v.f[0] = *ValueField(s, ref);
-      break;
+      return WordValue(*ValueField(s, ref));
   }
-  return v;
+  return ParamValue{};
 }
 
 bool SetParam(Setup& setup, const ParamRef& ref, const ParamValue& v) {
   if (!ValidRef(ref)) return false;
   switch (Info(ref.param).kind) {
     case ParamKind::Band:
-      *BandField(setup, ref) = PeqBand{v.f[kBandEnable], v.f[kBandType], v.f[kBandQ],
-                                       v.f[kBandFreq], v.f[kBandGain]};
+      *BandField(setup, ref) = ToBand(v);
       return true;
     case ParamKind::Filter:
-      *FilterField(setup, ref) = PassFilter{v.f[kFilterType], v.f[kFilterFreq]};
+      *FilterField(setup, ref) = ToFilter(v);
       return true;
-    case ParamKind::Mix: {
-      auto& mix = *MixField(setup, ref);
-      const int group = MixGroupOfParam(ref.param);
-      const int first = MixGroupFirstInput(group);
-      for (int i = 0; i < MixGroupSize(group); ++i) mix[first + i] = v.f[i];
+    case ParamKind::Mix:
+      PutMixGroup(ref.param, v, *MixField(setup, ref));
       return true;
-    }
     case ParamKind::GangRow:
       setup.ganging.SetRowBits(ref.a, v.f[0]);
       return true;
@@ -196,6 +195,15 @@ ParamValue LimitToRange(const ParamRef& ref, const ParamValue& value) {
   return out;
 }
 
+ParamValue LimitToRange(const ParamRef& ref, const ParamValue& value,
+                        std::vector<LimitedField>& limited) {
+  const ParamValue used = LimitToRange(ref, value);
+  for (int i = 0; i < FieldCount(ref.param); ++i) {
+    if (used.f[i] != value.f[i]) limited.push_back(LimitedField{ref, i, value.f[i], used.f[i]});
+  }
+  return used;
+}
+
 bool HasCommand(const ParamRef& ref) {
   return CommandCode(ref) != 0;
 }
@@ -209,58 +217,47 @@ LongCommand EncodeParam(const ParamRef& ref, const ParamValue& v) {
   const ParamInfo& info = Info(ref.param);
   switch (info.kind) {
     case ParamKind::Band:
-      return EncodeBand(code, PeqBand{v.f[kBandEnable], v.f[kBandType], v.f[kBandQ],
-                                      v.f[kBandFreq], v.f[kBandGain]});
+      return EncodeBand(code, ToBand(v));
     case ParamKind::Filter:
-      return EncodeFilter(code, PassFilter{v.f[kFilterType], v.f[kFilterFreq]});
+      return EncodeFilter(code, ToFilter(v));
     case ParamKind::Mix: {
-      std::array<int32_t, kMixGainCount> mix{};
-      const int group = MixGroupOfParam(ref.param);
-      const int first = MixGroupFirstInput(group);
-      for (int i = 0; i < MixGroupSize(group); ++i) mix[first + i] = v.f[i];
-      return EncodeMix(code, group, mix);
+      MixGains mix{};
+      PutMixGroup(ref.param, v, mix);
+      return EncodeMix(code, MixGroupOfParam(ref.param), mix);
     }
     case ParamKind::GangRow:
       return EncodeGangRow(ref.a, v.f[0]);
     case ParamKind::Value:
       break;
   }
-  switch (info.form) {
-    case FrameForm::LongFlag0:
-      return LongCommand{code, 0, v.f[0], 0, 0, 0, 0};
-    case FrameForm::Short:
-      return LongCommand{code, 0, v.f[0], 0, 0, 0, 0};
-    default:
-      return Long4(code, v.f[0]);
-  }
+  // A short frame carries its value in word1 too.
+  const bool flag1 = info.form != FrameForm::LongFlag0 && info.form != FrameForm::Short;
+  return flag1 ? Long4(code, v.f[0]) : LongCommand{code, 0, v.f[0], 0, 0, 0, 0};
 }
 
 ParamValue DecodeParam(const ParamRef& ref, const LongCommand& c) {
-  ParamValue v;
   switch (Info(ref.param).kind) {
-    case ParamKind::Band:
-      v.f = {c.flag, c.word1, c.word2, c.word4, c.word3};
-      break;
-    case ParamKind::Filter:
-      v.f[kFilterType] = c.word1;
-      v.f[kFilterFreq] = c.word2;
-      break;
+    case ParamKind::Band: {
+      PeqBand band;
+      DecodeBand(c, band);
+      return BandValue(band);
+    }
+    case ParamKind::Filter: {
+      PassFilter filter;
+      DecodeFilter(c, filter);
+      return FilterValue(filter);
+    }
     case ParamKind::Mix: {
-      std::array<int32_t, kMixGainCount> mix{};
-      const int group = MixGroupOfParam(ref.param);
-      DecodeMix(c, group, mix);
-      const int first = MixGroupFirstInput(group);
-      for (int i = 0; i < MixGroupSize(group); ++i) v.f[i] = mix[first + i];
-      break;
+      MixGains mix{};
+      DecodeMix(c, MixGroupOfParam(ref.param), mix);
+      return MixGroupValue(ref.param, mix);
     }
     case ParamKind::GangRow:
-      v.f[0] = c.word2;
-      break;
+      return WordValue(c.word2);
     case ParamKind::Value:
-      v.f[0] = c.word1;
       break;
   }
-  return v;
+  return WordValue(c.word1);
 }
 
 const std::vector<ParamRef>& AllParams() {
@@ -275,6 +272,25 @@ const std::vector<ParamRef>& AllParams() {
     return refs;
   }();
   return all;
+}
+
+const std::vector<ParamRef>& UnreportedParams() {
+  static const std::vector<ParamRef> unreported = [] {
+    std::vector<ParamRef> reported;
+    for (int i = 0; i < ReplyLayoutCount(); ++i) {
+      const ReplyLayout& layout = ReplyLayoutAt(i);
+      if (layout.kind != ParamKind::Value) reported.push_back(layout.target);
+      for (const auto& value : layout.values) {
+        if (value) reported.push_back(*value);
+      }
+    }
+    std::vector<ParamRef> refs;
+    for (const ParamRef& ref : AllParams()) {
+      if (std::find(reported.begin(), reported.end(), ref) == reported.end()) refs.push_back(ref);
+    }
+    return refs;
+  }();
+  return unreported;
 }
 
 std::string ParamName(const ParamRef& ref) {

@@ -43,6 +43,8 @@ int FieldCount(Param param);
 ParamValue BandValue(const PeqBand& band);
 ParamValue FilterValue(const PassFilter& filter);
 ParamValue WordValue(int32_t word);
+PeqBand ToBand(const ParamValue& value);
+PassFilter ToFilter(const ParamValue& value);
 // A field's name for messages ("freq", "gain", ...); mix gains are "gain".
 const char* FieldName(Param param, int field);
 
@@ -51,6 +53,14 @@ ParamValue GetParam(const Setup& setup, const ParamRef& ref);
 // Stores the value as given (no limiting); false for an invalid ref.
 bool SetParam(Setup& setup, const ParamRef& ref, const ParamValue& value);
 
+// A field that limiting changed: what was asked and what is used.
+struct LimitedField {
+  ParamRef ref;
+  int field = 0;
+  int64_t asked = 0;
+  int32_t used = 0;
+};
+
 // Legal range of one field. Band Q and gain depend on the band's type (shelves have their own),
 // which `value` supplies.
 ValueRange FieldRange(const ParamRef& ref, int field, const ParamValue& value = {});
@@ -58,6 +68,9 @@ ValueRange ValueParamRange(const ParamRef& ref);  // the one field of a Value pa
 bool InRange(const ParamRef& ref, const ParamValue& value);
 // The value with every field limited to its range; a band's type is limited first.
 ParamValue LimitToRange(const ParamRef& ref, const ParamValue& value);
+// The same, with every field it changed appended to `limited`.
+ParamValue LimitToRange(const ParamRef& ref, const ParamValue& value,
+                        std::vector<LimitedField>& limited);
 
 // The frame that sets the parameter, in the form the pages send it (short frames carry their
 // value in word1). The ref must have a command code.
@@ -74,6 +87,10 @@ bool HasCommand(const ParamRef& ref);
 
 // "output band 3.2", "noise gate": the family's name and the 1-based instance, for messages.
 std::string ParamName(const ParamRef& ref);
+
+// Parameters no reply reports (the phases the editor only sends, the effect returns'
+// high-pass), in map order.
+const std::vector<ParamRef>& UnreportedParams();
 
 // Parameters whose values differ between two setups, in map order.
 std::vector<ParamRef> DifferingParams(const Setup& a, const Setup& b);

@@ -160,10 +160,6 @@ std::array<int32_t, kMixGainCount>* MixField(Setup& s, const ParamRef& ref) {
 
 namespace {
 
-int MixGroupOfParam(Param p) {
-  return p == Param::OutputMixFirst ? 0 : 1;
-}
-
 template <typename FieldOf>
 bool StoreValues(const ReplyLayout& layout, const LongCommand& reply, FieldOf fieldOf) {
   const int words[4] = {reply.word1, reply.word2, reply.word3, reply.word4};

@@ -88,9 +88,8 @@ EffectFileResult EditorSession::ImportEffectFile(const std::string& path,
   EditGroup group = m_editor.EditsTo(read);
   for (Edit& edit : group.edits) edit.send = EditSend::None;
   m_editor.Apply(group);
-  // What the file holds beside the map's parameters (mix spare slot, input flags, the effect
-  // returns' high-pass) is kept too.
-  static_cast<Setup&>(m_state) = read;
+  // What the file holds beside the map's parameters is kept too.
+  CopyFileOnlyFields(read, m_state);
   const bool chinese = IsChineseLcid(m_main.Language());
   m_taskResult.clear();
   m_taskCaption = chinese ? "导入中,稍候" : "Importing,wait";
@@ -104,18 +103,6 @@ EffectFileResult EditorSession::ImportEffectFile(const std::string& path,
 
 namespace {
 
-// Parameters an effect file holds.
-bool Filed(const ParamRef& ref) {
-  static const std::vector<ParamRef> filed = [] {
-    std::vector<ParamRef> refs;
-    for (const EffectFileKey& key : EffectFileKeys()) {
-      if (std::find(refs.begin(), refs.end(), key.param) == refs.end()) refs.push_back(key.param);
-    }
-    return refs;
-  }();
-  return std::find(filed.begin(), filed.end(), ref) != filed.end();
-}
-
 // Appends, 30 ms apart and queued, every filed parameter of a page that its send-all leaves
 // out, in map order: what the file holds must reach the processor, or the editor would show
 // values the processor does not run.
@@ -128,7 +115,7 @@ void AppendFiledRest(const Setup& setup, const PacedSequence& sendAll,
     }
   }
   for (const ParamRef& ref : AllParams()) {
-    if (!ofPage(ref) || !Filed(ref) || !HasCommand(ref)) continue;
+    if (!ofPage(ref) || !IsFiled(ref) || !HasCommand(ref)) continue;
     const int code = CommandCode(ref);
     if (std::find(sent.begin(), sent.end(), code) != sent.end()) continue;
     seq.Param(kPacedStepMs, SendMode::Queue, ref, GetParam(setup, ref));

@@ -15,20 +15,11 @@ Edit SetupEditor::ChangeWord(const ParamRef& ref, int32_t after, EditSend send) 
   return Edit{ref, GetParam(m_state, ref), v, send};
 }
 
-ParamValue LimitReported(const ParamRef& ref, const ParamValue& value,
-                         std::vector<LimitedValue>& limited) {
-  const ParamValue used = LimitToRange(ref, value);
-  for (int i = 0; i < FieldCount(ref.param); ++i) {
-    if (used.f[i] != value.f[i]) limited.push_back(LimitedValue{ref, i, value.f[i], used.f[i]});
-  }
-  return used;
-}
-
-std::vector<LimitedValue> SetupEditor::Apply(const EditGroup& group) {
-  std::vector<LimitedValue> limited;
+std::vector<LimitedField> SetupEditor::Apply(const EditGroup& group) {
+  std::vector<LimitedField> limited;
   for (const Edit& edit : group.edits) {
     if (!ValidRef(edit.ref)) continue;
-    const ParamValue value = LimitReported(edit.ref, edit.after, limited);
+    const ParamValue value = LimitToRange(edit.ref, edit.after, limited);
     m_open.edits.push_back(Edit{edit.ref, GetParam(m_state, edit.ref), value, edit.send});
     SetParam(m_state, edit.ref, value);
     if (edit.send == EditSend::None || !HasCommand(edit.ref)) continue;

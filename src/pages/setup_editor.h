@@ -32,14 +32,6 @@ struct EditGroup {
   bool Empty() const { return edits.empty(); }
 };
 
-// A value a file or the user asked for that was outside its parameter's range.
-struct LimitedValue {
-  ParamRef ref;
-  int field = 0;
-  int64_t asked = 0;
-  int32_t used = 0;
-};
-
 class SetupEditor : public QObject {
   Q_OBJECT
 
@@ -60,7 +52,7 @@ class SetupEditor : public QObject {
 
   // Stores and sends every edit in order, then signals once. Values outside their ranges are
   // limited (never sent as asked) and listed in the return value.
-  std::vector<LimitedValue> Apply(const EditGroup& group);
+  std::vector<LimitedField> Apply(const EditGroup& group);
   // One edit.
   void Apply(const Edit& edit) { Apply(EditGroup{{edit}}); }
   void ApplyWord(const ParamRef& ref, int32_t value, EditSend send = EditSend::Queue) {
@@ -113,9 +105,5 @@ class EditScope {
  private:
   SetupEditor* m_editor;
 };
-
-// The limited form of a value, with what was limited appended to `limited`.
-ParamValue LimitReported(const ParamRef& ref, const ParamValue& value,
-                         std::vector<LimitedValue>& limited);
 
 }  // namespace vemora

@@ -48,38 +48,6 @@ std::string EffectFileResult::Message(bool chinese) const {
   return path + ": " + FileReasonIn(reason, chinese);
 }
 
-namespace {
-
-// The field of a parameter's value a key holds; -1 for keys that file no parameter field.
-int ValueFieldOf(const EffectFileKey& key) {
-  switch (key.field) {
-    case FileField::Value:
-      return 0;
-    case FileField::BandEnable:
-      return kBandEnable;
-    case FileField::BandType:
-      return kBandType;
-    case FileField::BandQ:
-      return kBandQ;
-    case FileField::BandFreq:
-      return kBandFreq;
-    case FileField::BandGain:
-      return kBandGain;
-    case FileField::FilterType:
-      return kFilterType;
-    case FileField::FilterFreq:
-      return kFilterFreq;
-    case FileField::MixGain:
-      return key.index < kMixFirstGroupCount ? key.index : key.index - kMixFirstGroupCount;
-    case FileField::MixSpare:
-    case FileField::InputFlag:
-      return -1;
-  }
-  return -1;
-}
-
-}  // namespace
-
 EffectKeysRead ReadEffectKeys(const ProfileFile& profile, Setup& setup) {
   EffectKeysRead read;
   const auto& keys = EffectFileKeys();
@@ -97,24 +65,16 @@ EffectKeysRead ReadEffectKeys(const ProfileFile& profile, Setup& setup) {
     const int value = found ? *found : key.defaultValue;
     *field = key.nonZeroIsOne ? (value != 0 ? 1 : 0) : value;
   }
-  // Limit each parameter once, as a whole (a band's type decides its Q and gain ranges).
-  std::vector<ParamRef> done;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const EffectFileKey& key = keys[i];
-    if (ValueFieldOf(key) < 0) continue;
-    const ParamRef ref = key.param;
-    if (std::find(done.begin(), done.end(), ref) != done.end()) continue;
-    done.push_back(ref);
-    const ParamValue value = GetParam(setup, ref);
-    const ParamValue used = LimitToRange(ref, value);
-    if (used == value) continue;
-    SetParam(setup, ref, used);
-    for (std::size_t j = i; j < keys.size(); ++j) {
-      const EffectFileKey& k = keys[j];
-      if (k.param != ref || !asked[j]) continue;
-      const int f = ValueFieldOf(k);
-      if (f < 0 || used.f[f] == value.f[f]) continue;
-      read.limited.push_back(LimitedKey{k.key, *asked[j], used.f[f]});
+  // Each parameter is limited as a whole: a band's type decides its Q and gain ranges.
+  for (const ParamRef& ref : FiledParams()) {
+    std::vector<LimitedField> limited;
+    SetParam(setup, ref, LimitToRange(ref, GetParam(setup, ref), limited));
+    for (const LimitedField& l : limited) {
+      for (std::size_t j = 0; j < keys.size(); ++j) {
+        if (asked[j] && keys[j].param == ref && KeyValueField(keys[j]) == l.field) {
+          read.limited.push_back(LimitedKey{keys[j].key, *asked[j], l.used});
+        }
+      }
     }
   }
   return read;
@@ -242,6 +202,25 @@ std::vector<NonPlainValue> NonPlainEffectValues(const ProfileFile& profile) {
     values.push_back(NonPlainValue{&key, std::move(text), value});
   }
   return values;
+}
+
+std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKey>& limited,
+                            bool chinese, std::size_t listed) {
+  if (limited.empty()) return std::string();
+  std::string text = chinese ? "参数文件中以下数值超出范围, 已按范围限制后发送:\n"
+                             : "These values of the effect file were outside their ranges; the "
+                               "nearest allowed values were sent:\n";
+  text += path;
+  for (std::size_t i = 0; i < limited.size() && i < listed; ++i) {
+    const LimitedKey& l = limited[i];
+    text += "\n" + l.key + " = " + std::to_string(l.inFile) + (chinese ? ", 使用 " : ", ") +
+            std::to_string(l.used) + (chinese ? "" : " used");
+  }
+  if (limited.size() > listed) {
+    const std::string more = std::to_string(limited.size() - listed);
+    text += chinese ? "\n另有 " + more + " 项" : "\nand " + more + " more";
+  }
+  return text;
 }
 
 std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,

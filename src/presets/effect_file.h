@@ -62,6 +62,9 @@ EffectFileResult WriteEffectFile(const std::string& path, const Setup& setup);
 
 // The message line of one limited key: "KEY=9999 is out of range; 772 used".
 std::string LimitedKeyText(const LimitedKey& limited);
+// The window's list of a file's limited keys, at most `listed` of them, in English or Chinese.
+std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKey>& limited,
+                            bool chinese, std::size_t listed = 20);
 
 // A key's value in the units a user reads (Hz, dB, Q, ms, type names); raw numbers stay.
 std::string ReadableEffectValue(const EffectFileKey& key, int value);
