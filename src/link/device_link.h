@@ -120,7 +120,8 @@ class DeviceLink : public QObject, public CommandSink {
   void syncProgress(int received, int expected);
   // 8438: the processor acknowledged the sync request.
   void syncStarted();
-  // 8435: every parameter has arrived and distribution mode is 1. Handlers refresh the pages;
+  // 8435: every parameter has arrived and the working setup has taken it. Handlers refresh the
+  // pages;
   // the state becomes Connected after they return.
   void syncFinished();
   // After syncFinished when the processor reports its lock on.

@@ -186,7 +186,7 @@ void EditorSession::OnSyncFinished() {
 }
 
 void EditorSession::OnParameterReported(const ParamRef& ref) {
-  // Which records the reply touched: an output channel's, or the main page's mirrors.
+  // Which pages show what the reply touched: an output channel's, or the main page.
   switch (ref.param) {
     case Param::OutputBand:
     case Param::OutputVolume:

@@ -1,8 +1,8 @@
 #pragma once
 // Logic of the page host `CVemoraFormView`: owns the output EQ pages, knows the pages added
-// later through registration, keeps the state several pages share (selected channel,
-// distribution mode, ganging table, all in EditorState), copies the overlapping records,
-// carries ganged changes and crossover commands, and refreshes every page after a sync.
+// later through registration, keeps the state several pages share (selected channel, ganging
+// table, all in EditorState), carries ganged changes and crossover commands as edits, and
+// refreshes every page after a sync.
 #include <array>
 #include <functional>
 #include <memory>

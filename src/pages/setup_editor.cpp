@@ -10,9 +10,10 @@ Edit SetupEditor::Change(const ParamRef& ref, const ParamValue& after, EditSend 
 }
 
 Edit SetupEditor::ChangeWord(const ParamRef& ref, int32_t after, EditSend send) const {
-  ParamValue v = GetParam(m_state, ref);
+  const ParamValue before = GetParam(m_state, ref);
+  ParamValue v = before;
   v.f[0] = after;
-  return Edit{ref, GetParam(m_state, ref), v, send};
+  return Edit{ref, before, v, send};
 }
 
 std::vector<LimitedField> SetupEditor::Apply(const EditGroup& group) {
@@ -25,13 +26,7 @@ std::vector<LimitedField> SetupEditor::Apply(const EditGroup& group) {
     if (edit.send == EditSend::None || !HasCommand(edit.ref)) continue;
     const LongCommand frame = EncodeParam(edit.ref, value);
     if (IsShortForm(edit.ref)) {
-      if (edit.send == EditSend::Now) {
-        m_sink.SendShortCommandNow(frame.code, frame.word1);
-      } else {
-        m_sink.SendShortCommand(frame.code, frame.word1);
-      }
-    } else if (edit.send == EditSend::Now) {
-      m_sink.SendLongCommandNow(frame);
+      m_sink.SendShortCommand(frame.code, frame.word1);
     } else {
       m_sink.SendLongCommand(frame);
     }

@@ -16,8 +16,8 @@ namespace vemora {
 // How an edit reaches the processor.
 enum class EditSend : uint8_t {
   Queue,  // the send queue (a waiting frame of the same code is replaced)
-  Now,    // written at once, as drags send
-  None    // stored only: the processor makes the same change itself (gang copies)
+  None    // stored only: the processor makes the same change itself (gang copies), or a
+          // paced re-send carries it
 };
 
 struct Edit {
