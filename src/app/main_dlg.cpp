@@ -696,12 +696,13 @@ void CMainDlg::ExportEffectFile() {
   }
   if (!result.ok) {
     Messages().ShowMessage(
-        chinese ? QString::fromUtf8("无法保存参数文件:\n") +
-                      QString::fromStdString(result.Message(true)) +
-                      QString::fromUtf8("\n未写入任何内容，原有文件保持不变。")
-                : QStringLiteral("The effect file cannot be saved:\n") +
-                      QString::fromStdString(result.Message(false)) +
-                      QStringLiteral("\nNothing was written; a file already there is left as it is."));
+        chinese
+            ? QString::fromUtf8("无法保存参数文件:\n") +
+                  QString::fromStdString(result.Message(true)) +
+                  QString::fromUtf8("\n未写入任何内容，原有文件保持不变。")
+            : QStringLiteral("The effect file cannot be saved:\n") +
+                  QString::fromStdString(result.Message(false)) +
+                  QStringLiteral("\nNothing was written; a file already there is left as it is."));
   }
 }
 

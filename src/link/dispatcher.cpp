@@ -24,8 +24,7 @@ void StorePresetHalf(PresetName& name, int half, const DeviceMessage& m) {
 
 }  // namespace
 
-DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m,
-                                  bool workingFollows) {
+DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m, bool workingFollows) {
   switch (m.code) {
     case kSyncStartedCode:
       return {DispatchEvent::SyncStarted, -1};

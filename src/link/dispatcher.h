@@ -26,8 +26,8 @@ struct DispatchResult {
   constexpr DispatchResult(DispatchEvent e = DispatchEvent::Ignored, int i = -1, ParamRef r = {})
       : event(e), index(i), ref(r) {}
   DispatchEvent event = DispatchEvent::Ignored;
-  int index = -1;  // row or name number where the event has one
-  ParamRef ref;    // ParameterStored: the parameter the reply reports (its first value)
+  int index = -1;   // row or name number where the event has one
+  ParamRef ref;     // ParameterStored: the parameter the reply reports (its first value)
   int layout = -1;  // ParameterStored, GangRowChanged: index of the reply's layout
   // The event and its index; ref is extra detail for the receive side.
   bool operator==(const DispatchResult& o) const { return event == o.event && index == o.index; }

@@ -279,7 +279,7 @@ void DecodeFilter(const LongCommand& frame, PassFilter& filter);
 // extra, flag 0), 1 the other ten (pairs Aux1/Aux2, Aux3/Aux4, Aux5/Aux6, BtL/BtR, Aux7 in
 // extra, Aux8 in flag). Each gain is cut to its low byte.
 constexpr int kMixGroupCount = 2;
-int MixGroupOf(int input);  // 0 or 1 for input 0..18
+int MixGroupOf(int input);         // 0 or 1 for input 0..18
 int MixGroupOfParam(Param param);  // 0 for OutputMixFirst, else 1
 int MixGroupSize(int group);       // 9 or 10 gains
 int MixGroupFirstInput(int group);

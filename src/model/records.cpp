@@ -4,7 +4,6 @@
 
 namespace vemora {
 
-
 void InitMainPageRecord(MainPageRecord& record) {
   record = MainPageRecord();
 }

@@ -17,9 +17,7 @@ struct ValueRange {
   int32_t lo = 0;
   int32_t hi = 0;
   bool Contains(int64_t v) const { return v >= lo && v <= hi; }
-  int32_t Limit(int64_t v) const {
-    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
-  }
+  int32_t Limit(int64_t v) const { return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v)); }
 };
 
 // The fields one parameter's value carries:

@@ -31,8 +31,8 @@ struct EffectPageConfig {
   Param lpfParam = Param::EchoLpf;
   Param valueParam = Param::EchoParam;  // `a` is the parameter index
   std::function<int(int band)> resetFreq;
-  std::vector<int> sliderMin;            // by parameter index; one entry per parameter shown
-  std::vector<int> sendAllOrder;         // parameter indices the re-send queues, in order
+  std::vector<int> sliderMin;     // by parameter index; one entry per parameter shown
+  std::vector<int> sendAllOrder;  // parameter indices the re-send queues, in order
   int sendAllFinalPauseMs = kPacedStepMs;
 };
 

@@ -15,9 +15,7 @@ bool IsFlatType(int type) {
 }  // namespace
 
 EqBands::EqBands(EqBandsConfig config, SetupEditor& editor)
-    : m_config(std::move(config)),
-      m_editor(editor),
-      m_bands(BandField(editor.State(), Ref(0))) {
+    : m_config(std::move(config)), m_editor(editor), m_bands(BandField(editor.State(), Ref(0))) {
   m_config.bandCount = std::clamp(m_config.bandCount, 0, kMaxResponseBands);
   m_views.resize(static_cast<std::size_t>(m_config.bandCount));
   m_responses.BindBands(m_bands, m_config.bandCount);

@@ -272,9 +272,9 @@ void MainPage::OnInputListSelected(int item) {
   group.edits.push_back(m_editor.ChangeWord({Param::InputSource}, choice.inputSource));
   // The digital input goes out only with the digital source, which is the only item that sets it.
   if (choice.digitalInput >= 0) {
-    group.edits.push_back(m_editor.ChangeWord({Param::DigitalInput}, choice.digitalInput,
-                                              choice.inputSource == 1 ? EditSend::Queue
-                                                                      : EditSend::None));
+    group.edits.push_back(
+        m_editor.ChangeWord({Param::DigitalInput}, choice.digitalInput,
+                            choice.inputSource == 1 ? EditSend::Queue : EditSend::None));
   }
   m_editor.Apply(group);
   m_view.inputListIndex = item;
@@ -435,8 +435,9 @@ void MainPage::UpdateMic() {
   v.levelText = FormatVolume(Word(Param::MicEffectLevel));
   v.faderPos = std::clamp(Word(Param::MicEffectLevel), kMicEffectLevelMin, kMicEffectLevelMax);
   v.noiseGateText = FormatNoiseGate(Word(Param::NoiseGate));
-  v.feedbackIndex =
-      Word(Param::Feedback) >= 0 && Word(Param::Feedback) < kFeedbackLevelCount ? Word(Param::Feedback) : -1;
+  v.feedbackIndex = Word(Param::Feedback) >= 0 && Word(Param::Feedback) < kFeedbackLevelCount
+                        ? Word(Param::Feedback)
+                        : -1;
   v.inverted = Word(Param::MicPhase) != 0;
   v.phaseText = PhaseText(Word(Param::MicPhase));
 }

@@ -7,8 +7,8 @@
 
 #include "link/command_sink.h"
 #include "model/records.h"
-#include "pages/setup_editor.h"
 #include "pages/page_logic.h"
+#include "pages/setup_editor.h"
 
 namespace vemora {
 

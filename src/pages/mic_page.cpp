@@ -19,8 +19,7 @@ int MicBandResetFreq(int band) {
   return 100 + 45 * band;
 }
 
-MicPage::MicPage(SetupEditor& editor)
-    : m_state(editor.State()), m_bands(MicBandsConfig(), editor) {
+MicPage::MicPage(SetupEditor& editor) : m_state(editor.State()), m_bands(MicBandsConfig(), editor) {
   m_bands.Responses().BindPassFilters(&m_state.mic.hpf, &m_state.mic.lpf);
 }
 

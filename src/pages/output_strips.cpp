@@ -209,15 +209,14 @@ bool OutputStrips::ApplyToGang(int c, int item, int amount) {
   return true;
 }
 
-void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame,
-                                  EditGroup& group) {
+void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame, EditGroup& group) {
   if (!ValidChannel(j)) return;
   const OutChannelRecord& out = m_state.outputs[j];
   switch (item) {
     case kItemVolume:
-      group.edits.push_back(m_editor.ChangeWord(
-          {Param::OutputVolume, j},
-          AddLimited(out.volume, amount, kOutputVolumeMin, kOutputVolumeMax)));
+      group.edits.push_back(
+          m_editor.ChangeWord({Param::OutputVolume, j},
+                              AddLimited(out.volume, amount, kOutputVolumeMin, kOutputVolumeMax)));
       break;
     case kItemHpf:
       StoreFilterFreq({Param::OutputHpf, j},
@@ -230,15 +229,16 @@ void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame,
       ApplyCrossover(CrossoverFilter::Lpf, j);
       break;
     case kItemDelay:
-      group.edits.push_back(m_editor.ChangeWord(
-          {Param::OutputDelay, j}, AddLimited(out.delay, amount, kOutputDelayMin, kOutputDelayMax)));
+      group.edits.push_back(
+          m_editor.ChangeWord({Param::OutputDelay, j},
+                              AddLimited(out.delay, amount, kOutputDelayMin, kOutputDelayMax)));
       break;
     case kItemPhase:
     case kItemMute:
       // Only the channel the user changed is sent; the processor copies it to its gang.
-      group.edits.push_back(m_editor.ChangeWord(
-          {item == kItemPhase ? Param::OutputPhase : Param::OutputMute, j}, amount,
-          sendsFrame ? EditSend::Queue : EditSend::None));
+      group.edits.push_back(
+          m_editor.ChangeWord({item == kItemPhase ? Param::OutputPhase : Param::OutputMute, j},
+                              amount, sendsFrame ? EditSend::Queue : EditSend::None));
       break;
     default:
       return;

@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "model/peq.h"
-#include "model/setup.h"
 #include "model/scales.h"
+#include "model/setup.h"
 #include "model/values.h"
 
 namespace vemora {

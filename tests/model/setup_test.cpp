@@ -58,7 +58,8 @@ TEST(Setup, EveryParameterRoundTripsThroughItsOneHomeAndItsFrame) {
       EXPECT_EQ(DecodeParam(ref, frame), value);
     }
   }
-  EXPECT_FALSE(SetParam(*std::make_unique<vemora::Setup>(), ParamRef{Param::OutputBand, 12, 0}, {}));
+  EXPECT_FALSE(
+      SetParam(*std::make_unique<vemora::Setup>(), ParamRef{Param::OutputBand, 12, 0}, {}));
 }
 
 // What the effect file holds of a parameter comes back through its keys.
@@ -91,11 +92,19 @@ TEST(Setup, LimitingTakesEachFieldToItsRange) {
     ParamValue used;
   };
   const Case cases[] = {
-      {"band fields above", {P::OutputBand, 0, 0}, {{7, 99, 500, 9999, 9000}}, {{1, 4, 105, 772, 240}}},
+      {"band fields above",
+       {P::OutputBand, 0, 0},
+       {{7, 99, 500, 9999, 9000}},
+       {{1, 4, 105, 772, 240}}},
       {"band fields below", {P::MicBand, 3}, {{-1, -5, -9, 0, -500}}, {{0, 0, 0, 70, 0}}},
-      {"a shelf has its own Q and gain", {P::EchoBand, 1}, {{1, kLosh, 40, 300, 20}},
+      {"a shelf has its own Q and gain",
+       {P::EchoBand, 1},
+       {{1, kLosh, 40, 300, 20}},
        {{1, kLosh, 30, 300, 60}}},
-      {"in range stays", {P::ReverbBand, 2}, {{0, kHish, 12, 400, 280}}, {{0, kHish, 12, 400, 280}}},
+      {"in range stays",
+       {P::ReverbBand, 2},
+       {{0, kHish, 12, 400, 280}},
+       {{0, kHish, 12, 400, 280}}},
       {"high-pass", {P::OutputHpf, 4}, {{13, 800}}, {{12, 761}}},
       {"low-pass", {P::MicLpf}, {{-2, 0}}, {{0, 118}}},
       {"volume", {P::OutputVolume, 11}, {{5000}}, {{1150}}},
@@ -109,7 +118,9 @@ TEST(Setup, LimitingTakesEachFieldToItsRange) {
       {"echo pre-time", {P::EchoParam, kEchoRightPreTime}, {{900}}, {{600}}},
       {"reverb diffuser", {P::ReverbParam, kReverbEarlyDiffuser}, {{256}}, {{255}}},
       {"input source", {P::InputSource}, {{4}}, {{3}}},
-      {"mix gains", {P::OutputMixSecond, 2}, {{999, 0, 100, 40, 106, 107, 39, 50, 60, 70}},
+      {"mix gains",
+       {P::OutputMixSecond, 2},
+       {{999, 0, 100, 40, 106, 107, 39, 50, 60, 70}},
        {{106, 40, 100, 40, 106, 106, 40, 50, 60, 70}}},
       {"gang row", {P::GangRow, 3}, {{0x1FFF}}, {{4095}}},
   };

@@ -321,9 +321,9 @@ TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHa
   const std::string path = dir.filePath("Language.ini").toStdString();
   EXPECT_FALSE(page.SwitchLanguage());
   EXPECT_EQ(page.Language(), 2052);
-  ASSERT_EQ(log, (std::vector<std::string>{
-                     "language 2052", "box 无法保存界面语言: " + path +
-                                          "\n不是普通文件\n下次启动时可能不使用此语言。"}));
+  ASSERT_EQ(log, (std::vector<std::string>{"language 2052",
+                                           "box 无法保存界面语言: " + path +
+                                               "\n不是普通文件\n下次启动时可能不使用此语言。"}));
   EXPECT_FALSE(page.SwitchLanguage());
   EXPECT_EQ(page.Language(), 1033);
   EXPECT_EQ(log.size(), 3u) << log.back();

@@ -49,8 +49,8 @@ class SetupDocumentTest : public ::testing::Test {
     FrameParser parser;
     for (const ProcessorReply& r : replies) {
       parser.FeedAndParseAll(r.bytes.data(), r.size, [&running](const DeviceMessage& m) {
-        StoreReply(running, LongCommand{m.code, m.flag, m.word1, m.word2, m.word3, m.word4,
-                                        m.extra});
+        StoreReply(running,
+                   LongCommand{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra});
       });
     }
     return running;
@@ -111,7 +111,7 @@ class SetupDocumentTest : public ::testing::Test {
 // no longer ran.
 TEST_F(SetupDocumentTest, MainPageEditsStayWhatTheProcessorRunsAndWhatAnExportWrites) {
   Sync();
-  session.Main().OnNoiseGateEntered(46);                   // -54 dB
+  session.Main().OnNoiseGateEntered(46);                    // -54 dB
   session.Main().OnSourceLevelEntered(kSourceAnalog, 950);  // -5.0 dB
   Settle();
   Report(ProcessorReply::Words(OutputVolumeCode(4), 990, 0, 0, 0));

@@ -30,9 +30,9 @@ TEST_F(EffectLimitsTest, WildValuesAreLimitedAndListedWithWhatTheFileSaid) {
   const EffectFileResult r = ReadEffectFile(path, state);
   ASSERT_TRUE(r.ok) << r.reason;
   const std::vector<std::pair<std::string, int>> expected = {
-      {"ANALOG_VOL", 1060},       {"CH01_PEQ01_Q", 105},   {"CH01_PEQ01_FREQ", 772},
-      {"CH01_PEQ01_BOOST", 0},    {"CH01_PEQ02_TYPE", 4},  {"CHCH01_INA1", 106},
-      {"CH01_VOLUME", 1150},      {"CH01_DELAY", 4800},    {"CH01_PHASE", 1},
+      {"ANALOG_VOL", 1060},    {"CH01_PEQ01_Q", 105},  {"CH01_PEQ01_FREQ", 772},
+      {"CH01_PEQ01_BOOST", 0}, {"CH01_PEQ02_TYPE", 4}, {"CHCH01_INA1", 106},
+      {"CH01_VOLUME", 1150},   {"CH01_DELAY", 4800},   {"CH01_PHASE", 1},
       {"CH01_MUTE", 1}};
   std::vector<std::pair<std::string, int>> listed;
   for (const LimitedKey& l : r.limited) listed.emplace_back(l.key, l.used);

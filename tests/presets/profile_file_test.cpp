@@ -302,7 +302,9 @@ TEST(ProfileFileTest, ArbitraryBytesRoundTripAndKeepOtherValues) {
 // Behind a UTF-16 mark any bytes come back as they were too: lone surrogates, unpaired
 // halves, an odd last byte.
 TEST(ProfileFileTest, Utf16BytesRoundTripWhateverTheyHold) {
-  const std::string units = "\x00\xD8\xDC\xDB\xDF\x3D\x0A\x0D[]=\xFF\xFE" "Ak"s;
+  const std::string units =
+      "\x00\xD8\xDC\xDB\xDF\x3D\x0A\x0D[]=\xFF\xFE"
+      "Ak"s;
   std::mt19937 random(21);
   std::uniform_int_distribution<size_t> pick(0, units.size() - 1);
   std::uniform_int_distribution<int> length(0, 41);

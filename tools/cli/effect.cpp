@@ -163,9 +163,8 @@ int RunShow(const std::vector<std::string>& args) {
     const bool present = profile.HasKey(kEffectFileSection, key.key);
     const int32_t* field = EffectKeyField(setup, key);
     const int value = field != nullptr ? *field : key.defaultValue;
-    const bool limited =
-        std::any_of(read.limited.begin(), read.limited.end(),
-                    [&key](const LimitedKey& l) { return l.key == key.key; });
+    const bool limited = std::any_of(read.limited.begin(), read.limited.end(),
+                                     [&key](const LimitedKey& l) { return l.key == key.key; });
     std::printf("  %-20s %6d  %s%s\n", key.key.c_str(), value,
                 ReadableEffectValue(key, value).c_str(),
                 present ? (limited ? "  (limited)" : "") : "  (default)");
