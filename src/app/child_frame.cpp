@@ -46,19 +46,17 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
   layout->setSpacing(0);
   layout->addWidget(m_view);
 
-  PageHostCallbacks callbacks;
-  callbacks.statusText = [this](const std::string& text) {
+  PageHost* host = &Host();
+  connect(host, &PageHost::statusText, this, [this](const std::string& text) {
     if (m_bar) m_bar->SetGangingText(QString::fromStdString(text));
-  };
-  callbacks.messageBox = [](const std::string& text) {
-    Messages().ShowMessage(QString::fromStdString(text));
-  };
-  callbacks.subPageChanged = [this] {
+  });
+  connect(host, &PageHost::messageBox, this,
+          [](const std::string& text) { Messages().ShowMessage(QString::fromStdString(text)); });
+  connect(host, &PageHost::subPageChanged, this, [this] {
     m_view->SyncVisibleSubPage();
     emit subPageChanged();
-  };
-  callbacks.crossoverChanged = [this] { emit crossoverChanged(); };
-  Host().SetCallbacks(std::move(callbacks));
+  });
+  connect(host, &PageHost::crossoverChanged, this, &CVemoraChildFrame::crossoverChanged);
 
   EditorSession& session = *m_session;
   connect(&session, &EditorSession::pagesRefreshed, this, &CVemoraChildFrame::pagesRefreshed);
@@ -97,7 +95,7 @@ CVemoraChildFrame::~CVemoraChildFrame() {
   // longer call back into a frame that is half gone.
   m_session->disconnect(this);
   Link().disconnect(this);
-  Host().SetCallbacks({});
+  Host().disconnect(this);
   if (m_simulator != nullptr) m_simulator->SetArrivalHandler(nullptr);
   delete m_view;
   m_view = nullptr;

@@ -75,20 +75,18 @@ CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout
     }
   }
 
-  EffectPageCallbacks callbacks;
-  callbacks.bands.textsChanged = [this](int band) { ShowBandTexts(m_columns, band); };
-  callbacks.bands.bandSelected = [this](int band) { ShowSelectedBand(band); };
-  callbacks.bands.curvesChanged = [this] { m_plot->RecomputeAll(); };
-  callbacks.paramChanged = [this](int index) {
+  connect(&m_page, &EffectPage::textsChanged, this,
+          [this](int band) { ShowBandTexts(m_columns, band); });
+  connect(&m_page, &EffectPage::bandSelected, this, &CEffectDlg::ShowSelectedBand);
+  connect(&m_page, &EffectPage::curvesChanged, m_plot, &CResponsePlotWin::RecomputeAll);
+  connect(&m_page, &EffectPage::paramChanged, this, [this](int index) {
     if (index >= 0) {
       ShowParam(index);
     } else {
       for (const ParamControls& p : m_params) ShowParam(p.index);
     }
-  };
-  callbacks.lpfChanged = [this] { ShowLpf(); };
-  m_page.SetCallbacks(std::move(callbacks));
-  BindPageWidget(&m_page, this);
+  });
+  connect(&m_page, &EffectPage::lpfChanged, this, &CEffectDlg::ShowLpf);
 
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CEffectDlg::Relabel);
@@ -105,8 +103,8 @@ CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout
 
 CEffectDlg::~CEffectDlg() {
   DetachChildren();
-  m_plot->SetCallbacks({});
-  if (UnbindPageWidget(&m_page, this)) m_page.SetCallbacks({});
+  m_page.disconnect(this);
+  m_page.disconnect(m_plot);
 }
 
 QSize CEffectDlg::sizeHint() const {

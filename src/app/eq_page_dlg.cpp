@@ -331,29 +331,6 @@ bool CEqBandColumns::StepFocused(bool up) {
   return true;
 }
 
-// ---- binding ---------------------------------------------------------------------------------
-
-namespace {
-
-std::map<const void*, const QWidget*>& BoundWidgets() {
-  static std::map<const void*, const QWidget*> bound;
-  return bound;
-}
-
-}  // namespace
-
-void BindPageWidget(const void* logic, const QWidget* widget) {
-  BoundWidgets()[logic] = widget;
-}
-
-bool UnbindPageWidget(const void* logic, const QWidget* widget) {
-  auto& bound = BoundWidgets();
-  const auto it = bound.find(logic);
-  if (it == bound.end() || it->second != widget) return false;
-  bound.erase(it);
-  return true;
-}
-
 // ---- page base -------------------------------------------------------------------------------
 
 CEqPageDlg::CEqPageDlg(QWidget* parent) : QWidget(parent) {
@@ -437,15 +414,12 @@ void CEqPageDlg::SetUpPlot(CResponsePlotWin* plot, ResponseSet& responses, EqBan
   plot->SetGridColor(QColor::fromRgb(kPlotGridColour));
   plot->SetChinese(IsChineseInterface());
   plot->SetResponseSet(&responses);
-  PlotCallbacks callbacks;
-  callbacks.selectBand = [&bands](int band) { bands.SelectBand(band); };
-  callbacks.bandProposed = [&bands](int band, const PeqBand& proposed) {
-    bands.OnPlotBandProposed(band, proposed);
-  };
-  callbacks.bandMoved = [&bands](int band) { bands.OnPlotBandMoved(band); };
-  callbacks.bandQChanged = [&bands](int band) { bands.OnPlotBandQChanged(band); };
-  callbacks.bandRefresh = [&bands](int band) { bands.RefreshBand(band); };
-  plot->SetCallbacks(std::move(callbacks));
+  plot->SetPageDecides(true);
+  connect(plot, &CResponsePlotWin::selectBand, &bands, &EqBands::SelectBand);
+  connect(plot, &CResponsePlotWin::bandProposed, &bands, &EqBands::OnPlotBandProposed);
+  connect(plot, &CResponsePlotWin::bandMoved, &bands, &EqBands::OnPlotBandMoved);
+  connect(plot, &CResponsePlotWin::bandQChanged, &bands, &EqBands::OnPlotBandQChanged);
+  connect(plot, &CResponsePlotWin::bandRefresh, &bands, &EqBands::RefreshBand);
   SetPlotFrame(plot);
 }
 

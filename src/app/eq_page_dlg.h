@@ -96,11 +96,6 @@ class CEqBandColumns : public QWidget {
   int m_selected = -1;
 };
 
-// The widget a page logic reports to: a widget replaced by a newer one for the same logic must
-// not unhook its successor when it goes. Unbind is true when `widget` was the bound one.
-void BindPageWidget(const void* logic, const QWidget* widget);
-bool UnbindPageWidget(const void* logic, const QWidget* widget);
-
 // Geometry every equaliser page shares, made for the main page's sub-page area (984 x 412).
 // The plot draws one pixel per frequency step and keeps its own width.
 constexpr int kEqPlotTop = kTitleStripHeight;

@@ -225,7 +225,7 @@ CMainDlg::CMainDlg(CVemoraChildFrame& frame)
     BuildOutputStrip(panel, c);
   }
 
-  ConnectCallbacks();
+  ConnectPage();
   BuildMatrixPages();
   ApplyMainToolTips();
 
@@ -243,11 +243,8 @@ CMainDlg::CMainDlg(CVemoraChildFrame& frame)
 
 CMainDlg::~CMainDlg() {
   // The matrix widgets live in the view's sub-page area but refer to the session's pages.
-  for (int c = 0; c < kOutputCount; ++c) {
-    delete m_matrixDlgs[c].data();
-    Matrix(c).SetCallbacks({});
-  }
-  m_page.SetCallbacks({});
+  for (int c = 0; c < kOutputCount; ++c) delete m_matrixDlgs[c].data();
+  m_page.disconnect(this);
 }
 
 void CMainDlg::BuildTopBar(QWidget* bar) {
@@ -559,30 +556,29 @@ void CMainDlg::ConnectValueEntry(CEntryEdit* entry, MainControl control, int ind
   RouteEntryErrors(entry);
 }
 
-void CMainDlg::ConnectCallbacks() {
-  MainPageCallbacks callbacks;
-  callbacks.textsChanged = [this] { PushTexts(); };
-  callbacks.messageBox = [](const std::string& text) {
-    Messages().ShowMessage(QString::fromStdString(text));
-  };
-  callbacks.applyCrossover = [this](CrossoverFilter filter, int channel) {
+void CMainDlg::ConnectPage() {
+  MainPage* page = &m_page;
+  connect(page, &MainPage::textsChanged, this, &CMainDlg::PushTexts);
+  connect(page, &MainPage::messageBox, this,
+          [](const std::string& text) { Messages().ShowMessage(QString::fromStdString(text)); });
+  connect(page, &MainPage::applyCrossover, this, [this](CrossoverFilter filter, int channel) {
     m_frame.Host().ApplyCrossover(filter, channel);
-  };
-  callbacks.languageChanged = [](int lcid) { SetInterfaceLanguage(lcid); };
-  callbacks.showAbout = [this] { ShowAbout(); };
-  callbacks.confirmFactoryReset = [this] { return ConfirmFactoryReset(); };
-  callbacks.openGangDialog = [this] { OnLinkButton(); };
-  callbacks.recallFromDevice = [this] {
-    OpenRecallDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec());
-  };
-  callbacks.storeToDevice = [this] {
-    OpenStoreDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec());
-  };
-  callbacks.importEffectFile = [this] { ImportEffectFile(); };
-  callbacks.exportEffectFile = [this] { ExportEffectFile(); };
-  callbacks.openCopyDialog = [this] { OpenCopyDialog(m_view->window(), m_frame.Session()); };
+  });
+  connect(page, &MainPage::languageChanged, this, [](int lcid) { SetInterfaceLanguage(lcid); });
+  connect(page, &MainPage::showAbout, this, &CMainDlg::ShowAbout);
+  connect(page, &MainPage::factoryResetAsked, this, [this] {
+    if (ConfirmFactoryReset()) m_page.RecallFactorySetup();
+  });
+  connect(page, &MainPage::openGangDialog, this, &CMainDlg::OnLinkButton);
+  connect(page, &MainPage::recallFromDevice, this,
+          [this] { OpenRecallDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec()); });
+  connect(page, &MainPage::storeToDevice, this,
+          [this] { OpenStoreDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec()); });
+  connect(page, &MainPage::importEffectFile, this, &CMainDlg::ImportEffectFile);
+  connect(page, &MainPage::exportEffectFile, this, &CMainDlg::ExportEffectFile);
+  connect(page, &MainPage::openCopyDialog, this,
+          [this] { OpenCopyDialog(m_view->window(), m_frame.Session()); });
   // The connect button is the view's and drives the link itself.
-  m_page.SetCallbacks(std::move(callbacks));
 }
 
 void CMainDlg::ApplyMainToolTips() {

@@ -138,7 +138,7 @@ class CMainDlg : public QObject {
   void BuildMicStrip(QWidget* panel);
   void BuildOutputStrip(QWidget* panel, int channel);
   void BuildMatrixPages();
-  void ConnectCallbacks();
+  void ConnectPage();
   void ApplyMainToolTips();
   void ConnectValueEntry(CEntryEdit* entry, MainControl control, int index);
 

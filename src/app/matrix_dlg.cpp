@@ -117,9 +117,7 @@ CMaxtrixGainDlg::CMaxtrixGainDlg(MatrixPage& page, QWidget* parent)
     ApplyToolTips({{col.entry, "matrix.level"}, {col.fader, "matrix.fader"}});
   }
 
-  MatrixPageCallbacks callbacks;
-  callbacks.textsChanged = [this] { ShowViews(); };
-  m_page.SetCallbacks(std::move(callbacks));
+  connect(&m_page, &MatrixPage::textsChanged, this, &CMaxtrixGainDlg::ShowViews);
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CMaxtrixGainDlg::Relabel);
 
@@ -133,8 +131,8 @@ CMaxtrixGainDlg::~CMaxtrixGainDlg() {
   // hidden, and its handlers would reach a page that is gone. A page being destroyed sends
   // nothing.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-  // The page logic outlives its widget; it must not call back into a dead one.
-  m_page.SetCallbacks({});
+  // The page logic outlives its widget; it must not reach this half-destroyed one.
+  m_page.disconnect(this);
 }
 
 QString CMaxtrixGainDlg::TitleFor(int channel) {

@@ -32,12 +32,10 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
 
-  EqBandsCallbacks callbacks;
-  callbacks.textsChanged = [this](int band) { ShowBandTexts(m_columns, band); };
-  callbacks.bandSelected = [this](int band) { ShowSelectedBand(band); };
-  callbacks.curvesChanged = [this] { m_plot->RecomputeAll(); };
-  m_page.SetCallbacks(std::move(callbacks));
-  BindPageWidget(&m_page, this);
+  connect(&m_page, &MicPage::textsChanged, this,
+          [this](int band) { ShowBandTexts(m_columns, band); });
+  connect(&m_page, &MicPage::bandSelected, this, &CMicDlg::ShowSelectedBand);
+  connect(&m_page, &MicPage::curvesChanged, m_plot, &CResponsePlotWin::RecomputeAll);
 
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CMicDlg::Relabel);
@@ -51,8 +49,8 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
 
 CMicDlg::~CMicDlg() {
   DetachChildren();
-  m_plot->SetCallbacks({});
-  if (UnbindPageWidget(&m_page, this)) m_page.SetCallbacks({});
+  m_page.disconnect(this);
+  m_page.disconnect(m_plot);
 }
 
 QString CMicDlg::TitleFor() {

@@ -31,19 +31,16 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
 
-  OutEqPageCallbacks callbacks;
-  callbacks.textsChanged = [this](int band) {
+  connect(&m_page, &OutEqPage::textsChanged, this, [this](int band) {
     if (band < 0) {
       m_columns->ShowAllBands();
       SyncPlot();
     } else {
       m_columns->ShowBand(band);
     }
-  };
-  callbacks.bandSelected = [this](int band) { ShowSelectedBand(band); };
-  callbacks.curvesChanged = [this] { SyncPlot(); };
-  m_page.SetCallbacks(std::move(callbacks));
-  BindPageWidget(&m_page, this);
+  });
+  connect(&m_page, &OutEqPage::bandSelected, this, &CEFOutDlg::ShowSelectedBand);
+  connect(&m_page, &OutEqPage::curvesChanged, this, &CEFOutDlg::SyncPlot);
 
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CEFOutDlg::Relabel);
@@ -60,9 +57,8 @@ CEFOutDlg::~CEFOutDlg() {
   // hidden, and its handlers would reach a page that is gone. A page being destroyed sends
   // nothing.
   DetachChildren();
-  m_plot->SetCallbacks({});
-  // The page logic outlives its widget; it must not call back into a dead one.
-  if (UnbindPageWidget(&m_page, this)) m_page.SetCallbacks({});
+  // The page logic outlives its widget; it must not reach this half-destroyed one.
+  m_page.disconnect(this);
 }
 
 QString CEFOutDlg::TitleFor(int channel) {

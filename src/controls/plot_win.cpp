@@ -560,7 +560,7 @@ void CResponsePlotWin::mousePressEvent(QMouseEvent* e) {
     InvalidateFrame();
     m_drag = DragMode::Centre;
     m_dragBand = band;
-    if (m_callbacks.selectBand) m_callbacks.selectBand(band);
+    emit selectBand(band);
     return;
   }
   const DragMode q = HitQ(pos);
@@ -609,15 +609,15 @@ void CResponsePlotWin::DragTo(QPoint pos) {
     if (band.type == kLosh || band.type == kHish) q = std::min(q, kShelfQMax);
     band.q = q;
   }
-  if (m_callbacks.bandProposed) {
-    m_callbacks.bandProposed(b, band);
+  if (m_pageDecides) {
+    emit bandProposed(b, band);
   } else {
     m_set->Band(b) = band;
     RecomputeBand(b);
-    if (centre && m_callbacks.bandMoved) m_callbacks.bandMoved(b);
-    if (!centre && m_callbacks.bandQChanged) m_callbacks.bandQChanged(b);
+    if (centre) emit bandMoved(b);
+    if (!centre) emit bandQChanged(b);
   }
-  if (m_callbacks.bandRefresh) m_callbacks.bandRefresh(b);
+  emit bandRefresh(b);
 }
 
 void CResponsePlotWin::mouseReleaseEvent(QMouseEvent* e) {
@@ -631,8 +631,8 @@ void CResponsePlotWin::mouseReleaseEvent(QMouseEvent* e) {
   m_dragBand = -1;
   // The page sends only what changed since its last frame; this flushes the end state.
   if (dragging && ValidBand(b)) {
-    if (m_callbacks.bandQChanged) m_callbacks.bandQChanged(b);
-    if (m_callbacks.bandMoved) m_callbacks.bandMoved(b);
+    emit bandQChanged(b);
+    emit bandMoved(b);
   }
   UpdateCursor(e->position().toPoint());
 }

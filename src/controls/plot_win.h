@@ -21,7 +21,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "dsp/curves.h"
@@ -49,20 +48,13 @@ struct PlotConfig {
   std::array<QRgb, kMaxPlotBands> bandColours;
 };
 
-// Page callbacks, called in this order: on a centre press SelectBand; per drag
-// step BandProposed when set (the page decides what the band becomes and stores
-// it), else the plot stores the band itself and calls BandMoved or BandQChanged;
-// then BandRefresh; on release of a drag BandQChanged, then BandMoved. Any of
-// them may be empty.
-struct PlotCallbacks {
-  std::function<void(int band)> selectBand;
-  std::function<void(int band, const PeqBand& proposed)> bandProposed;
-  std::function<void(int band)> bandMoved;
-  std::function<void(int band)> bandQChanged;
-  std::function<void(int band)> bandRefresh;
-};
-
+// Signals to the page, in this order: on a centre press selectBand; per drag step
+// bandProposed when the page decides (it stores what the band becomes), else the
+// plot stores the band itself and signals bandMoved or bandQChanged; then
+// bandRefresh; on release of a drag bandQChanged, then bandMoved.
 class CResponsePlotWin : public QWidget {
+  Q_OBJECT
+
  public:
   static constexpr int kTop = 8;
   static constexpr int kBottom = 152;
@@ -88,7 +80,8 @@ class CResponsePlotWin : public QWidget {
   // none). Each recomputes every curve.
   void SetBands(PeqBand* bands, int count);
   void SetPassFilters(const PassFilter* highPass, const PassFilter* lowPass);
-  void SetCallbacks(PlotCallbacks callbacks) { m_callbacks = std::move(callbacks); }
+  // On: a drag step only proposes (bandProposed) and the page stores the band.
+  void SetPageDecides(bool on) { m_pageDecides = on; }
 
   // After a record was changed other than by a drag; only what changed is redesigned.
   void RecomputeBand(int band);
@@ -141,6 +134,13 @@ class CResponsePlotWin : public QWidget {
 
   QSize sizeHint() const override;
 
+ signals:
+  void selectBand(int band);
+  void bandProposed(int band, const PeqBand& proposed);
+  void bandMoved(int band);
+  void bandQChanged(int band);
+  void bandRefresh(int band);
+
  protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -167,7 +167,7 @@ class CResponsePlotWin : public QWidget {
   bool ValidBand(int band) const { return band >= 0 && band < BandCount(); }
 
   PlotConfig m_config;
-  PlotCallbacks m_callbacks;
+  bool m_pageDecides = false;
   ResponseSet m_ownSet;
   ResponseSet* m_set = &m_ownSet;
 

@@ -69,11 +69,9 @@ EffectPage::EffectPage(EffectPageConfig config, SetupEditor& editor)
   m_paramViews.resize(m_config.sliderMin.size());
   for (int i = 0; i < ParamCount(); ++i) UpdateParamView(i);
   UpdateLpfView();
-}
-
-void EffectPage::SetCallbacks(EffectPageCallbacks callbacks) {
-  m_callbacks = std::move(callbacks);
-  m_bands.SetCallbacks(m_callbacks.bands);
+  connect(&m_bands, &EqBands::textsChanged, this, &EffectPage::textsChanged);
+  connect(&m_bands, &EqBands::bandSelected, this, &EffectPage::bandSelected);
+  connect(&m_bands, &EqBands::curvesChanged, this, &EffectPage::curvesChanged);
 }
 
 EffectParamRange EffectPage::Range(int index) const {
@@ -109,7 +107,7 @@ void EffectPage::StepParam(int index, bool up) {
 void EffectPage::StoreAndSendParam(int index, int value) {
   m_editor.ApplyWord(ParamRef{m_config.valueParam, index}, value);
   UpdateParamView(index);
-  if (m_callbacks.paramChanged) m_callbacks.paramChanged(index);
+  emit paramChanged(index);
 }
 
 // ---- low-pass --------------------------------------------------------------------------------
@@ -125,7 +123,7 @@ bool EffectPage::OnLpfFreqEntered(int index) {
   index = std::clamp(index, kEffectLpfFreqMin, kEffectLpfFreqMax);
   if (index == m_lpf.freq) {
     UpdateLpfView();
-    if (m_callbacks.lpfChanged) m_callbacks.lpfChanged();
+    emit lpfChanged();
     return false;
   }
   ApplyLpf(PassFilter{m_lpf.type, index});
@@ -141,8 +139,8 @@ void EffectPage::StepLpfFreq(bool up) {
 void EffectPage::LpfCommitted() {
   Responses().RecomputeLowPass();
   UpdateLpfView();
-  if (m_callbacks.lpfChanged) m_callbacks.lpfChanged();
-  if (m_callbacks.bands.curvesChanged) m_callbacks.bands.curvesChanged();
+  emit lpfChanged();
+  emit curvesChanged();
 }
 
 void EffectPage::ApplyLpf(const PassFilter& next) {
@@ -155,13 +153,13 @@ void EffectPage::RefreshControls() {
   m_bands.RefreshViews();
   for (int i = 0; i < ParamCount(); ++i) UpdateParamView(i);
   UpdateLpfView();
-  if (m_callbacks.paramChanged) m_callbacks.paramChanged(-1);
-  if (m_callbacks.lpfChanged) m_callbacks.lpfChanged();
+  emit paramChanged(-1);
+  emit lpfChanged();
 }
 
 void EffectPage::RecomputeCurves() {
   m_bands.RecomputeAll();
-  if (m_callbacks.bands.curvesChanged) m_callbacks.bands.curvesChanged();
+  emit curvesChanged();
 }
 
 const EffectParamView& EffectPage::ParamView(int index) const {

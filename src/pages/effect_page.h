@@ -3,6 +3,7 @@
 // bands with enable boxes (the shared band logic), a low-pass filter on the effect return, and
 // a set of raw effect parameters, each with a slider and an entry. What differs (codes, ranges,
 // reset frequencies, the re-send order) is the page's configuration.
+#include <QObject>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,21 +47,15 @@ struct EffectLpfView {
   std::string freqText;
 };
 
-struct EffectPageCallbacks {
-  EqBandsCallbacks bands;
-  std::function<void(int index)> paramChanged;  // -1: every parameter
-  std::function<void()> lpfChanged;             // the low-pass row's view changed
-};
+class EffectPage : public QObject, public PageLogic {
+  Q_OBJECT
 
-class EffectPage : public PageLogic {
  public:
   using Field = EqBands::Field;
 
   // The page's values are the config's families in the editor's setup; every edit is applied
   // by the editor, which must outlive the page.
   EffectPage(EffectPageConfig config, SetupEditor& editor);
-
-  void SetCallbacks(EffectPageCallbacks callbacks);
 
   EqBands& Bands() { return m_bands; }
   const EqBands& Bands() const { return m_bands; }
@@ -94,6 +89,13 @@ class EffectPage : public PageLogic {
   // apart, and the final pause. The low-pass filter is not part of it.
   PacedSequence BuildSendAllSequence() const;
 
+ signals:
+  void textsChanged(int band);   // band -1: every band's view changed
+  void bandSelected(int band);   // highlight the number label and the plot band
+  void curvesChanged();          // the plot must redraw
+  void paramChanged(int index);  // -1: every parameter
+  void lpfChanged();             // the low-pass row's view changed
+
  private:
   bool ValidParam(int index) const { return index >= 0 && index < ParamCount(); }
   void StoreAndSendParam(int index, int value);
@@ -107,7 +109,6 @@ class EffectPage : public PageLogic {
   SetupEditor& m_editor;
   PassFilter& m_lpf;
   EqBands m_bands;
-  EffectPageCallbacks m_callbacks;
   std::vector<EffectParamView> m_paramViews;
   EffectLpfView m_lpfView;
 };

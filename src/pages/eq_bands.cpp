@@ -137,7 +137,7 @@ bool EqBands::StepFocusedValue(Field field, int band, bool up) {
 void EqBands::SelectBand(int band) {
   if (!Valid(band) || band == m_currentBand) return;
   m_currentBand = band;
-  if (m_callbacks.bandSelected) m_callbacks.bandSelected(band);
+  emit bandSelected(band);
 }
 
 // ---- plot drags ------------------------------------------------------------------------------
@@ -147,7 +147,7 @@ void EqBands::OnPlotBandMoved(int band) {
   RecomputeBand(band);  // nothing left to do when the plot shares the page's curves
   // The whole frame is compared, so a drag that only switches a band on still goes out.
   if (m_lastSent != EncodeBand(Code(band), m_bands[band])) ApplyBand(band, m_bands[band]);
-  if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
+  emit bandChanged(band);
 }
 
 void EqBands::OnPlotBandProposed(int band, const PeqBand& proposed) {
@@ -155,7 +155,7 @@ void EqBands::OnPlotBandProposed(int band, const PeqBand& proposed) {
   EditScope scope(&m_editor);
   if (m_lastSent != EncodeBand(Code(band), proposed)) ApplyBand(band, proposed);
   RecomputeBand(band);
-  if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
+  emit bandChanged(band);
 }
 
 void EqBands::OnPlotBandQChanged(int band) {
@@ -184,7 +184,7 @@ void EqBands::Reset() {
   }
   for (int b = 0; b < m_config.bandCount; ++b) {
     m_responses.RecomputeBand(b);
-    if (m_callbacks.bandChanged) m_callbacks.bandChanged(b);
+    emit bandChanged(b);
   }
   CurvesChanged();
   RefreshViews();
@@ -192,7 +192,7 @@ void EqBands::Reset() {
 
 void EqBands::RefreshViews() {
   for (int b = 0; b < m_config.bandCount; ++b) UpdateView(b);
-  if (m_callbacks.textsChanged) m_callbacks.textsChanged(-1);
+  emit textsChanged(-1);
 }
 
 void EqBands::RecomputeAll() {
@@ -241,7 +241,7 @@ void EqBands::Commit(int band, const PeqBand& next) {
   SelectBand(band);
   RecomputeBand(band);
   PushTexts(band);
-  if (m_callbacks.bandChanged) m_callbacks.bandChanged(band);
+  emit bandChanged(band);
 }
 
 void EqBands::RecomputeBand(int band) {
@@ -250,7 +250,7 @@ void EqBands::RecomputeBand(int band) {
 }
 
 void EqBands::CurvesChanged() {
-  if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
+  emit curvesChanged();
 }
 
 void EqBands::UpdateView(int band) {
@@ -267,7 +267,7 @@ void EqBands::UpdateView(int band) {
 
 void EqBands::PushTexts(int band) {
   UpdateView(band);
-  if (m_callbacks.textsChanged) m_callbacks.textsChanged(band);
+  emit textsChanged(band);
 }
 
 }  // namespace vemora

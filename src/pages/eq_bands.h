@@ -3,6 +3,7 @@
 // each edit of a band column or a plot drag stores, which frame it sends, the views the band
 // columns show, selection, reset and the band curves. A page is a configuration of it plus
 // what is particular to that page.
+#include <QObject>
 #include <array>
 #include <functional>
 #include <optional>
@@ -45,14 +46,9 @@ struct EqBandsConfig {
   std::function<int(int band)> resetFreq;  // frequency index band b takes on reset
 };
 
-struct EqBandsCallbacks {
-  std::function<void(int band)> textsChanged;  // band -1: every band's view changed
-  std::function<void(int band)> bandSelected;  // highlight the number label and the plot band
-  std::function<void()> curvesChanged;         // the plot must redraw
-  std::function<void(int band)> bandChanged;   // the band's record changed (after its frame)
-};
+class EqBands : public QObject {
+  Q_OBJECT
 
-class EqBands {
  public:
   enum class Field { Freq, Q, Gain };
 
@@ -62,7 +58,6 @@ class EqBands {
   EqBands(const EqBands&) = delete;
   EqBands& operator=(const EqBands&) = delete;
 
-  void SetCallbacks(EqBandsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
   ParamRef Ref(int band) const;
 
   int Count() const { return m_config.bandCount; }
@@ -117,6 +112,12 @@ class EqBands {
   // once unless the page queues them.
   void AppendSendAll(PacedSequence& seq, SendMode mode = SendMode::Now) const;
 
+ signals:
+  void textsChanged(int band);  // band -1: every band's view changed
+  void bandSelected(int band);  // highlight the number label and the plot band
+  void curvesChanged();         // the plot must redraw
+  void bandChanged(int band);   // the band's record changed (after its frame)
+
  private:
   // Band b takes `next` (limited to the band ranges) and it is sent.
   void ApplyBand(int band, const PeqBand& next);
@@ -129,7 +130,6 @@ class EqBands {
   EqBandsConfig m_config;
   SetupEditor& m_editor;
   PeqBand* m_bands;
-  EqBandsCallbacks m_callbacks;
   int m_currentBand = -1;
   std::optional<LongCommand> m_lastSent;  // the last band frame sent by any control
   ResponseSet m_responses;

@@ -147,15 +147,13 @@ MainPage::MainPage(SetupEditor& editor, int lcid)
   UpdateMic();
   m_view.autoModeSwitching = Word(Param::AutoModeSwitching) != 0;
   m_view.inputListIndex = InputListItem(Word(Param::InputSource), Word(Param::DigitalInput));
+  connect(&m_strips, &OutputStrips::applyCrossover, this, &MainPage::applyCrossover);
+  connect(&m_strips, &OutputStrips::messageBox, this, &MainPage::messageBox);
+  connect(&m_strips, &OutputStrips::textsChanged, this, &MainPage::textsChanged);
 }
 
-void MainPage::SetCallbacks(MainPageCallbacks callbacks) {
-  m_callbacks = std::move(callbacks);
-  OutputStripsCallbacks strips;
-  strips.applyCrossover = m_callbacks.applyCrossover;
-  strips.messageBox = m_callbacks.messageBox;
-  strips.textsChanged = m_callbacks.textsChanged;
-  m_strips.SetCallbacks(std::move(strips));
+void MainPage::RecallFactorySetup() {
+  RecallMemory(m_editor.Sink(), kFactoryMemory);
 }
 
 // ---- top bar ---------------------------------------------------------------------------------
@@ -168,13 +166,10 @@ void MainPage::OnSystemListSelected(int entry) {
       SwitchLanguage();
       return;
     case 1:
-      // Factory reset: the recall dialog's row 8, once the user has agreed.
-      if (m_callbacks.confirmFactoryReset && m_callbacks.confirmFactoryReset()) {
-        RecallMemory(m_editor.Sink(), kFactoryMemory);
-      }
+      emit factoryResetAsked();
       return;
     case 3:
-      if (m_callbacks.showAbout) m_callbacks.showAbout();
+      emit showAbout();
       return;
     default:
       return;  // Help has no content
@@ -182,25 +177,22 @@ void MainPage::OnSystemListSelected(int entry) {
 }
 
 void MainPage::OnPresetListSelected(int entry) {
-  const std::function<void()>* action = nullptr;
+  if (entry < 0 || entry > 3) return;
+  m_view.presetListSelection = entry;
   switch (entry) {
     case 0:
-      action = &m_callbacks.recallFromDevice;
+      emit recallFromDevice();
       break;
     case 1:
-      action = &m_callbacks.storeToDevice;
+      emit storeToDevice();
       break;
     case 2:
-      action = &m_callbacks.importEffectFile;
-      break;
-    case 3:
-      action = &m_callbacks.exportEffectFile;
+      emit importEffectFile();
       break;
     default:
-      return;
+      emit exportEffectFile();
+      break;
   }
-  m_view.presetListSelection = entry;
-  if (*action) (*action)();
 }
 
 void MainPage::OnAutoModeSwitchingClicked() {
@@ -210,11 +202,11 @@ void MainPage::OnAutoModeSwitchingClicked() {
 }
 
 void MainPage::OnLinkButton() {
-  if (m_callbacks.openGangDialog) m_callbacks.openGangDialog();
+  emit openGangDialog();
 }
 
 void MainPage::OnCopyButton() {
-  if (m_callbacks.openCopyDialog) m_callbacks.openCopyDialog();
+  emit openCopyDialog();
 }
 
 bool MainPage::SwitchLanguage() {
@@ -222,7 +214,7 @@ bool MainPage::SwitchLanguage() {
   std::string reason;
   const bool written = WriteLanguageFile(m_directory, lcid, &reason);
   m_language = lcid;
-  if (m_callbacks.languageChanged) m_callbacks.languageChanged(lcid);
+  emit languageChanged(lcid);
   UpdateLists();  // selections are indices and stay as they were
   PushTexts();
   if (!written && !m_languageSaveReported) {
@@ -450,11 +442,11 @@ void MainPage::UpdateLists() {
 }
 
 void MainPage::PushTexts() {
-  if (m_callbacks.textsChanged) m_callbacks.textsChanged();
+  emit textsChanged();
 }
 
 void MainPage::MessageBox(const std::string& text) {
-  if (m_callbacks.messageBox) m_callbacks.messageBox(text);
+  emit messageBox(text);
 }
 
 }  // namespace vemora

@@ -3,8 +3,8 @@
 // list, the mic effect strip, stepping of the focused entry, the language switch and the
 // refresh that puts every control in step with `MainPageRecord`. The output strips and the
 // crossover column are OutputStrips, which the page owns.
+#include <QObject>
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,28 +117,14 @@ struct FocusedControl {
   int index = 0;
 };
 
-struct MainPageCallbacks {
-  std::function<void()> textsChanged;  // push every text, picture and selection from View()
-  std::function<void(const std::string& text)> messageBox;
-  std::function<void(CrossoverFilter filter, int channel)> applyCrossover;  // the host's
-  std::function<void(int lcid)> languageChanged;  // the application takes the language
-  std::function<void()> showAbout;
-  std::function<bool()> confirmFactoryReset;  // the UI's question; no answer means no
-  std::function<void()> recallFromDevice;
-  std::function<void()> storeToDevice;
-  std::function<void()> importEffectFile;
-  std::function<void()> exportEffectFile;
-  std::function<void()> openGangDialog;
-  std::function<void()> openCopyDialog;
-};
+class MainPage : public QObject, public PageLogic {
+  Q_OBJECT
 
-class MainPage : public PageLogic {
  public:
   // The editor must outlive the page; every value the page shows lives in its setup. `lcid` is
   // the interface language at creation.
   explicit MainPage(SetupEditor& editor, int lcid = kLanguageEnglish);
 
-  void SetCallbacks(MainPageCallbacks callbacks);
   // Where "Language.ini" and "dsp.txt" live (the editor gives the user's configuration
   // folder); empty (the default) is the working directory.
   void SetWorkingDirectory(std::string directory) { m_directory = std::move(directory); }
@@ -157,6 +143,8 @@ class MainPage : public PageLogic {
   // Language switch (system list entry 0); false when "Language.ini" could not be written,
   // which a box says, in the new language, the first time in the page's life.
   bool SwitchLanguage();
+  // Factory reset (the recall dialog's row 8), once the user has agreed to factoryResetAsked.
+  void RecallFactorySetup();
 
   // ---- source strips (source index, record order)
   void OnSourceLevelEntered(int source, int code);
@@ -188,6 +176,20 @@ class MainPage : public PageLogic {
   void RefreshMainPage();
   void RefreshControls() override { RefreshMainPage(); }
 
+ signals:
+  void textsChanged();  // push every text, picture and selection from View()
+  void messageBox(const std::string& text);
+  void applyCrossover(CrossoverFilter filter, int channel);  // the host's
+  void languageChanged(int lcid);                            // the application takes the language
+  void showAbout();
+  void factoryResetAsked();  // the UI's question; RecallFactorySetup when agreed
+  void recallFromDevice();
+  void storeToDevice();
+  void importEffectFile();
+  void exportEffectFile();
+  void openGangDialog();
+  void openCopyDialog();
+
  private:
   static bool ValidSource(int source) { return source >= 0 && source < kSourceCount; }
   void StoreSourceLevel(int source, int level);
@@ -204,7 +206,6 @@ class MainPage : public PageLogic {
 
   SetupEditor& m_editor;
   OutputStrips m_strips;
-  MainPageCallbacks m_callbacks;
   MainPageView m_view;
   std::string m_directory;
   std::string m_namesUnreadable;  // why "dsp.txt" could not be read; empty when it was

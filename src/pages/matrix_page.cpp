@@ -100,7 +100,7 @@ void MatrixPage::UpdateView(int input) {
 }
 
 void MatrixPage::PushTexts() {
-  if (m_callbacks.textsChanged) m_callbacks.textsChanged();
+  emit textsChanged();
 }
 
 }  // namespace vemora

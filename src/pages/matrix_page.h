@@ -1,8 +1,8 @@
 #pragma once
 // Logic of one matrix mixer page `CMaxtrixGainDlg`: the nineteen mix gains of an output
 // channel, each change sending the whole frame of its group.
+#include <QObject>
 #include <array>
-#include <functional>
 #include <string>
 
 #include "link/command_sink.h"
@@ -35,17 +35,13 @@ struct MixGainView {
 // A group frame (see EncodeMix).
 using MixGroupFrame = LongCommand;
 
-struct MatrixPageCallbacks {
-  std::function<void()> textsChanged;  // faders and texts must be redrawn from the views
-};
+class MatrixPage : public QObject, public PageLogic {
+  Q_OBJECT
 
-class MatrixPage : public PageLogic {
  public:
   // channel 0..11 (clamped); the editor must outlive the page, whose gains are the channel's
   // in the editor's setup.
   MatrixPage(int channel, SetupEditor& editor);
-
-  void SetCallbacks(MatrixPageCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
   int Channel() const { return m_channel; }
   int FirstGroupCode() const { return OutputMixFirstCode(m_channel); }    // 1201 + c
@@ -65,6 +61,9 @@ class MatrixPage : public PageLogic {
   void RefreshControls() override;
   const MixGainView& View(int input) const;  // input clamped into the table
 
+ signals:
+  void textsChanged();  // faders and texts must be redrawn from the views
+
  private:
   static bool ValidInput(int input) { return input >= 0 && input < kMixGainCount; }
   const OutChannelRecord& Record() const { return m_editor.State().outputs[m_channel]; }
@@ -75,7 +74,6 @@ class MatrixPage : public PageLogic {
 
   int m_channel;
   SetupEditor& m_editor;
-  MatrixPageCallbacks m_callbacks;
   std::array<MixGainView, kMixGainCount> m_views;
 };
 

@@ -21,16 +21,14 @@ int MicBandResetFreq(int band) {
 
 MicPage::MicPage(SetupEditor& editor) : m_state(editor.State()), m_bands(MicBandsConfig(), editor) {
   m_bands.Responses().BindPassFilters(&m_state.mic.hpf, &m_state.mic.lpf);
-}
-
-void MicPage::SetCallbacks(EqBandsCallbacks callbacks) {
-  m_callbacks = callbacks;
-  m_bands.SetCallbacks(std::move(callbacks));
+  connect(&m_bands, &EqBands::textsChanged, this, &MicPage::textsChanged);
+  connect(&m_bands, &EqBands::bandSelected, this, &MicPage::bandSelected);
+  connect(&m_bands, &EqBands::curvesChanged, this, &MicPage::curvesChanged);
 }
 
 void MicPage::RecomputeCurves() {
   m_bands.RecomputeAll();
-  CurvesChanged();
+  emit curvesChanged();
 }
 
 void MicPage::RecomputeItemCurve(int item) {
@@ -41,11 +39,7 @@ void MicPage::RecomputeItemCurve(int item) {
   } else {
     return;
   }
-  CurvesChanged();
-}
-
-void MicPage::CurvesChanged() {
-  if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
+  emit curvesChanged();
 }
 
 PacedSequence MicPage::BuildSendAllSequence() const {

@@ -3,6 +3,8 @@
 // band logic), the chain's high- and low-pass curves in the plot's total, and the paced
 // re-send of the microphone record. The filters, feedback, noise gate and effect level are
 // edited on the main page; this page keeps, draws and re-sends them.
+#include <QObject>
+
 #include "model/records.h"
 #include "pages/eq_bands.h"
 #include "pages/paced_sequence.h"
@@ -14,15 +16,15 @@ namespace vemora {
 int MicBandResetFreq(int band);
 constexpr int kMicResetQ = 22;
 
-class MicPage : public PageLogic {
+class MicPage : public QObject, public PageLogic {
+  Q_OBJECT
+
  public:
   using Field = EqBands::Field;
 
-  // State and sink must outlive the page. Curves are computed from the record as it is.
-  // The editor applies every edit and must outlive the page.
+  // The editor applies every edit and must outlive the page. Curves are computed from the
+  // record as it is.
   explicit MicPage(SetupEditor& editor);
-
-  void SetCallbacks(EqBandsCallbacks callbacks);
 
   MicRecord& Record() { return m_state.mic; }
   const MicRecord& Record() const { return m_state.mic; }
@@ -43,12 +45,14 @@ class MicPage : public PageLogic {
   // effect level, 30 ms apart. The filters are not part of it.
   PacedSequence BuildSendAllSequence() const;
 
- private:
-  void CurvesChanged();
+ signals:
+  void textsChanged(int band);  // band -1: every band's view changed
+  void bandSelected(int band);  // highlight the number label and the plot band
+  void curvesChanged();         // the plot must redraw
 
+ private:
   EditorState& m_state;
   EqBands m_bands;
-  EqBandsCallbacks m_callbacks;
 };
 
 }  // namespace vemora

@@ -24,17 +24,11 @@ OutEqPage::OutEqPage(int channel, SetupEditor& editor)
       m_record(editor.State().outputs[m_channel]),
       m_bands(OutputBandsConfig(m_channel), editor) {
   m_bands.Responses().BindPassFilters(&m_record.hpf, &m_record.lpf);
-  SetCallbacks({});
-}
-
-void OutEqPage::SetCallbacks(OutEqPageCallbacks callbacks) {
-  m_callbacks = std::move(callbacks);
-  EqBandsCallbacks bands;
-  bands.textsChanged = m_callbacks.textsChanged;
-  bands.bandSelected = m_callbacks.bandSelected;
-  bands.curvesChanged = m_callbacks.curvesChanged;
-  bands.bandChanged = [this](int band) { Notify(kItemBandFirst + band, 0); };
-  m_bands.SetCallbacks(std::move(bands));
+  connect(&m_bands, &EqBands::textsChanged, this, &OutEqPage::textsChanged);
+  connect(&m_bands, &EqBands::bandSelected, this, &OutEqPage::bandSelected);
+  connect(&m_bands, &EqBands::curvesChanged, this, &OutEqPage::curvesChanged);
+  connect(&m_bands, &EqBands::bandChanged, this,
+          [this](int band) { Notify(kItemBandFirst + band, 0); });
 }
 
 // ---- band edits: the shared band logic -------------------------------------------------------
@@ -108,7 +102,7 @@ void OutEqPage::RefreshControls() {
 
 void OutEqPage::RecomputeCurves() {
   m_bands.RecomputeAll();
-  if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
+  emit curvesChanged();
 }
 
 void OutEqPage::RecomputeItemCurve(int item) {
@@ -121,7 +115,7 @@ void OutEqPage::RecomputeItemCurve(int item) {
   } else {
     return;
   }
-  if (m_callbacks.curvesChanged) m_callbacks.curvesChanged();
+  emit curvesChanged();
 }
 
 // ---- paced re-send ---------------------------------------------------------------------------
@@ -161,7 +155,7 @@ bool OutEqPage::SendAllPaced(PacedExecutor& executor, PacedExecutor::DoneFn onDo
 }
 
 void OutEqPage::Notify(int item, int value) {
-  if (m_notify) m_notify(m_channel, item, value);
+  emit channelChanged(m_channel, item, value);
 }
 
 }  // namespace vemora

@@ -2,8 +2,8 @@
 // Logic of the output EQ page `CEFOutDlg` of one output channel: what each edit of a band
 // stores, sends and notifies, the curves its plot shows, and the paced re-send of the whole
 // channel record. The widget forwards user actions here and redraws from the views.
+#include <QObject>
 #include <array>
-#include <functional>
 #include <string>
 
 #include "dsp/curves.h"
@@ -22,26 +22,15 @@ using OutEqBandView = EqBandView;
 // A band's handle in plot terms (see ResponseHandle).
 using OutEqHandle = ResponseHandle;
 
-struct OutEqPageCallbacks {
-  std::function<void(int band)> textsChanged;  // band -1: every band's view changed
-  std::function<void(int band)> bandSelected;  // highlight the number label and the plot band
-  std::function<void()> curvesChanged;         // the plot must redraw
-};
+class OutEqPage : public QObject, public PageLogic {
+  Q_OBJECT
 
-// Channel change notification (message 1143 + channel): the host's GangNotify.
-using OutEqNotifyFn = std::function<void(int channel, int item, int value)>;
-
-class OutEqPage : public PageLogic {
  public:
   using Field = EqBands::Field;
 
   // channel 0..11, whose record in the editor's setup the page edits; the editor applies every
   // edit and must outlive the page. Computes every curve; the record keeps whatever it holds.
   OutEqPage(int channel, SetupEditor& editor);
-
-  // The widget's callbacks and the host's notification handler are set separately.
-  void SetCallbacks(OutEqPageCallbacks callbacks);
-  void SetNotifyHandler(OutEqNotifyFn notify) { m_notify = std::move(notify); }
 
   int Channel() const { return m_channel; }
   int NotificationNumber() const { return kOutNotificationBase + m_channel; }
@@ -102,14 +91,19 @@ class OutEqPage : public PageLogic {
   MixFrame FirstMixFrame() const;
   MixFrame SecondMixFrame() const;
 
+ signals:
+  void textsChanged(int band);  // band -1: every band's view changed
+  void bandSelected(int band);  // highlight the number label and the plot band
+  void curvesChanged();         // the plot must redraw
+  // Channel change notification (message 1143 + channel): the host's gang handling.
+  void channelChanged(int channel, int item, int value);
+
  private:
   void Notify(int item, int value);
 
   int m_channel;
   SetupEditor& m_editor;
   OutChannelRecord& m_record;
-  OutEqPageCallbacks m_callbacks;
-  OutEqNotifyFn m_notify;
   EqBands m_bands;
 };
 

@@ -246,7 +246,7 @@ void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame, 
 }
 
 void OutputStrips::ApplyCrossover(CrossoverFilter filter, int channel) {
-  if (m_callbacks.applyCrossover) m_callbacks.applyCrossover(filter, channel);
+  emit applyCrossover(filter, channel);
 }
 
 // ---- views -----------------------------------------------------------------------------------
@@ -282,11 +282,11 @@ void OutputStrips::UpdateStrip(int c) {
 }
 
 void OutputStrips::PushTexts() {
-  if (m_callbacks.textsChanged) m_callbacks.textsChanged();
+  emit textsChanged();
 }
 
 void OutputStrips::MessageBox(const std::string& text) {
-  if (m_callbacks.messageBox) m_callbacks.messageBox(text);
+  emit messageBox(text);
 }
 
 }  // namespace vemora

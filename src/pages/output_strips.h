@@ -4,8 +4,8 @@
 // Volume, delay and filter frequencies move every channel of the gang by the same step and
 // are sent for each; mute and phase are sent once, for the strip clicked, while the gang
 // follows on screen and in its records.
+#include <QObject>
 #include <array>
-#include <functional>
 #include <string>
 
 #include "link/command_sink.h"
@@ -56,20 +56,12 @@ struct CrossoverView {
   std::string lpfFreqText;
 };
 
-struct OutputStripsCallbacks {
-  // The page host's ApplyCrossover: the selected types into the channel (0..11, 12 the
-  // microphone), then the named filter is sent and its curve recomputed.
-  std::function<void(CrossoverFilter filter, int channel)> applyCrossover;
-  std::function<void(const std::string& text)> messageBox;
-  std::function<void()> textsChanged;  // push the strips' texts to the controls
-};
+class OutputStrips : public QObject {
+  Q_OBJECT
 
-class OutputStrips {
  public:
   // The editor must outlive the strips. The views start from the setup.
   explicit OutputStrips(SetupEditor& editor);
-
-  void SetCallbacks(OutputStripsCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
   // Strip handlers of channel c (0..11; other channels do nothing). Entry codes come from the
   // entry controls (-1 when the text was no number).
@@ -109,6 +101,13 @@ class OutputStrips {
   const OutputStripView& Strip(int c) const;  // c clamped into 0..11
   const CrossoverView& Crossover() const { return m_crossover; }
 
+ signals:
+  // The page host's ApplyCrossover: the selected types into the channel (0..11, 12 the
+  // microphone), then the named filter is sent and its curve recomputed.
+  void applyCrossover(CrossoverFilter filter, int channel);
+  void messageBox(const std::string& text);
+  void textsChanged();  // push the strips' texts to the controls
+
  private:
   bool ValidChannel(int c) const { return c >= 0 && c < kOutputCount; }
   void UpdateStrip(int c);
@@ -127,7 +126,6 @@ class OutputStrips {
 
   SetupEditor& m_editor;
   EditorState& m_state;
-  OutputStripsCallbacks m_callbacks;
   std::array<OutputStripView, kOutputCount> m_strips;
   CrossoverView m_crossover;
 };

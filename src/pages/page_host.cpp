@@ -25,8 +25,7 @@ bool ValidOutput(int channel) {
 PageHost::PageHost(SetupEditor& editor) : m_editor(editor), m_state(editor.State()) {
   for (int c = 0; c < kOutputCount; ++c) {
     m_outEq[c] = std::make_unique<OutEqPage>(c, m_editor);
-    m_outEq[c]->SetNotifyHandler(
-        [this](int channel, int item, int value) { GangNotify(channel, item, value); });
+    connect(m_outEq[c].get(), &OutEqPage::channelChanged, this, &PageHost::GangNotify);
     m_pages[kOutEqSlot + c] = m_outEq[c].get();
   }
   m_visible = SubPageRef{SubPage::OutEq, 0};
@@ -104,7 +103,7 @@ void PageHost::ShowSubPage(SubPage kind, int channel) {
       break;
   }
   m_visible = SubPageRef{kind, channel};
-  if (m_callbacks.subPageChanged) m_callbacks.subPageChanged();
+  emit subPageChanged();
 }
 
 void PageHost::RefillCrossoverFields() {
@@ -125,7 +124,7 @@ void PageHost::RefillCrossoverFields() {
   main.selectedHpfFreq = hpf->freq;
   main.selectedLpfType = lpf->type;
   main.selectedLpfFreq = lpf->freq;
-  if (m_callbacks.crossoverChanged) m_callbacks.crossoverChanged();
+  emit crossoverChanged();
 }
 
 // ---- ganging ---------------------------------------------------------------------------------
@@ -177,7 +176,7 @@ void PageHost::GangNotify(int channel, int item, int value) {
   if (!ValidOutput(channel) || !KnownItem(item)) return;
   const GangResolution gang = ResolveGang(m_state.ganging, channel);
   if (gang.status != GangResolution::Status::Ganged) {
-    if (m_callbacks.messageBox) m_callbacks.messageBox(kGangingErrorText);
+    emit messageBox(kGangingErrorText);
     return;
   }
   const OutChannelRecord& from = m_state.outputs[channel];
@@ -192,7 +191,7 @@ void PageHost::GangNotify(int channel, int item, int value) {
   for (int j = 0; j < kOutputCount; ++j) {
     if (j != channel && gang.Contains(j)) m_outEq[j]->RecomputeItemCurve(item);
   }
-  if (m_callbacks.statusText) m_callbacks.statusText(status);
+  emit statusText(status);
 }
 
 void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {

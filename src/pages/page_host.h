@@ -3,8 +3,8 @@
 // later through registration, keeps the state several pages share (selected channel, ganging
 // table, all in EditorState), carries ganged changes and crossover commands as edits, and
 // refreshes every page after a sync.
+#include <QObject>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,14 +40,9 @@ struct PageSlot {
 
 enum class CrossoverFilter { Hpf, Lpf };
 
-struct PageHostCallbacks {
-  std::function<void(const std::string&)> statusText;  // pane 3 of the child frame's bar
-  std::function<void(const std::string&)> messageBox;
-  std::function<void()> subPageChanged;    // visible sub-page and highlight changed
-  std::function<void()> crossoverChanged;  // the main page's crossover fields were refilled
-};
+class PageHost : public QObject {
+  Q_OBJECT
 
-class PageHost {
  public:
   static constexpr int kPageSlotCount = 4 + 2 * kOutputCount;
 
@@ -56,8 +51,6 @@ class PageHost {
   explicit PageHost(SetupEditor& editor);
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;
-
-  void SetCallbacks(PageHostCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
   EditorState& State() { return m_state; }
   SetupEditor& Editor() { return m_editor; }
@@ -96,13 +89,18 @@ class PageHost {
   // Source of the channel copy dialog: the selected output, channel 1 for the microphone.
   int CopySourceChannel() const;
 
+ signals:
+  void statusText(const std::string& text);  // pane 3 of the child frame's bar
+  void messageBox(const std::string& text);
+  void subPageChanged();    // visible sub-page and highlight changed
+  void crossoverChanged();  // the main page's crossover fields were refilled
+
  private:
   static int SlotIndex(PageKind kind, int channel);
   void RefreshPage(PageLogic* page);
 
   SetupEditor& m_editor;
   EditorState& m_state;
-  PageHostCallbacks m_callbacks;
   std::array<std::unique_ptr<OutEqPage>, kOutputCount> m_outEq;
   std::array<PageLogic*, kPageSlotCount> m_pages{};
   SubPageRef m_visible;

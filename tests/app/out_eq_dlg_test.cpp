@@ -39,7 +39,7 @@ class OutEqDlgTest : public ::testing::Test {
     dlg.reset();  // the widget goes before its page logic
     m_channel = channel;
     page = std::make_unique<OutEqPage>(channel, editor);
-    page->SetNotifyHandler([this](int c, int item, int value) {
+    QObject::connect(page.get(), &OutEqPage::channelChanged, [this](int c, int item, int value) {
       notifications.push_back({c, item, value});
     });
     dlg = std::make_unique<CEFOutDlg>(*page);

@@ -5,6 +5,7 @@
 #include <QToolTip>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,12 +55,21 @@ struct PlotPage {
     plot->resize(plot->sizeHint());
     plot->SetBands(bands.data(), plot->Config().bandCount);
     plot->SetPassFilters(&highPass, &lowPass);
-    PlotCallbacks cb;
-    cb.selectBand = [this](int b) { Log("select", b); };
-    cb.bandMoved = [this](int b) { Log("moved", b); };
-    cb.bandQChanged = [this](int b) { Log("q", b); };
-    cb.bandRefresh = [this](int b) { Log("refresh", b); };
-    plot->SetCallbacks(cb);
+    Listen([this](int b) { Log("select", b); }, [this](int b) { Log("moved", b); },
+           [this](int b) { Log("q", b); }, [this](int b) { Log("refresh", b); });
+  }
+
+  // The page's handlers instead of whatever was connected; an empty one hears nothing.
+  using Handler = std::function<void(int band)>;
+  void Listen(Handler select, Handler moved, Handler q = {}, Handler refresh = {}) {
+    plot->disconnect(plot.get());
+    const auto to = [this](auto signal, Handler handler) {
+      if (handler) QObject::connect(plot.get(), signal, plot.get(), handler);
+    };
+    to(&CResponsePlotWin::selectBand, std::move(select));
+    to(&CResponsePlotWin::bandMoved, std::move(moved));
+    to(&CResponsePlotWin::bandQChanged, std::move(q));
+    to(&CResponsePlotWin::bandRefresh, std::move(refresh));
   }
   ~PlotPage() {
     // Qt Test keeps the pressed buttons globally; never leave one down.
@@ -339,15 +349,13 @@ TEST(PlotMouse, HandleHitWithinEightPixels) {
 TEST(PlotMouse, CallbacksComeInThePagesOrder) {
   PlotPage page(PlotClass::EFOut);
   int selectedDuringCallback = -2;
-  PlotCallbacks cb;
-  cb.selectBand = [&](int b) {
-    selectedDuringCallback = page.plot->SelectedBand();
-    page.Log("select", b);
-  };
-  cb.bandMoved = [&](int b) { page.Log("moved", b); };
-  cb.bandQChanged = [&](int b) { page.Log("q", b); };
-  cb.bandRefresh = [&](int b) { page.Log("refresh", b); };
-  page.plot->SetCallbacks(cb);
+  page.Listen(
+      [&](int b) {
+        selectedDuringCallback = page.plot->SelectedBand();
+        page.Log("select", b);
+      },
+      [&](int b) { page.Log("moved", b); }, [&](int b) { page.Log("q", b); },
+      [&](int b) { page.Log("refresh", b); });
 
   const QPoint h = page.plot->CentreHandle(2);
   page.Press(h);
@@ -373,16 +381,16 @@ TEST(PlotMouse, CallbacksComeInThePagesOrder) {
 TEST(PlotMouse, ADragProposesAndThePageDecides) {
   PlotPage page(PlotClass::EFOut);
   std::vector<PeqBand> proposals;
-  PlotCallbacks cb;
-  cb.bandProposed = [&](int b, const PeqBand& proposed) {
-    proposals.push_back(proposed);
-    PeqBand decided = proposed;
-    decided.gain = std::min(decided.gain, 130);  // this page allows at most +1 dB
-    page.bands[b] = decided;
-    page.plot->RecomputeBand(b);
-  };
-  cb.bandMoved = [&](int b) { page.Log("moved", b); };
-  page.plot->SetCallbacks(cb);
+  page.Listen({}, [&](int b) { page.Log("moved", b); });
+  page.plot->SetPageDecides(true);
+  QObject::connect(page.plot.get(), &CResponsePlotWin::bandProposed, page.plot.get(),
+                   [&](int b, const PeqBand& proposed) {
+                     proposals.push_back(proposed);
+                     PeqBand decided = proposed;
+                     decided.gain = std::min(decided.gain, 130);  // this page allows at most +1 dB
+                     page.bands[b] = decided;
+                     page.plot->RecomputeBand(b);
+                   });
   const PeqBand before = page.bands[4];
   const QPoint h = page.plot->CentreHandle(4);
   page.Press(h);
@@ -401,13 +409,11 @@ TEST(PlotMouse, ADragProposesAndThePageDecides) {
 TEST(PlotMouse, PageMayReenterThePlotFromItsCallbacks) {
   // A page highlights and recomputes from inside its callbacks.
   PlotPage page(PlotClass::Rev);
-  PlotCallbacks cb;
-  cb.selectBand = [&](int b) { page.plot->SetSelectedBand(b); };
-  cb.bandMoved = [&](int b) {
-    page.plot->RecomputeBand(b);
-    page.plot->RecomputePassFilters();
-  };
-  page.plot->SetCallbacks(cb);
+  page.Listen([&](int b) { page.plot->SetSelectedBand(b); },
+              [&](int b) {
+                page.plot->RecomputeBand(b);
+                page.plot->RecomputePassFilters();
+              });
   const QPoint h = page.plot->CentreHandle(0);
   page.Drag(h, h + QPoint(40, -30));
   EXPECT_EQ(page.plot->SelectedBand(), 0);

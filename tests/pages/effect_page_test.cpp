@@ -27,10 +27,9 @@ std::vector<SentFrame> RunSequence(const PacedSequence& seq, VirtualClock& clock
 class EchoPageTest : public ::testing::Test {
  protected:
   EchoPageTest() : page(editor) {
-    EffectPageCallbacks cb;
-    cb.paramChanged = [this](int index) { changedParams.push_back(index); };
-    cb.lpfChanged = [this] { ++lpfNotices; };
-    page.SetCallbacks(cb);
+    QObject::connect(&page, &EffectPage::paramChanged,
+                     [this](int index) { changedParams.push_back(index); });
+    QObject::connect(&page, &EffectPage::lpfChanged, [this] { ++lpfNotices; });
   }
 
   VirtualClock clock;

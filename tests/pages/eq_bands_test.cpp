@@ -15,7 +15,7 @@ using test::RecordingSink;
 class MicBandsTest : public ::testing::Test {
  protected:
   MicBandsTest() : bands(Config(), editor) {
-    bands.SetCallbacks({nullptr, nullptr, nullptr, [this](int b) { changed.push_back(b); }});
+    QObject::connect(&bands, &EqBands::bandChanged, [this](int b) { changed.push_back(b); });
   }
 
   static EqBandsConfig Config() {

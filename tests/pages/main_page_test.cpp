@@ -22,23 +22,24 @@ using test::SentFrame;
 class MainPageTest : public ::testing::Test {
  protected:
   MainPageTest() {
-    MainPageCallbacks cb;
-    cb.textsChanged = [this] { ++pushes; };
-    cb.messageBox = [this](const std::string& s) { log.push_back("box " + s); };
-    cb.applyCrossover = [this](CrossoverFilter f, int c) { host.ApplyCrossover(f, c); };
-    cb.languageChanged = [this](int lcid) { log.push_back("language " + std::to_string(lcid)); };
-    cb.showAbout = [this] { log.push_back("about"); };
-    cb.confirmFactoryReset = [this] {
+    QObject::connect(&page, &MainPage::textsChanged, [this] { ++pushes; });
+    QObject::connect(&page, &MainPage::messageBox,
+                     [this](const std::string& s) { log.push_back("box " + s); });
+    QObject::connect(&page, &MainPage::applyCrossover,
+                     [this](CrossoverFilter f, int c) { host.ApplyCrossover(f, c); });
+    QObject::connect(&page, &MainPage::languageChanged,
+                     [this](int lcid) { log.push_back("language " + std::to_string(lcid)); });
+    QObject::connect(&page, &MainPage::showAbout, [this] { log.push_back("about"); });
+    QObject::connect(&page, &MainPage::factoryResetAsked, [this] {
       log.push_back("confirm");
-      return confirmAnswer;
-    };
-    cb.recallFromDevice = [this] { log.push_back("recall"); };
-    cb.storeToDevice = [this] { log.push_back("store"); };
-    cb.importEffectFile = [this] { log.push_back("import"); };
-    cb.exportEffectFile = [this] { log.push_back("export"); };
-    cb.openGangDialog = [this] { log.push_back("gang dialog"); };
-    cb.openCopyDialog = [this] { log.push_back("copy dialog"); };
-    page.SetCallbacks(cb);
+      if (confirmAnswer) page.RecallFactorySetup();
+    });
+    QObject::connect(&page, &MainPage::recallFromDevice, [this] { log.push_back("recall"); });
+    QObject::connect(&page, &MainPage::storeToDevice, [this] { log.push_back("store"); });
+    QObject::connect(&page, &MainPage::importEffectFile, [this] { log.push_back("import"); });
+    QObject::connect(&page, &MainPage::exportEffectFile, [this] { log.push_back("export"); });
+    QObject::connect(&page, &MainPage::openGangDialog, [this] { log.push_back("gang dialog"); });
+    QObject::connect(&page, &MainPage::openCopyDialog, [this] { log.push_back("copy dialog"); });
     page.SetWorkingDirectory(dir.path().toStdString());
   }
 
@@ -332,9 +333,8 @@ TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHa
   // A folder that is not there: the reason comes from the system, in the English text.
   MainPage english{editor, kLanguageChinese};
   std::vector<std::string> boxes;
-  MainPageCallbacks cb;
-  cb.messageBox = [&boxes](const std::string& text) { boxes.push_back(text); };
-  english.SetCallbacks(cb);
+  QObject::connect(&english, &MainPage::messageBox,
+                   [&boxes](const std::string& text) { boxes.push_back(text); });
   english.SetWorkingDirectory(dir.filePath("missing").toStdString());
   EXPECT_FALSE(english.SwitchLanguage());
   ASSERT_EQ(boxes.size(), 1u);

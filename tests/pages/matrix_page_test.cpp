@@ -17,7 +17,7 @@ class MatrixPageTest : public ::testing::Test {
   MatrixPageTest() {
     // Distinct gains so that a field in the wrong place shows.
     for (int i = 0; i < kMixGainCount; ++i) record.mix[i] = 41 + 3 * i;
-    page.SetCallbacks({[this] { ++pushes; }});
+    QObject::connect(&page, &MatrixPage::textsChanged, [this] { ++pushes; });
   }
 
   static SentFrame Frame(const MixGroupFrame& f) {

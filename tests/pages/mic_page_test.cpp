@@ -16,9 +16,7 @@ using test::SentFrame;
 class MicPageTest : public ::testing::Test {
  protected:
   MicPageTest() : page(editor) {
-    EqBandsCallbacks cb;
-    cb.curvesChanged = [this] { ++curveNotices; };
-    page.SetCallbacks(cb);
+    QObject::connect(&page, &MicPage::curvesChanged, [this] { ++curveNotices; });
   }
 
   VirtualClock clock;

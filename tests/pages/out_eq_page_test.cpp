@@ -28,11 +28,11 @@ struct Notification {
 class OutEqPageTest : public ::testing::Test {
  protected:
   explicit OutEqPageTest(int channel = 0) : record(state.outputs[channel]), page(channel, editor) {
-    OutEqPageCallbacks cb;
-    cb.textsChanged = [this](int band) { log.push_back("texts " + std::to_string(band)); };
-    cb.bandSelected = [this](int band) { log.push_back("select " + std::to_string(band)); };
-    page.SetCallbacks(cb);
-    page.SetNotifyHandler([this](int c, int item, int value) {
+    QObject::connect(&page, &OutEqPage::textsChanged,
+                     [this](int band) { log.push_back("texts " + std::to_string(band)); });
+    QObject::connect(&page, &OutEqPage::bandSelected,
+                     [this](int band) { log.push_back("select " + std::to_string(band)); });
+    QObject::connect(&page, &OutEqPage::channelChanged, [this](int c, int item, int value) {
       notes.push_back({c, item, value});
       log.push_back("notify " + std::to_string(item) + " after " +
                     std::to_string(sink.frames.size()) + " frames");

@@ -54,11 +54,11 @@ std::vector<std::string> Describe(const std::vector<SentFrame>& frames) {
 class OutputStripsTest : public ::testing::Test {
  protected:
   OutputStripsTest() {
-    OutputStripsCallbacks cb;
-    cb.applyCrossover = [this](CrossoverFilter f, int c) { host.ApplyCrossover(f, c); };
-    cb.messageBox = [this](const std::string& s) { messages.push_back(s); };
-    cb.textsChanged = [this] { ++pushes; };
-    strips.SetCallbacks(cb);
+    QObject::connect(&strips, &OutputStrips::applyCrossover,
+                     [this](CrossoverFilter f, int c) { host.ApplyCrossover(f, c); });
+    QObject::connect(&strips, &OutputStrips::messageBox,
+                     [this](const std::string& s) { messages.push_back(s); });
+    QObject::connect(&strips, &OutputStrips::textsChanged, [this] { ++pushes; });
   }
 
   // Channels (0-based) into gang `row`, ganging on.

@@ -32,12 +32,12 @@ class FakePage : public PageLogic {
 class PageHostTest : public ::testing::Test {
  protected:
   PageHostTest() {
-    PageHostCallbacks cb;
-    cb.statusText = [this](const std::string& s) { status.push_back(s); };
-    cb.messageBox = [this](const std::string& s) { messages.push_back(s); };
-    cb.subPageChanged = [this] { ++subPageChanges; };
-    cb.crossoverChanged = [this] { ++crossoverRefills; };
-    host.SetCallbacks(cb);
+    QObject::connect(&host, &PageHost::statusText,
+                     [this](const std::string& s) { status.push_back(s); });
+    QObject::connect(&host, &PageHost::messageBox,
+                     [this](const std::string& s) { messages.push_back(s); });
+    QObject::connect(&host, &PageHost::subPageChanged, [this] { ++subPageChanges; });
+    QObject::connect(&host, &PageHost::crossoverChanged, [this] { ++crossoverRefills; });
   }
 
   // Channels (0-based) into gang `row`, every other channel alone.
@@ -276,11 +276,9 @@ TEST_F(PageHostTest, RefreshAfterSyncDistributesThenRefreshesInOrder) {
   for (int c = 0; c < kOutputCount; ++c) {
     pages.push_back(std::make_unique<FakePage>("matrix " + std::to_string(c), log));
     host.RegisterPage(PageKind::Matrix, c, pages.back().get());
-    OutEqPageCallbacks cb;
-    cb.textsChanged = [&log, c](int band) {
+    QObject::connect(&host.OutEq(c), &OutEqPage::textsChanged, [&log, c](int band) {
       if (band == -1) log.push_back("out " + std::to_string(c));
-    };
-    host.OutEq(c).SetCallbacks(cb);
+    });
   }
   FakePage mic("mic", log);
   FakePage reverb("reverb", log);

@@ -173,9 +173,7 @@ TEST(PresetMemory, FactoryResetIsTheRecallOfRowEight) {
   RecordingSink menuSink;
   SetupEditor editor(viaMenu, menuSink);
   MainPage page(editor);
-  MainPageCallbacks callbacks;
-  callbacks.confirmFactoryReset = [] { return true; };
-  page.SetCallbacks(callbacks);
+  QObject::connect(&page, &MainPage::factoryResetAsked, [&page] { page.RecallFactorySetup(); });
   page.OnSystemListSelected(1);
 
   RecordingSink dialogSink;
