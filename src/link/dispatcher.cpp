@@ -55,7 +55,7 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m, bo
   DispatchResult result = layout->kind == ParamKind::GangRow
                               ? DispatchResult{DispatchEvent::GangRowChanged, m.word1}
                               : DispatchResult{DispatchEvent::ParameterStored, -1, layout->target};
-  result.layout = static_cast<int>(layout - &ReplyLayoutAt(0));
+  result.layout = layout->index;
   return result;
 }
 
@@ -68,7 +68,6 @@ DispatchResult Dispatcher::Dispatch(const DeviceMessage& message) {
       m_inSync = true;
       m_reported.resize(static_cast<std::size_t>(ReplyLayoutCount()));
       std::fill(m_reported.begin(), m_reported.end(), uint8_t{0});
-      m_reportedCount = 0;
       m_reportedRows = 0;
       break;
     case DispatchEvent::SyncFinished:
@@ -76,12 +75,9 @@ DispatchResult Dispatcher::Dispatch(const DeviceMessage& message) {
       break;
     case DispatchEvent::ParameterStored:
     case DispatchEvent::GangRowChanged:
+      // Marked only; counted once when the sync ends, off the per-reply path.
       if (m_inSync) {
-        const auto index = static_cast<std::size_t>(result.layout);
-        if (m_reported[index] == 0) {
-          m_reported[index] = 1;
-          ++m_reportedCount;
-        }
+        m_reported[static_cast<std::size_t>(result.layout)] = 1;
         if (result.event == DispatchEvent::GangRowChanged) m_reportedRows |= 1 << result.index;
       }
       break;
@@ -101,7 +97,9 @@ void Dispatcher::FollowReported() {
   Setup& working = m_state;
   const Setup& processor = m_state.processor;
   const int layouts = ReplyLayoutCount();
-  if (m_reportedCount == layouts && m_reportedRows == (1 << kGangSize) - 1) {
+  const bool whole =
+      std::find(m_reported.begin(), m_reported.end(), uint8_t{0}) == m_reported.end();
+  if (whole && m_reportedRows == (1 << kGangSize) - 1) {
     // A whole sync: one copy; what no reply carries stays as it was.
     const Setup kept = working;
     working = processor;
@@ -124,7 +122,7 @@ void Dispatcher::FollowReported() {
       if (m_reportedRows >> r & 1) working.ganging.cells[r] = processor.ganging.cells[r];
     }
   }
-  m_reportedCount = 0;
+  std::fill(m_reported.begin(), m_reported.end(), uint8_t{0});
   m_reportedRows = 0;
 }
 

@@ -63,8 +63,7 @@ class Dispatcher {
   bool m_syncStarted = false;
   bool m_inSync = false;
   std::vector<uint8_t> m_reported;  // by reply layout index, during a sync
-  int m_reportedCount = 0;
-  int m_reportedRows = 0;  // gang rows reported, bit r = row r
+  int m_reportedRows = 0;           // gang rows reported, bit r = row r
 };
 
 }  // namespace vemora

@@ -224,6 +224,7 @@ struct Tables {
     }
     BuildReplies();
     for (std::size_t i = 0; i < replies.size(); ++i) {
+      replies[i].index = static_cast<int>(i);
       replyByCode[replies[i].code] = static_cast<int16_t>(i + 1);
     }
   }

@@ -231,6 +231,7 @@ struct ReplyLayout {
   ParamRef target;  // the composite parameter, or the value of word1
   // Value replies: word n reports values[n] when present (n = 0..3).
   std::array<std::optional<ParamRef>, 4> values{};
+  int index = 0;  // position in the sync order (ReplyLayoutAt)
 };
 
 // Every parameter reply, in the order the processor sends them in a sync.
