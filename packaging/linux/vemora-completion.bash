@@ -79,14 +79,16 @@ _vemora_cli() {
     devices) _vemora_offer "--help" ;;
     sync) _vemora_offer "--simulate --json --trace --help" ;;
     decode) _vemora_offer "--json --state --help" ;;
-    export | push)
+    export | push | diff)
       if [[ $cur == -* ]]; then
-        _vemora_offer "--simulate --trace --help"
+        local options="--simulate --trace --help"
+        [[ $command == push ]] && options="--changed $options"
+        _vemora_offer "$options"
       else
         _vemora_effect_files
       fi
       ;;
-    show | diff)
+    show)
       if [[ $cur == -* ]]; then
         _vemora_offer "--help"
       else

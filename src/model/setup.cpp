@@ -309,4 +309,16 @@ std::vector<ParamRef> DifferingParams(const Setup& a, const Setup& b) {
   return out;
 }
 
+std::vector<ParamRef> DifferingFromProcessor(const Setup& processor, const Setup& setup) {
+  const std::vector<ParamRef>& unreported = UnreportedParams();
+  std::vector<ParamRef> out;
+  for (const ParamRef& ref : DifferingParams(processor, setup)) {
+    if (HasCommand(ref) &&
+        std::find(unreported.begin(), unreported.end(), ref) == unreported.end()) {
+      out.push_back(ref);
+    }
+  }
+  return out;
+}
+
 }  // namespace vemora

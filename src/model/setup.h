@@ -92,5 +92,8 @@ const std::vector<ParamRef>& UnreportedParams();
 
 // Parameters whose values differ between two setups, in map order.
 std::vector<ParamRef> DifferingParams(const Setup& a, const Setup& b);
+// The same between what the processor reported and a setup, over the parameters it reports and
+// a command sets: of the others it holds no report, or it cannot be told them.
+std::vector<ParamRef> DifferingFromProcessor(const Setup& processor, const Setup& setup);
 
 }  // namespace vemora

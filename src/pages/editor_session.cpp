@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,12 @@ EffectFileResult EditorSession::ExportEffectFile(const std::string& path) {
 
 EffectFileResult EditorSession::ImportEffectFile(const std::string& path,
                                                  PacedExecutor::DoneFn onDone) {
+  EffectFileResult result = LoadEffectFile(path);
+  if (result.ok) RunImportTask(BuildImportPush(), std::move(onDone));
+  return result;
+}
+
+EffectFileResult EditorSession::LoadEffectFile(const std::string& path) {
   EffectFileResult result;
   result.path = path;
   if (m_executor.IsRunning()) {
@@ -83,22 +90,25 @@ EffectFileResult EditorSession::ImportEffectFile(const std::string& path,
   Setup read = m_state;
   result = ReadEffectFile(path, read);
   if (!result.ok) return result;
-  // The file's values become the working setup as one edit group; the paced push below is
-  // what sends them.
+  // The file's values become the working setup as one edit group; the paced push that follows
+  // is what sends them.
   EditGroup group = m_editor.EditsTo(read);
   for (Edit& edit : group.edits) edit.send = EditSend::None;
   m_editor.Apply(group);
   // What the file holds beside the map's parameters is kept too.
   CopyFileOnlyFields(read, m_state);
+  return result;
+}
+
+bool EditorSession::RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDone) {
   const bool chinese = IsChineseLcid(m_main.Language());
   m_taskResult.clear();
   m_taskCaption = chinese ? "导入中,稍候" : "Importing,wait";
-  RunTask(chinese ? "正在导入参数, 清稍候......" : "Inport params......", BuildImportPush(),
-          [this, chinese, done = std::move(onDone)](bool completed) {
-            m_taskResult = completed ? (chinese ? "导入参数完成!" : "Inport finished!") : "";
-            if (done) done(completed);
-          });
-  return result;
+  return RunTask(chinese ? "正在导入参数, 清稍候......" : "Inport params......", std::move(push),
+                 [this, chinese, done = std::move(onDone)](bool completed) {
+                   m_taskResult = completed ? (chinese ? "导入参数完成!" : "Inport finished!") : "";
+                   if (done) done(completed);
+                 });
 }
 
 namespace {
@@ -131,45 +141,105 @@ std::function<bool(const ParamRef&)> OfSection(DocSection section, int channel =
 
 }  // namespace
 
+std::vector<EditorSession::PushPart> EditorSession::ImportPushParts() {
+  std::vector<PushPart> parts;
+  parts.push_back({kPacedStepMs,
+                   [this] {
+                     m_main.RefreshMainPage();
+                     for (const auto& matrix : m_matrix) matrix->RefreshControls();
+                   },
+                   m_inputGain.BuildSendSourceLevelsSequence()});
+  // Each page shows what it is about to send, then sends it; the sequences are built when
+  // the push is built, from the setup as the file left it.
+  const auto page = [this](PageLogic* logic, const PacedSequence& sendAll,
+                           const std::function<bool(const ParamRef&)>& ofPage) {
+    PacedSequence frames = sendAll;
+    AppendFiledRest(m_state, sendAll, ofPage, frames);
+    return PushPart{0,
+                    [logic] {
+                      logic->RefreshControls();
+                      logic->RecomputeCurves();
+                    },
+                    std::move(frames)};
+  };
+  parts.push_back(page(&m_mic, m_mic.BuildSendAllSequence(), OfSection(DocSection::Mic)));
+  parts.push_back(page(&m_echo, m_echo.BuildSendAllSequence(), OfSection(DocSection::Echo)));
+  parts.push_back(page(&m_reverb, m_reverb.BuildSendAllSequence(), OfSection(DocSection::Reverb)));
+  for (int c = 0; c < kOutputCount; ++c) {
+    OutEqPage& out = m_host.OutEq(c);
+    parts.push_back(page(&out, out.BuildSendAllSequence(), OfSection(DocSection::Outputs, c)));
+  }
+  return parts;
+}
+
 PacedSequence EditorSession::BuildImportPush() {
   const int ganging = CommandCode(Param::GangingEnabled);
   PacedSequence seq;
   // The processor must not copy one channel's push onto its gang while the records arrive.
   seq.Short(0, SendMode::Now, ganging, 0);
-  seq.Action(kPacedStepMs, [this] {
-    m_main.RefreshMainPage();
-    for (const auto& matrix : m_matrix) matrix->RefreshControls();
-  });
-  seq.Append(m_inputGain.BuildSendSourceLevelsSequence());
-  // Each page shows what it is about to send, then sends it; the sequences are built when
-  // this push is built, from the setup as the file left it.
-  struct Part {
-    PageLogic* page;
-    PacedSequence sendAll;
-    std::function<bool(const ParamRef&)> ofPage;
-  };
-  std::vector<Part> parts;
-  parts.push_back({&m_mic, m_mic.BuildSendAllSequence(), OfSection(DocSection::Mic)});
-  parts.push_back({&m_echo, m_echo.BuildSendAllSequence(), OfSection(DocSection::Echo)});
-  parts.push_back({&m_reverb, m_reverb.BuildSendAllSequence(), OfSection(DocSection::Reverb)});
-  for (int c = 0; c < kOutputCount; ++c) {
-    OutEqPage& page = m_host.OutEq(c);
-    parts.push_back({&page, page.BuildSendAllSequence(), OfSection(DocSection::Outputs, c)});
-  }
-  for (const Part& part : parts) {
-    PageLogic* page = part.page;
-    seq.Action(0, [page] {
-      page->RefreshControls();
-      page->RecomputeCurves();
-    });
-    seq.Append(part.sendAll);
-    AppendFiledRest(m_state, part.sendAll, part.ofPage, seq);
+  for (PushPart& part : ImportPushParts()) {
+    seq.Action(part.showWaitMs, std::move(part.show));
+    seq.Append(part.frames);
   }
   // The editor's own ganging state, which the import leaves as it was. Queued frames would
   // leave after it, and a processor with ganging on would copy them to the gang: it waits for
   // the queue to empty.
   seq.Short(0, SendMode::AfterQueue, ganging, m_state.ganging.enabled != 0 ? 1 : 0);
   return seq;
+}
+
+std::vector<ParamRef> EditorSession::DifferingFromProcessor() const {
+  return vemora::DifferingFromProcessor(m_state.processor, m_state);
+}
+
+PacedSequence EditorSession::BuildPushOf(const std::vector<ParamRef>& params) {
+  const auto wanted = [&params](const ParamRef& ref) {
+    return std::find(params.begin(), params.end(), ref) != params.end();
+  };
+  PacedSequence body;
+  std::vector<ParamRef> carried;
+  bool outputs = false;
+  for (const PushPart& part : ImportPushParts()) {
+    PacedSequence kept;
+    bool sends = false;
+    for (const PacedStep& step : part.frames.Steps()) {
+      if (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long) {
+        const std::optional<ParamRef> ref = FindCommand(step.frame.code);
+        if (ref) carried.push_back(*ref);
+        if (!ref || !wanted(*ref)) continue;
+        sends = true;
+        outputs = outputs || Info(ref->param).section == DocSection::Outputs;
+      }
+      kept.Add(step);
+    }
+    if (!sends) continue;
+    body.Action(part.showWaitMs, part.show);
+    body.Append(kept);
+  }
+  const int ganging = CommandCode(Param::GangingEnabled);
+  // The rest (the ganging table, the source switches, ...) as a page sends it; the final
+  // ganging frame below carries the switch when there is one.
+  for (const ParamRef& ref : AllParams()) {
+    if (!wanted(ref) || !HasCommand(ref)) continue;
+    if (std::find(carried.begin(), carried.end(), ref) != carried.end()) continue;
+    if (outputs && ref.param == Param::GangingEnabled) continue;
+    body.Param(kPacedStepMs, SendMode::Queue, ref, GetParam(m_state, ref));
+  }
+  if (!outputs) return body;
+  // A processor with ganging on copies an output channel's frames to its gang, as in the
+  // import push.
+  PacedSequence seq;
+  seq.Short(0, SendMode::Now, ganging, 0);
+  seq.Append(body);
+  seq.Short(0, SendMode::AfterQueue, ganging, m_state.ganging.enabled != 0 ? 1 : 0);
+  return seq;
+}
+
+bool EditorSession::PushDifferences(PacedExecutor::DoneFn onDone) {
+  if (m_executor.IsRunning()) return false;
+  PacedSequence push = BuildPushOf(DifferingFromProcessor());
+  if (push.Empty()) return false;
+  return RunImportTask(std::move(push), std::move(onDone));
 }
 
 bool EditorSession::CopyChannels(const ChannelCopyModel& model, PacedExecutor::DoneFn onDone) {

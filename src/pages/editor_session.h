@@ -4,8 +4,10 @@
 // widgets to a session; the command line runs one without widgets.
 #include <QObject>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/clock.h"
 #include "link/device_link.h"
@@ -64,8 +66,23 @@ class EditorSession : public QObject {
   // ganging switched off in the processor around it.
   EffectFileResult ExportEffectFile(const std::string& path);
   EffectFileResult ImportEffectFile(const std::string& path, PacedExecutor::DoneFn onDone = {});
+  // The import's first half: the file's values become the working setup as one edit group, and
+  // nothing is sent; a push follows (PushDifferences).
+  EffectFileResult LoadEffectFile(const std::string& path);
   // The import's push of the working setup as it stands.
   PacedSequence BuildImportPush();
+
+  // The parameters the working setup holds other values for than the processor reported, among
+  // those it reports and a command sets, in map order.
+  std::vector<ParamRef> DifferingFromProcessor() const;
+  // The import push cut down to `params`: each one's frames in the form, order and spacing the
+  // import push gives them (a page's closing pauses kept when it sends anything), then those it
+  // does not carry, queued in map order. With an output channel's parameter among them, ganging
+  // is off in the processor around them as in the import push. Empty for none.
+  PacedSequence BuildPushOf(const std::vector<ParamRef>& params);
+  // Sends exactly the differences from the processor as one task, with the import's texts;
+  // false, and nothing is sent, when nothing differs or another task runs.
+  bool PushDifferences(PacedExecutor::DoneFn onDone = {});
   // What the connection button shows while the running task runs (empty: its usual look).
   const std::string& TaskCaption() const { return m_taskCaption; }
   // The last finished task's closing word for the status bar ("Inport finished!").
@@ -90,6 +107,14 @@ class EditorSession : public QObject {
   void taskFinished(bool completed);
 
  private:
+  // One page's share of the import push: what the page shows before it sends, then its frames.
+  struct PushPart {
+    int showWaitMs = 0;
+    std::function<void()> show;
+    PacedSequence frames;
+  };
+  std::vector<PushPart> ImportPushParts();
+  bool RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDone);
   void OnSyncFinished();
   void OnParameterReported(const ParamRef& ref);
   void RefreshReported();

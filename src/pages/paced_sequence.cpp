@@ -46,8 +46,10 @@ PacedSequence& PacedSequence::Long4(int waitMs, SendMode mode, int code, int wor
 PacedSequence& PacedSequence::Param(int waitMs, SendMode mode, const ParamRef& ref,
                                     const ParamValue& value, ParamShape shape) {
   const ParamValue used = LimitToRange(ref, value);
-  if (shape == ParamShape::PageForm && IsShortForm(ref)) {
-    return Short(waitMs, mode, CommandCode(ref), used.f[0]);
+  if (shape == ParamShape::PageForm) {
+    if (IsShortForm(ref)) return Short(waitMs, mode, CommandCode(ref), used.f[0]);
+    // The input source goes with flag 0.
+    return Long(waitMs, mode, EncodeParam(ref, used));
   }
   if (Info(ref.param).kind == ParamKind::Value) {
     return Long(waitMs, mode, vemora::Long4(CommandCode(ref), used.f[0]));
@@ -66,6 +68,11 @@ PacedSequence& PacedSequence::Action(int waitMs, std::function<void()> action) {
 
 PacedSequence& PacedSequence::Append(const PacedSequence& other) {
   m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
+  return *this;
+}
+
+PacedSequence& PacedSequence::Add(const PacedStep& step) {
+  m_steps.push_back(step);
   return *this;
 }
 

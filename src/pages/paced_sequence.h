@@ -53,6 +53,8 @@ class PacedSequence {
   PacedSequence& Param(int waitMs, SendMode mode, const ParamRef& ref, const ParamValue& value,
                        ParamShape shape = ParamShape::PageForm);
   PacedSequence& Append(const PacedSequence& other);
+  // One step as another sequence holds it.
+  PacedSequence& Add(const PacedStep& step);
 
   const std::vector<PacedStep>& Steps() const { return m_steps; }
   int Size() const { return static_cast<int>(m_steps.size()); }

@@ -53,7 +53,8 @@ for args in "curve peq --type Wobble --freq 100" "curve hpf --type 13 --freq 100
             "curve peq --type Peak --freq 100 --bogus" "devices --bogus" "sync --simulate --bogus" \
             "decode --bogus" "decode --json --state" "export --bogus room.eff" \
             "push room.eff --bogus" "show --bogus" "show a.eff b.eff" "diff --bogus a.eff" \
-            "diff a.eff" "presets --bogus" "recall 3 --bogus" "store 3 --name" "export"; do
+            "diff a.eff" "diff a.eff b.eff --simulate" "diff --simulate" "diff a.eff b.eff c.eff" \
+            "push room.eff --changed --bogus" "presets --bogus" "recall 3 --bogus" "store 3 --name" "export"; do
   err=$("$cli" $args 2>&1 >/dev/null)
   rc=$?
   check "'$args' exits 2" "$([ $rc -eq 2 ]; echo $?)"
@@ -204,6 +205,33 @@ out=$("$cli" push "$work/wild.eff" --simulate 2>"$work/err")
 check "push of wild values runs and lists what it limited" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ] && grep -q 'wild.eff: CH01_VOLUME=5000 is out of range; 1150 used' "$work/err" && grep -q 'CH01_PEQ01_FREQ=9999 is out of range; 772 used' "$work/err"; echo $?)"
 out=$("$cli" show "$work/wild.eff" 2>"$work/err")
 check "show prints the limited value and lists it" "$(echo "$out" | grep -Eq '^  CH01_VOLUME +1150  15.0 dB  \(limited\)$' && grep -q 'CH01_VOLUME=5000 is out of range' "$work/err"; echo $?)"
+# A file against the processor: the processor's values left, the file's right, as diff A B
+# prints them; push --changed sends exactly those, ganging off around output channels' frames.
+out=$("$cli" diff "$work/room.eff" --simulate)
+check "diff FILE --simulate of the processor's own setup exits 0 and prints nothing" "$([ $? -eq 0 ] && [ -z "$out" ]; echo $?)"
+sed -e 's/^CH03_VOLUME=1030/CH03_VOLUME=900/' -e 's/^CH01_PEQ03_BOOST=110/CH01_PEQ03_BOOST=130/' "$work/room.eff" >"$work/some.eff"
+out=$("$cli" diff "$work/some.eff" --simulate)
+rc=$?
+want=$(printf 'Output 1\n  CH01_PEQ03_BOOST     -1.0 dB -> 1.0 dB\nOutput 3\n  CH03_VOLUME          3.0 dB -> -10.0 dB')
+check "diff FILE --simulate lists exactly the changed settings and exits 1" "$([ $rc -eq 1 ] && [ "$out" = "$want" ]; echo $?)"
+check "diff FILE --simulate prints what diff A B prints" "$([ "$out" = "$("$cli" diff "$work/room.eff" "$work/some.eff")" ]; echo $?)"
+out=$("$cli" diff "$work/wild.eff" --simulate 2>"$work/err")
+check "diff FILE --simulate compares the limited values and lists them" "$([ $? -eq 1 ] && echo "$out" | grep -Eq '^  CH01_VOLUME +[-0-9.]+ dB -> 15.0 dB$' && grep -q 'CH01_VOLUME=5000 is out of range; 1150 used' "$work/err"; echo $?)"
+for args in "diff $work/missing.eff --simulate" "diff $work/other.ini --simulate" "diff $work/empty.eff --simulate"; do
+  out=$("$cli" $args 2>"$work/err")
+  check "'${args//$work/DIR}' exits 2 and says why" "$([ $? -eq 2 ] && [ -z "$out" ] && [ -s "$work/err" ]; echo $?)"
+done
+out=$("$cli" push "$work/some.eff" --changed --simulate --trace 2>"$work/err")
+rc=$?
+sent=$(sed -n 's/.*\] > //p' "$work/err" | grep -v '^FC FD 0A 01 20 F6 00 03 FE FF$')
+want='FC FD 0A 01 05 05 00 00 FE FF
+FC FD 12 01 02 41 01 00 00 00 00 26 00 82 01 8D FE FF
+FC FD 12 01 02 03 01 00 03 84 00 00 00 00 00 00 FE FF
+FC FD 0A 01 05 05 00 01 FE FF'
+check "push --changed sends only the two changed frames, ganging off around them" "$([ $rc -eq 0 ] && [ "$out" = "Inport finished!" ] && [ "$sent" = "$want" ]; echo $?)"
+out=$("$cli" push "$work/room.eff" --changed --simulate --trace 2>"$work/err")
+rc=$?
+check "push --changed of the processor's own setup sends nothing and says so" "$([ $rc -eq 0 ] && [ "$out" = "nothing differs from the processor; nothing sent" ] && [ "$(grep -c '\] > ' "$work/err")" -eq 1 ]; echo $?)"
 printf '[VEMORA]\rCH03_VOLUME=900\r' >"$work/cr.eff"
 check "show reads CR-only line ends" "$("$cli" show "$work/cr.eff" 2>/dev/null | grep -Eq '^  CH03_VOLUME +900 '; echo $?)"
 rm -rf "$work"

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "link/frame_parser.h"
+#include "link/recording_transport.h"
+#include "link/trace.h"
 #include "link/virtual_processor.h"
 #include "model/state_fields.h"
 #include "model/values.h"
@@ -100,10 +102,34 @@ class SetupDocumentTest : public ::testing::Test {
     ASSERT_EQ(session.State().ganging.GangOf(b), session.State().ganging.GangOf(a));
   }
 
+  // Every frame written from now on lands in `sent`.
+  void RecordSent() {
+    sent.clear();
+    session.Link().SetTraceHook(
+        [this](TraceDirection direction, const uint8_t* data, std::size_t size, int) {
+          if (direction == TraceDirection::kSent) sent.emplace_back(data, data + size);
+        });
+  }
+
+  // The processor's own setup as an effect file, with some keys set otherwise.
+  std::string ExportWith(const std::vector<std::pair<std::string, int>>& keys) {
+    const std::string path = dir.filePath("room.eff").toStdString();
+    EXPECT_TRUE(session.ExportEffectFile(path).ok);
+    std::string text = Slurp(path);
+    for (const auto& [key, value] : keys) {
+      const std::size_t at = text.find("\n" + key + "=");
+      EXPECT_NE(at, std::string::npos) << key;
+      const std::size_t from = at + key.size() + 2;
+      text.replace(from, text.find('\r', from) - from, std::to_string(value));
+    }
+    return Write("changed.eff", text);
+  }
+
   QTemporaryDir dir;
   VirtualClock clock;
   VirtualProcessor processor;
   EditorSession session{processor, clock};
+  std::vector<std::vector<uint8_t>> sent;
 };
 
 // The main page once kept copies of the microphone and source values that a reply outside a
@@ -290,6 +316,132 @@ TEST_F(SetupDocumentTest, AnImportIsOneEditGroupOfWhatItChanged) {
   EXPECT_NE(std::find(groups[0].begin(), groups[0].end(), ParamRef{Param::OutputVolume, 2}),
             groups[0].end());
   Settle();
+}
+
+// A push of the differences sends what the file changed and nothing else. The demo room gangs
+// outputs 1 and 2 with ganging on: without ganging off around it, the processor would copy
+// output 1's band to output 2.
+TEST_F(SetupDocumentTest, APushOfTheDifferencesSendsOnlyThemWithGangingOffAround) {
+  Sync();
+  ASSERT_EQ(session.State().ganging.enabled, 1);
+  ASSERT_EQ(session.State().ganging.GangOf(1), session.State().ganging.GangOf(0));
+  const PeqBand band = session.State().outputs[0].bands[2];
+  const PeqBand partner = session.State().outputs[1].bands[2];
+  const int gain = band.gain == 130 ? 125 : 130;
+  const int gate = session.State().mic.noiseGate == 50 ? 52 : 50;
+  const std::string path = ExportWith({{"CH01_PEQ03_BOOST", gain},
+                                       {"CH03_VOLUME", 900},
+                                       {"MCMIC_NOISE_GATE", gate},
+                                       {"DLY_HPF_TYPE", 2},
+                                       {"REV_EARLEY_DIFF2", 7}});
+  ASSERT_TRUE(session.LoadEffectFile(path).ok);
+  EXPECT_EQ(session.DifferingFromProcessor(),
+            (std::vector<ParamRef>{
+                {Param::OutputBand, 0, 2}, {Param::OutputVolume, 2}, {Param::NoiseGate}}))
+      << "what no command sets is no difference a push can mend";
+
+  RecordSent();
+  ASSERT_TRUE(session.PushDifferences());
+  Settle();
+  EXPECT_FALSE(session.TaskRunning());
+  EXPECT_EQ(session.TaskResult(), "Inport finished!");
+  const std::vector<std::vector<uint8_t>> want = {
+      test::Short(1285, 0), test::Long(CommandCode(Param::NoiseGate), 1, gate, 0, 0, 0, 0),
+      test::Long(OutputBandCode(0, 2), band.enable, band.type, band.q, gain, band.freq, 0),
+      test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0), test::Short(1285, 1)};
+  EXPECT_EQ(sent, want);
+  const vemora::Setup running = Running();
+  EXPECT_EQ(running.outputs[1].bands[2], partner);
+  EXPECT_EQ(running.ganging.enabled, 1);
+  EXPECT_EQ(CommandDifferences(running, session.State()), "");
+}
+
+// Each frame of a push of some parameters is the import push's frame of it, in the import push's
+// order, with its pause and send mode; the ganging frames open and close it as there.
+TEST_F(SetupDocumentTest, APushOfSomeParametersIsTheImportPushCutDown) {
+  Sync();
+  const auto frames = [](const PacedSequence& seq, const std::vector<ParamRef>* only) {
+    std::vector<std::string> out;
+    for (const PacedStep& step : seq.Steps()) {
+      if (step.kind != PacedStep::Kind::Short && step.kind != PacedStep::Kind::Long) continue;
+      const std::optional<ParamRef> ref = FindCommand(step.frame.code);
+      if (only != nullptr && (!ref || std::find(only->begin(), only->end(), *ref) == only->end())) {
+        continue;
+      }
+      const LongCommand& f = step.frame;
+      char text[128];
+      std::snprintf(text, sizeof text, "%s %d/%d %d %d %d %d %d %d +%d",
+                    step.kind == PacedStep::Kind::Short ? "short" : "long",
+                    static_cast<int>(step.mode), f.code, f.flag, f.word1, f.word2, f.word3, f.word4,
+                    f.extra, step.waitMs);
+      out.push_back(text);
+    }
+    return out;
+  };
+  const std::vector<ParamRef> params = {{Param::OutputBand, 11, 11},
+                                        {Param::OutputMute, 5},
+                                        {Param::OutputMixSecond, 5},
+                                        {Param::MicBand, 4},
+                                        {Param::Feedback},
+                                        {Param::ReverbParam, kReverbDecay},
+                                        {Param::SourceLevel, kSourceAnalog}};
+  const std::vector<std::string> full = frames(session.BuildImportPush(), nullptr);
+  std::vector<std::string> want = frames(session.BuildImportPush(), &params);
+  ASSERT_EQ(want.size(), params.size());
+  want.insert(want.begin(), full.front());
+  want.push_back(full.back());
+  EXPECT_EQ(frames(session.BuildPushOf(params), nullptr), want);
+}
+
+// Which frames a push of the differences sends, for working values the processor does not run
+// yet (an undo, a file loaded to compare): ganging off and on only around output channels'
+// frames, the rest of the setup queued in its page's form, a ganging switch on the final frame.
+TEST_F(SetupDocumentTest, APushOfTheDifferencesFramesOnlyOutputChannelsWithTheGangingSwitch) {
+  using Bytes = std::vector<uint8_t>;
+  const int ganging = CommandCode(Param::GangingEnabled);
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<ParamRef, int>> edits;
+    std::vector<Bytes> want;
+  } cases[] = {
+      {"an output volume",
+       {{{Param::OutputVolume, 2}, 900}},
+       {test::Short(ganging, 0), test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0),
+        test::Short(ganging, 1)}},
+      {"an output mute, sent as the filed rest",
+       {{{Param::OutputMute, 11}, 0}},
+       {test::Short(ganging, 0), test::Short(OutputMuteCode(11), 0), test::Short(ganging, 1)}},
+      {"a source level and an echo value, no output",
+       {{{Param::EchoParam, kEchoLeftGain}, 33}, {{Param::SourceLevel, kSourceAnalog}, 1020}},
+       {test::Short(CommandCode(Param::SourceLevel, kSourceAnalog), 1020),
+        test::Short(CommandCode(Param::EchoParam, kEchoLeftGain), 33)}},
+      {"the input source and ganging off beside an output delay",
+       {{{Param::InputSource}, 2}, {{Param::GangingEnabled}, 0}, {{Param::OutputDelay, 1}, 480}},
+       {test::Short(ganging, 0), test::Long(OutputDelayCode(1), 1, 480, 0, 0, 0, 0),
+        test::Long(CommandCode(Param::InputSource), 0, 2, 0, 0, 0, 0), test::Short(ganging, 0)}},
+      {"ganging off alone",
+       {{{Param::GangingEnabled}, 0}},
+       {test::Long(ganging, 1, 0, 0, 0, 0, 0)}},
+      {"only what the processor neither reports nor takes",
+       {{{Param::EchoHpf}, 3}, {{Param::MicPhase}, 1}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.Link().Disconnect();
+    processor.MutableStore().current = DemoRoomParameters();
+    Sync();
+    EditGroup group;
+    for (const auto& [ref, value] : c.edits) {
+      ASSERT_NE(session.Editor().Word(ref), value);
+      group.edits.push_back(session.Editor().ChangeWord(ref, value, EditSend::None));
+    }
+    session.Editor().Apply(group);
+    RecordSent();
+    EXPECT_EQ(session.PushDifferences(), !c.want.empty());
+    Settle();
+    EXPECT_EQ(sent, c.want);
+  }
 }
 
 }  // namespace

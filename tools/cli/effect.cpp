@@ -3,12 +3,14 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cli_commands.h"
 #include "cli_connection.h"
 #include "model/effect_keys.h"
+#include "model/setup.h"
 #include "presets/effect_file.h"
 #include "presets/profile_file.h"
 
@@ -46,14 +48,18 @@ bool IsOption(const std::string& arg) {
   return arg.size() > 1 && arg[0] == '-';
 }
 
-// FILE and --simulate; false (and the reason on stderr) otherwise.
+// FILE and --simulate, and --changed where `changed` is given; false (and the reason on stderr)
+// otherwise.
 bool ParseFileArgs(const char* command, const std::vector<std::string>& args, std::string& file,
-                   bool& simulate) {
+                   bool& simulate, bool* changed = nullptr) {
   simulate = false;
   file.clear();
+  if (changed != nullptr) *changed = false;
   for (const std::string& a : args) {
     if (a == "--simulate") {
       simulate = true;
+    } else if (a == "--changed" && changed != nullptr) {
+      *changed = true;
     } else if (IsOption(a)) {
       BadArguments(command, "unknown option '" + a + "'");
       return false;
@@ -86,6 +92,77 @@ bool ParseFileNames(const char* command, const std::vector<std::string>& args, s
   return true;
 }
 
+// Prints by page each key whose two values differ, "KEY  a -> b" in readable units; `values`
+// gives a key's two values, or false for a key left out. Returns how many differ.
+int PrintKeyDifferences(const std::function<bool(const EffectFileKey&, int&, int&)>& values) {
+  int differences = 0;
+  std::string page;
+  for (const EffectFileKey& key : EffectFileKeys()) {
+    int va = 0;
+    int vb = 0;
+    if (!values(key, va, vb) || va == vb) continue;
+    const std::string heading = EffectPageName(key);
+    if (heading != page) {
+      std::printf("%s\n", heading.c_str());
+      page = heading;
+    }
+    std::printf("  %-20s %s -> %s\n", key.key.c_str(), ReadableEffectValue(key, va).c_str(),
+                ReadableEffectValue(key, vb).c_str());
+    ++differences;
+  }
+  return differences;
+}
+
+int DiffFiles(const std::vector<std::string>& args) {
+  ProfileFile a;
+  ProfileFile b;
+  if (!LoadEffect("diff", args[0], a) || !LoadEffect("diff", args[1], b)) return 2;
+  const int differences = PrintKeyDifferences([&a, &b](const EffectFileKey& key, int& va, int& vb) {
+    va = a.GetInt(kEffectFileSection, key.key, key.defaultValue);
+    vb = b.GetInt(kEffectFileSection, key.key, key.defaultValue);
+    if (key.nonZeroIsOne) {
+      va = va != 0 ? 1 : 0;
+      vb = vb != 0 ? 1 : 0;
+    }
+    return true;
+  });
+  if (FinishOutput("diff") != 0) return 2;
+  return differences == 0 ? 0 : 1;
+}
+
+// The processor as A, the file as B: the file read as push reads it, compared over what push
+// --changed would send.
+int DiffWithProcessor(const std::string& path, bool simulate) {
+  // Read before connecting: a file that cannot be used needs no processor to say so.
+  Setup file;
+  const EffectFileResult read = ReadEffectFile(path, file);
+  if (!read.ok) {
+    std::fprintf(stderr, "vemora-cli diff: %s\n", PrintableName(read.Message()).c_str());
+    return 2;
+  }
+  const std::string nonPlain = NonPlainValuesText(read.nonPlain, false, PrintableName);
+  if (!nonPlain.empty()) std::fprintf(stderr, "vemora-cli diff: %s", nonPlain.c_str());
+  ReportLimited("diff", read.path, read.limited);
+  App();
+  Connection connection("diff", simulate);
+  if (!connection.Sync()) return 1;
+  Setup processor = connection.Session().State().processor;
+  Setup mine = processor;
+  for (const ParamRef& ref : FiledParams()) SetParam(mine, ref, GetParam(file, ref));
+  const std::vector<ParamRef> differing = DifferingFromProcessor(processor, mine);
+  const int differences = PrintKeyDifferences([&](const EffectFileKey& key, int& va, int& vb) {
+    if (KeyValueField(key) < 0) return false;
+    if (std::find(differing.begin(), differing.end(), key.param) == differing.end()) {
+      return false;
+    }
+    va = *EffectKeyField(processor, key);
+    vb = *EffectKeyField(mine, key);
+    return true;
+  });
+  if (FinishOutput("diff") != 0) return 2;
+  return differences == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args) {
@@ -107,7 +184,8 @@ int RunExport(const std::vector<std::string>& args) {
 int RunPush(const std::vector<std::string>& args) {
   std::string file;
   bool simulate = false;
-  if (!ParseFileArgs("push", args, file, simulate)) return 2;
+  bool changed = false;
+  if (!ParseFileArgs("push", args, file, simulate, &changed)) return 2;
   App();
   Connection connection("push", simulate);
   if (!connection.Sync()) return 1;
@@ -122,10 +200,12 @@ int RunPush(const std::vector<std::string>& args) {
     shown = percent;
     std::fprintf(stderr, "\rpush: %3d%%", percent);
   });
-  const EffectFileResult result = session.ImportEffectFile(file, [&](bool ok) {
+  const auto finished = [&](bool ok) {
     completed = ok;
     loop.quit();
-  });
+  };
+  const EffectFileResult result =
+      changed ? session.LoadEffectFile(file) : session.ImportEffectFile(file, finished);
   if (!result.ok) {
     std::fprintf(stderr, "vemora-cli push: %s\n", PrintableName(result.Message()).c_str());
     // A readable effect file that holds nothing to push failed; anything else was bad input.
@@ -134,6 +214,19 @@ int RunPush(const std::vector<std::string>& args) {
   const std::string nonPlain = NonPlainValuesText(result.nonPlain, false, PrintableName);
   if (!nonPlain.empty()) std::fprintf(stderr, "vemora-cli push: %s", nonPlain.c_str());
   ReportLimited("push", result.path, result.limited);
+  if (changed) {
+    const std::size_t differing = session.DifferingFromProcessor().size();
+    if (differing == 0) {
+      std::printf("nothing differs from the processor; nothing sent\n");
+      return FinishOutput("push");
+    }
+    std::fprintf(stderr, "vemora-cli push: %zu parameter%s differ%s from the processor\n",
+                 differing, differing == 1 ? "" : "s", differing == 1 ? "s" : "");
+    if (!session.PushDifferences(finished)) {
+      std::fprintf(stderr, "vemora-cli push: another transfer is still running\n");
+      return 1;
+    }
+  }
   loop.exec();
   std::fprintf(stderr, "\n");
   if (!completed || !connection.Flush()) return 1;
@@ -186,31 +279,24 @@ int RunShow(const std::vector<std::string>& args) {
 }
 
 int RunDiff(const std::vector<std::string>& args) {
-  if (!ParseFileNames("diff", args, 2)) return 2;
-  ProfileFile a;
-  ProfileFile b;
-  if (!LoadEffect("diff", args[0], a) || !LoadEffect("diff", args[1], b)) return 2;
-  int differences = 0;
-  std::string page;
-  for (const EffectFileKey& key : EffectFileKeys()) {
-    int va = a.GetInt(kEffectFileSection, key.key, key.defaultValue);
-    int vb = b.GetInt(kEffectFileSection, key.key, key.defaultValue);
-    if (key.nonZeroIsOne) {
-      va = va != 0 ? 1 : 0;
-      vb = vb != 0 ? 1 : 0;
+  std::vector<std::string> files;
+  bool simulate = false;
+  for (const std::string& a : args) {
+    if (a == "--simulate") {
+      simulate = true;
+    } else if (IsOption(a)) {
+      return BadArguments("diff", "unknown option '" + a + "'");
+    } else {
+      files.push_back(a);
     }
-    if (va == vb) continue;
-    const std::string heading = EffectPageName(key);
-    if (heading != page) {
-      std::printf("%s\n", heading.c_str());
-      page = heading;
-    }
-    std::printf("  %-20s %s -> %s\n", key.key.c_str(), ReadableEffectValue(key, va).c_str(),
-                ReadableEffectValue(key, vb).c_str());
-    ++differences;
   }
-  if (FinishOutput("diff") != 0) return 2;
-  return differences == 0 ? 0 : 1;
+  if (files.size() == 2 && !simulate) return DiffFiles(files);
+  if (files.size() != 1) {
+    return BadArguments("diff", simulate ? "one file to compare with the processor, please"
+                                         : "two file names, or one to compare with the processor");
+  }
+  if (files[0].empty()) return BadArguments("diff", "an empty file name");
+  return DiffWithProcessor(files[0], simulate);
 }
 
 }  // namespace vemora::cli

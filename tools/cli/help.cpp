@@ -47,7 +47,7 @@ const std::vector<CommandSummary>& Commands() {
       {"export", "save the processor's settings as an effect file"},
       {"push", "load an effect file into the processor"},
       {"show", "the settings of an effect file, readable"},
-      {"diff", "the settings two effect files differ in"},
+      {"diff", "the settings two effect files, or a file and the processor, differ in"},
       {"presets", "names of the processor's preset memories"},
       {"recall", "make the processor load memory N (8: factory setup)"},
       {"store", "save the processor's setup into memory N [--name NAME]"},
@@ -126,14 +126,20 @@ std::string CommandHelp(const std::string& name) {
            "  vemora-cli export room.eff\n";
   if (name == "push")
     return std::string(
-               "usage: vemora-cli push FILE [--simulate] [--trace]\n\n"
+               "usage: vemora-cli push FILE [--changed] [--simulate] [--trace]\n\n"
                "Reads the processor's settings, then loads the effect file into it as the\n"
                "editor's \"Load PC Presets File\" does, with the same frames and pacing (about\n"
                "9 s); a line of progress on stderr, after the values that are not plain\n"
-               "integers. Exit status 2 when the file cannot be read or is no effect file.\n") +
+               "integers. Exit status 2 when the file cannot be read or is no effect file.\n"
+               "  --changed        send only the settings that differ from what the processor\n"
+               "                   reports (those 'vemora-cli diff FILE' lists), each in the\n"
+               "                   frame, order and pacing of the whole push, with ganging\n"
+               "                   switched off around output channels' frames; when nothing\n"
+               "                   differs nothing is sent (exit status 0)\n") +
            kSimulateLine + kTraceLine + ConnectionFailure() +
-           "\nexample:\n"
-           "  vemora-cli push room.eff\n";
+           "\nexamples:\n"
+           "  vemora-cli push room.eff\n"
+           "  vemora-cli push room.eff --changed\n";
   if (name == "show")
     return "usage: vemora-cli show FILE\n\n"
            "Every setting of an effect file by page, as the editor reads it: values in Hz, dB,\n"
@@ -145,12 +151,28 @@ std::string CommandHelp(const std::string& name) {
            "example:\n"
            "  vemora-cli show room.eff\n";
   if (name == "diff")
-    return "usage: vemora-cli diff A B\n\n"
-           "The settings that differ between two effect files, by page, in readable units, as\n"
-           "the editor would read them (a missing key counts as its default).\n"
-           "Exit status: 0 equal, 1 different, 2 a file could not be read or bad arguments.\n\n"
-           "example:\n"
-           "  vemora-cli diff before.eff after.eff\n";
+    return std::string(
+               "usage: vemora-cli diff A B\n"
+               "       vemora-cli diff FILE [--simulate] [--trace]\n\n"
+               "The settings that differ between two effect files, by page, in readable units, "
+               "as\n"
+               "the editor would read them (a missing key counts as its default): A's value,\n"
+               "then B's.\n"
+               "With one file, the processor's settings are A and the file's are B: the file is\n"
+               "read as push reads it (values out of range are limited and listed on stderr),\n"
+               "and what 'vemora-cli push FILE --changed' would send is compared. Keys no\n"
+               "command sets (the echo and reverb high-pass, the reverb's second diffusers) and\n"
+               "keys of no setting (mix spare slots, input flags) are left out.\n") +
+           kSimulateLine + kTraceLine +
+           Format(
+               "Exit status: 0 equal, 1 different, 2 a file could not be read or bad "
+               "arguments.\n"
+               "With one file also 1 when the device cannot be opened or no processor answers\n"
+               "within %u s; then nothing is printed on stdout and stderr says why.\n",
+               kSyncTimeoutMs / 1000) +
+           "\nexamples:\n"
+           "  vemora-cli diff before.eff after.eff\n"
+           "  vemora-cli diff room.eff --simulate\n";
   if (name == "presets")
     return std::string(
                "usage: vemora-cli presets [--simulate] [--code-page CP] [--trace]\n\n"
