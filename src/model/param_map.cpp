@@ -210,7 +210,9 @@ struct Tables {
   std::array<ParamRef, kCodeLimit> commandByCode{};
   std::array<bool, kCodeLimit> hasCommand{};
 
-  Tables() {
+  // Built once, out of line: inlined into GetTables, its set-up made every lookup of the
+  // receive path pay for saving registers.
+  [[gnu::noinline]] Tables() {
     for (int p = 0; p < kParamCount; ++p) {
       const ParamInfo& info = kInfo[p];
       for (int a = 0; a < info.countA; ++a) {
