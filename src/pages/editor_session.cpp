@@ -63,6 +63,8 @@ bool EditorSession::RunTask(std::string name, PacedSequence sequence,
                             PacedExecutor::DoneFn onDone) {
   if (m_executor.IsRunning()) return false;
   m_taskName = std::move(name);
+  // The last task's closing word is not this one's.
+  m_taskResult.clear();
   return m_executor.Start(std::move(sequence), [this, done = std::move(onDone)](bool completed) {
     if (done) done(completed);
     emit taskFinished(completed);

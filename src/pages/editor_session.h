@@ -85,7 +85,8 @@ class EditorSession : public QObject {
   bool PushDifferences(PacedExecutor::DoneFn onDone = {});
   // What the connection button shows while the running task runs (empty: its usual look).
   const std::string& TaskCaption() const { return m_taskCaption; }
-  // The last finished task's closing word for the status bar ("Inport finished!").
+  // The last finished task's closing word for the status bar ("Inport finished!"); empty for
+  // a task without one.
   const std::string& TaskResult() const { return m_taskResult; }
 
   // The channel copy after the user agreed: the destinations' records change at once and are

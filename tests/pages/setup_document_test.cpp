@@ -206,6 +206,21 @@ TEST_F(SetupDocumentTest, AChannelCopyIntoAGangedChannelLeavesItsPartnerAlone) {
   EXPECT_EQ(CommandDifferences(running, session.State()), "");
 }
 
+// A channel copy after an import once ended with the import's "Inport finished!".
+TEST_F(SetupDocumentTest, ATaskEndsWithItsOwnClosingWordOrNone) {
+  Sync();
+  ASSERT_TRUE(session.ImportEffectFile(Write("a.eff", "[VEMORA]\r\nCH03_VOLUME=900\r\n")).ok);
+  Settle();
+  ASSERT_EQ(session.TaskResult(), "Inport finished!");
+  ChannelCopyModel model(0);
+  model.SetDestination(3, true);
+  model.Items().peq = true;
+  ASSERT_TRUE(session.CopyChannels(model));
+  Settle();
+  EXPECT_FALSE(session.TaskRunning());
+  EXPECT_EQ(session.TaskResult(), "");
+}
+
 // The file holds no microphone source level; an import used to put back the last synced one.
 TEST_F(SetupDocumentTest, AnImportKeepsWhatTheFileDoesNotHold) {
   Sync();
