@@ -14,6 +14,7 @@
 #include "link/hid_transport.h"
 #include "link/hotplug.h"
 #include "model/records.h"
+#include "pages/ab_slots.h"
 #include "pages/channel_copy.h"
 #include "pages/effect_page.h"
 #include "pages/input_gain.h"
@@ -94,6 +95,10 @@ class EditorSession : public QObject {
   bool CopyChannels(const ChannelCopyModel& model, PacedExecutor::DoneFn onDone = {});
   const std::string& TaskName() const { return m_taskName; }
 
+  // ---- A/B: two whole setups to flip between, kept while pages change ----
+  AbSlots& Ab() { return m_ab; }
+  const AbSlots& Ab() const { return m_ab; }
+
  signals:
   // End of a sync: every page has refreshed from its record.
   void pagesRefreshed();
@@ -145,6 +150,9 @@ class EditorSession : public QObject {
   bool m_reverbDirty = false;
   std::array<bool, kOutputCount> m_outputDirty{};
   std::shared_ptr<EditorSession*> m_self;
+
+  // ---- A/B (last: it refers to the members above and goes first) ----
+  AbSlots m_ab{*this};
 };
 
 }  // namespace vemora
