@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QVBoxLayout>
 
+#include "app/ab_buttons.h"
 #include "app/form_view.h"
 #include "app/login_dlg.h"
 #include "app/main_dlg.h"
@@ -79,6 +80,7 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
   connect(&link, &DeviceLink::lockChanged, this, [this](bool locked) {
     if (m_bar) m_bar->ShowLock(locked);
   });
+  ConnectAbSlots();
   m_view->AttachFrame(this);
   // "dsp.txt" and "Language.ini" live in the user's configuration folder, so the editor works
   // wherever it is started; names an older version left in the working folder come along.
@@ -105,6 +107,27 @@ void CVemoraChildFrame::SetStatusBar(CStatusBar* bar) {
   m_bar = bar;
   if (bar == nullptr) return;
   bar->ShowConnection(Link().Connection());
+  bar->AddArea(new CAbButtons(m_session->Ab(), bar));
+}
+
+void CVemoraChildFrame::ConnectAbSlots() {
+  AbSlots& ab = m_session->Ab();
+  connect(&ab, &AbSlots::switched, this, [this](int slot, int sent) {
+    if (m_bar)
+      m_bar->ShowNote(
+          QString::fromStdString(AbSlots::SwitchNote(slot, sent, IsChineseInterface())));
+  });
+  // Asked once the link has finished going away and the bar shows it.
+  connect(
+      &ab, &AbSlots::keepOrClearAsked, this,
+      [this] {
+        AbSlots& pair = m_session->Ab();
+        CMainDlg* dlg = MainDlgOf(m_view);
+        // Cleared meanwhile: nothing left to ask about.
+        if (dlg == nullptr || !pair.InUse() || !pair.OtherDiffers()) return;
+        if (dlg->Confirm(AbClearQuestion(pair.Active(), IsChineseInterface()))) pair.Clear();
+      },
+      Qt::QueuedConnection);
 }
 
 void CVemoraChildFrame::EnableTrace(std::FILE* out) {

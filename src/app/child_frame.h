@@ -80,6 +80,8 @@ class CVemoraChildFrame : public QWidget {
   void OnConnectionChanged(ConnectionState state);
   void OnTaskRunning(bool running);
   void ShowSyncProgress(int received, int expected);
+  // The A/B slots' notes in the status bar and their question on disconnect.
+  void ConnectAbSlots();
 
   Clock& m_clock;
   std::unique_ptr<HidTransport> m_transport;

@@ -709,6 +709,10 @@ bool CMainDlg::ConfirmFactoryReset() {
               : QStringLiteral(
                     "Restore the factory settings?\nEvery parameter of the processor returns to "
                     "its factory value.");
+  return Confirm(text);
+}
+
+bool CMainDlg::Confirm(const QString& text) {
   if (m_confirm) return m_confirm(text);
   QMessageBox box(QMessageBox::Question, QStringLiteral("Vemora"), text,
                   QMessageBox::Yes | QMessageBox::No, m_view->window());

@@ -118,8 +118,10 @@ class CMainDlg : public QObject {
   static QString CrossoverTargetText(int selected, bool chinese);
   const OutputStrip& Output(int channel) const;  // clamped into 0..11
 
-  // Replaces the factory reset question (a message box by default).
+  // Replaces the window's yes/no questions (a message box by default).
   void SetConfirmFunction(ConfirmFn confirm) { m_confirm = std::move(confirm); }
+  // Asks a yes/no question through the confirm function or a box whose default is no.
+  bool Confirm(const QString& text);
 
   // The user guide: the first of the search directories holding it; empty when none does.
   static QString FindUserGuide(const QStringList& directories);

@@ -86,6 +86,12 @@ void CStatusBar::ShowProgress(const QString& task, int done, int total) {
   Relabel();
 }
 
+void CStatusBar::AddArea(QWidget* area) {
+  m_area = area;
+  // After the activity pane and the progress bar, before the fixed panes.
+  insertPermanentWidget(2, area);
+}
+
 bool CStatusBar::ProgressVisible() const {
   return !m_progress->isHidden();
 }
@@ -129,6 +135,10 @@ void CStatusBar::paintEvent(QPaintEvent*) {
   for (const Pane& pane : m_panes) {
     if (pane.width == 0 || !pane.label->isVisible()) continue;
     const int x = pane.label->geometry().left() - 2;
+    p.drawLine(x, 4, x, height() - 5);
+  }
+  if (m_area != nullptr && m_area->isVisible()) {
+    const int x = m_area->geometry().left() - 2;
     p.drawLine(x, 4, x, height() - 5);
   }
 }

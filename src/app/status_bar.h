@@ -1,8 +1,10 @@
 #pragma once
 // The bar below the main page: what the connection is doing (or the running task with its
-// progress), the connection, the ganging and the lock. The connection texts follow the link's
+// progress), the connection, the ganging and the lock, with room for a group of controls (the
+// A/B buttons) left of the connection. The connection texts follow the link's
 // state in the interface language; the ganging pane shows what the page host writes.
 #include <QColor>
+#include <QPointer>
 #include <QStatusBar>
 #include <QString>
 #include <array>
@@ -38,6 +40,9 @@ class CStatusBar : public QStatusBar {
   void ShowNote(const QString& text);
   int ProgressValue() const;
 
+  // A group of controls left of the connection pane, behind a separator (the bar takes it).
+  void AddArea(QWidget* area);
+
   // What the pane shows now; empty for panes without a place.
   QString PaneText(int pane) const;
   // The connection pane's colour: green while synced, red otherwise.
@@ -57,6 +62,7 @@ class CStatusBar : public QStatusBar {
 
   std::array<Pane, 4> m_panes;
   QProgressBar* m_progress = nullptr;
+  QPointer<QWidget> m_area;
   ConnectionState m_state = ConnectionState::NotConnected;
   int m_lock = -1;  // -1 not reported yet, else 0 or 1
   QString m_ganging;

@@ -30,6 +30,15 @@ constexpr TipRow kTips[] = {
                   "参数复制: 把一个输出通道的均衡、延时或分频复制到其他通道"},
     {"main.autoMode", "AutoSwiMode (automatic mode switching): ticked, the processor changes its mode by itself; on or off",
                       "模式自动切换: 勾选后处理器自行切换模式; 开或关"},
+    // Status bar, A/B comparison.
+    {"ab.a", "A: switch to setup A and send only the settings that differ from B; the lit slot takes your edits",
+             "A: 切换到设置 A, 只发送与 B 不同的参数; 亮起的一组随调节改变"},
+    {"ab.b", "B: switch to setup B and send only the settings that differ from A; the lit slot takes your edits",
+             "B: 切换到设置 B, 只发送与 A 不同的参数; 亮起的一组随调节改变"},
+    {"ab.copyToB", "A→B: copy setup A into B, so that both hold the same settings",
+                   "A→B: 把设置 A 复制到 B, 两组设置相同"},
+    {"ab.copyToA", "B→A: copy setup B into A, so that both hold the same settings",
+                   "B→A: 把设置 B 复制到 A, 两组设置相同"},
     {"title.minimise", "Minimise the window", "最小化窗口"},
     {"title.quit", "Quit the editor (channel names being typed are saved)", "退出编辑软件 (正在输入的通道名称会保存)"},
     // Main page, source strips and input list.
