@@ -1,5 +1,6 @@
 #include "app/ab_buttons.h"
 
+#include <QApplication>
 #include <algorithm>
 
 #include "controls/look.h"
@@ -17,6 +18,12 @@ constexpr int kButtonHeight = 18;
 constexpr int kGap = 3;
 constexpr int kMargin = 6;
 
+// The buttons take no focus: a value still being typed commits here, into the slot it was typed
+// for, before a switch or a copy.
+void CommitTypedValue() {
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+}
+
 }  // namespace
 
 CAbButtons::CAbButtons(AbSlots& ab, QWidget* parent) : QWidget(parent), m_slots(ab) {
@@ -31,6 +38,7 @@ CAbButtons::CAbButtons(AbSlots& ab, QWidget* parent) : QWidget(parent), m_slots(
     button->setGeometry(x, top, kSlotWidth, kButtonHeight);
     x += kSlotWidth + kGap;
     connect(button, &QAbstractButton::clicked, this, [this, slot] {
+      CommitTypedValue();
       m_slots.Switch(slot);
       Update();  // a click on the active slot leaves it lit
     });
@@ -42,7 +50,10 @@ CAbButtons::CAbButtons(AbSlots& ab, QWidget* parent) : QWidget(parent), m_slots(
   m_copy->SetStretch(true);
   m_copy->setFont(look::CaptionFont(9));
   m_copy->setGeometry(x, top, kCopyWidth, kButtonHeight);
-  connect(m_copy, &QAbstractButton::clicked, this, [this] { m_slots.CopyActiveToOther(); });
+  connect(m_copy, &QAbstractButton::clicked, this, [this] {
+    CommitTypedValue();
+    m_slots.CopyActiveToOther();
+  });
   setFixedSize(x + kCopyWidth + kMargin, kButtonHeight);
   ApplyToolTips({{m_slotButtons[kSlotA], "ab.a"}, {m_slotButtons[kSlotB], "ab.b"}});
   connect(&ab, &AbSlots::changed, this, &CAbButtons::Update);

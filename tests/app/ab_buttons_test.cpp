@@ -70,7 +70,7 @@ class AbButtonsTest : public ::testing::Test {
   bool NoneEnabled() const {
     return !A()->isEnabled() && !B()->isEnabled() && !buttons->CopyButton()->isEnabled();
   }
-  QString Note() const { return frame->Bar()->PaneText(kStatusPaneActivity); }
+  std::string Note() const { return frame->Bar()->PaneText(kStatusPaneActivity).toStdString(); }
 
   VirtualClock clock;
   test::RecordingMessages messages;
@@ -106,7 +106,7 @@ TEST_F(AbButtonsTest, AClickSwitchesAndTheBarSaysWhatWasSent) {
   EXPECT_TRUE(B()->IsOn());
   EXPECT_FALSE(A()->IsOn());
   EXPECT_EQ(buttons->CopyButton()->Caption(), QStringLiteral("B→A"));
-  EXPECT_EQ(Note(), QStringLiteral("B: 1 setting sent"));
+  EXPECT_EQ(Note(), "B: 1 setting sent");
   EXPECT_EQ(processor->Store().current.outputs[2].volume, room);
   EXPECT_EQ(dlg->Output(2).volume->text().toStdString(), FormatVolume(room));
 
@@ -120,9 +120,27 @@ TEST_F(AbButtonsTest, AClickSwitchesAndTheBarSaysWhatWasSent) {
   Click(A());
   RunTransfer();
   EXPECT_TRUE(A()->IsOn());
-  EXPECT_EQ(Note(), QString::fromUtf8("A: 已发送 0 项参数"));
+  EXPECT_EQ(Note(), "A: 已发送 0 项参数");
   EXPECT_EQ(processor->CommandCount(), frames);
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// The buttons take no focus, so a value typed without Enter would stay in its entry, and the
+// switch's refresh would overwrite it.
+TEST_F(AbButtonsTest, AValueBeingTypedGoesIntoTheSlotItWasTypedFor) {
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  Sync();
+  const int room = child->State().outputs[2].volume;
+  QLineEdit* entry = dlg->Output(2).volume;
+  entry->setFocus();
+  entry->selectAll();
+  QTest::keyClicks(entry, QStringLiteral("-9"));
+  Click(B());
+  RunTransfer();
+  EXPECT_EQ(child->Session().Ab().Stored(kSlotA).outputs[2].volume, 910);
+  EXPECT_EQ(entry->text().toStdString(), FormatVolume(room));
+  EXPECT_EQ(Note(), "B: 1 setting sent");
 }
 
 TEST_F(AbButtonsTest, TheTipsSayWhatEachButtonDoesInTheInterfaceLanguage) {
