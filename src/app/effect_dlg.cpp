@@ -14,6 +14,7 @@
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
+#include "pages/edit_text.h"
 #include "pages/editor_session.h"
 
 namespace vemora {
@@ -137,13 +138,16 @@ void CEffectDlg::BuildLpfRow() {
           [this](int, bool up) { m_page.StepLpfFreq(up); });
 }
 
+QString CEffectDlg::ParamCaption(int index, bool chinese) const {
+  return QString::fromStdString(EffectParamCaption(m_layout.family, index, chinese) + ":");
+}
+
 void CEffectDlg::BuildParam(const EffectParamRow& row, int column, int position) {
   ParamControls p;
   p.index = row.index;
   p.column = column;
   p.row = position;
-  p.texts = &row;
-  p.label = new CLumoStatic(QString::fromUtf8(row.chinese), 0, this);
+  p.label = new CLumoStatic(ParamCaption(row.index, true), 0, this);
   p.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   const EffectParamRange range = m_page.Range(row.index);
@@ -241,9 +245,7 @@ void CEffectDlg::Relabel() {
   m_title->SetText(m_layout.title());
   m_plot->SetChinese(chinese);
   m_lpfCaption->SetText(chinese ? QStringLiteral("低通") : QStringLiteral("LPF"));
-  for (const ParamControls& p : m_params) {
-    p.label->SetText(QString::fromUtf8(chinese ? p.texts->chinese : p.texts->english));
-  }
+  for (const ParamControls& p : m_params) p.label->SetText(ParamCaption(p.index, chinese));
 }
 
 // ---- redraw and stepping ---------------------------------------------------------------------
@@ -292,17 +294,18 @@ namespace {
 EffectDlgLayout EchoLayout() {
   EffectDlgLayout layout;
   layout.title = &CDlyDlg::TitleFor;
+  layout.family = Param::EchoParam;
   layout.columns = {
-      {{kEchoLeftPreGain, "左预延时音量:", "L Predelay gain:", "echo.leftPreGain"},
-       {kEchoLeftPreTime, "左预延时时间:", "L Predelay time:", "echo.leftPreTime"},
-       {kEchoLeftGain, "左回声音量:", "L Echo gain:", "echo.leftGain"},
-       {kEchoLeftTime, "左回声时间:", "L Echo times:", "echo.leftTime"},
-       {kEchoLeftRepeat, "左回声重复数:", "L Echo repeat:", "echo.leftRepeat"}},
-      {{kEchoRightPreGain, "右预延时音量:", "R Predelay gain:", "echo.rightPreGain"},
-       {kEchoRightPreTime, "右预延时时音:", "R Predelay time:", "echo.rightPreTime"},
-       {kEchoRightGain, "右回声音量:", "R Echo gain:", "echo.rightGain"},
-       {kEchoRightTime, "右回声时间:", "R Echo times:", "echo.rightTime"},
-       {kEchoRightRepeat, "右回声重复数:", "R Echo repeat:", "echo.rightRepeat"}},
+      {{kEchoLeftPreGain, "echo.leftPreGain"},
+       {kEchoLeftPreTime, "echo.leftPreTime"},
+       {kEchoLeftGain, "echo.leftGain"},
+       {kEchoLeftTime, "echo.leftTime"},
+       {kEchoLeftRepeat, "echo.leftRepeat"}},
+      {{kEchoRightPreGain, "echo.rightPreGain"},
+       {kEchoRightPreTime, "echo.rightPreTime"},
+       {kEchoRightGain, "echo.rightGain"},
+       {kEchoRightTime, "echo.rightTime"},
+       {kEchoRightRepeat, "echo.rightRepeat"}},
   };
   // The second band's list names code 4 "Notch".
   layout.bandOptions.typeLabels = {{}, {"Peak", "Losh", "Hish", "Pass", "Notch"}};
@@ -312,18 +315,19 @@ EffectDlgLayout EchoLayout() {
 EffectDlgLayout ReverbLayout() {
   EffectDlgLayout layout;
   layout.title = &CRevDlg::TitleFor;
+  layout.family = Param::ReverbParam;
   layout.columns = {
-      {{kReverbLeftPreTime, "左通道预延时时间:", "L Predelay time:", "reverb.leftPreTime"},
-       {kReverbLeftPreGain, "左通道预延时音量:", "L Predelay gain:", "reverb.leftPreGain"},
-       {kReverbDecay, "衰减系数:", "Decay:", "reverb.decay"},
-       {kReverbDirect, "直达声音量:", "DIR:", "reverb.direct"}},
-      {{kReverbRightPreTime, "右通道预延时时间:", "R Predelay time:", "reverb.rightPreTime"},
-       {kReverbRightPreGain, "右通道预延时音量:", "R Predelay gain:", "reverb.rightPreGain"},
-       {kReverbColour, "音色:", "Color:", "reverb.colour"}},
-      {{kReverbEarlyDiffuser, "早期扩散量:", "Early diffuser:", "reverb.earlyDiffuser"},
-       {kReverbDecayDiffuser, "后期扩散量:", "Decay diffuser:", "reverb.decayDiffuser"},
-       {kReverbDamping, "阻尼系数:", "Damping:", "reverb.damping"},
-       {kReverbWet, "湿声音量:", "WET:", "reverb.wet"}},
+      {{kReverbLeftPreTime, "reverb.leftPreTime"},
+       {kReverbLeftPreGain, "reverb.leftPreGain"},
+       {kReverbDecay, "reverb.decay"},
+       {kReverbDirect, "reverb.direct"}},
+      {{kReverbRightPreTime, "reverb.rightPreTime"},
+       {kReverbRightPreGain, "reverb.rightPreGain"},
+       {kReverbColour, "reverb.colour"}},
+      {{kReverbEarlyDiffuser, "reverb.earlyDiffuser"},
+       {kReverbDecayDiffuser, "reverb.decayDiffuser"},
+       {kReverbDamping, "reverb.damping"},
+       {kReverbWet, "reverb.wet"}},
   };
   return layout;
 }

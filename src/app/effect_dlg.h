@@ -23,13 +23,12 @@ class EditorSession;
 // One parameter row: the parameter index, its label in both languages and its tip's key.
 struct EffectParamRow {
   int index;
-  const char* chinese;
-  const char* english;
   const char* tip = nullptr;
 };
 
 struct EffectDlgLayout {
   QString (*title)() = nullptr;
+  Param family = Param::EchoParam;  // whose captions the rows show
   std::vector<std::vector<EffectParamRow>> columns;
   CEqBandColumns::Options bandOptions;
 };
@@ -65,13 +64,13 @@ class CEffectDlg : public CEqPageDlg {
     int index = -1;
     int column = 0;
     int row = 0;
-    const EffectParamRow* texts = nullptr;
     CLumoStatic* label = nullptr;
     CBitmapSlider* slider = nullptr;
     CLumoEdit* entry = nullptr;
   };
 
   void BuildParam(const EffectParamRow& row, int column, int position);
+  QString ParamCaption(int index, bool chinese) const;  // "L Echo gain:"
   void BuildLpfRow();
   void Layout();
   void Relabel();

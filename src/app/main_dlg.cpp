@@ -21,6 +21,7 @@
 #include "app/copy_dlg.h"
 #include "app/form_view.h"
 #include "app/gang_dlg.h"
+#include "app/history_input.h"
 #include "app/matrix_dlg.h"
 #include "app/message_service.h"
 #include "app/preset_dlgs.h"
@@ -47,7 +48,9 @@ constexpr QRect kSystemListRect{0, 1, 118, 24};
 constexpr QRect kPresetListRect{124, 1, 150, 24};
 constexpr QRect kLinkButtonRect{280, 1, 72, 24};
 constexpr QRect kCopyButtonRect{358, 1, 88, 24};
-constexpr QRect kAutoModeRect{470, 1, 150, 24};
+constexpr QRect kAutoModeRect{452, 1, 110, 24};
+constexpr QRect kUndoRect{566, 1, 26, 24};
+constexpr QRect kRedoRect{594, 1, 26, 24};
 
 // Source area, 265 x 223: five source strips, then a column with the source input list and
 // the crossover controls of the selected channel.
@@ -274,6 +277,29 @@ void CMainDlg::BuildTopBar(QWidget* bar) {
   m_autoMode->SetFontPointSize(10);
   connect(m_autoMode, &QAbstractButton::clicked, this,
           [this] { m_page.OnAutoModeSwitchingClicked(); });
+
+  EditorSession& session = m_frame.Session();
+  m_undoButton = MakeButton(bar, kUndoRect, "↶");
+  m_redoButton = MakeButton(bar, kRedoRect, "↷");
+  connect(m_undoButton, &QAbstractButton::clicked, this, [&session] { session.Undo(); });
+  connect(m_redoButton, &QAbstractButton::clicked, this, [&session] { session.Redo(); });
+  connect(&session.Editor(), &SetupEditor::historyChanged, this, &CMainDlg::ShowHistory);
+  connect(&session, &EditorSession::taskRunningChanged, this, &CMainDlg::ShowHistory);
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
+          &CMainDlg::ShowHistory);
+  new CHistoryInput(session, m_view);
+  ShowHistory();
+}
+
+void CMainDlg::ShowHistory() {
+  const EditorSession& session = m_frame.Session();
+  const bool chinese = IsChineseInterface();
+  m_undoButton->setEnabled(session.CanUndo());
+  m_redoButton->setEnabled(session.CanRedo());
+  m_undoButton->setToolTip(QString::fromStdString(session.UndoText(chinese)) +
+                           QStringLiteral("  (Ctrl+Z)"));
+  m_redoButton->setToolTip(QString::fromStdString(session.RedoText(chinese)) +
+                           QStringLiteral("  (Ctrl+Shift+Z, Ctrl+Y)"));
 }
 
 void CMainDlg::BuildSources(QWidget* area) {

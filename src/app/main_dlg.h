@@ -100,6 +100,8 @@ class CMainDlg : public QObject {
   CBtnComboBox* PresetList() const { return m_presetList; }
   CCVTraButton* LinkButton() const { return m_linkButton; }
   CCVTraButton* CopyButton() const { return m_copyButton; }
+  CCVTraButton* UndoButton() const { return m_undoButton; }
+  CCVTraButton* RedoButton() const { return m_redoButton; }
   // Replaces the effect-file dialogs (save true: where to save); an empty path cancels.
   void SetFileChooser(std::function<QString(bool save)> chooser) {
     m_fileChooser = std::move(chooser);
@@ -141,6 +143,8 @@ class CMainDlg : public QObject {
   void BuildOutputStrip(QWidget* panel, int channel);
   void BuildMatrixPages();
   void ConnectPage();
+  // The undo and redo buttons: enabled when there is a step, tooltips saying what it changes.
+  void ShowHistory();
   void ApplyMainToolTips();
   void ConnectValueEntry(CEntryEdit* entry, MainControl control, int index);
 
@@ -171,6 +175,8 @@ class CMainDlg : public QObject {
   CBtnComboBox* m_presetList = nullptr;
   CCVTraButton* m_linkButton = nullptr;
   CCVTraButton* m_copyButton = nullptr;
+  CCVTraButton* m_undoButton = nullptr;
+  CCVTraButton* m_redoButton = nullptr;
   std::function<QString(bool save)> m_fileChooser;
   CCheckBox* m_autoMode = nullptr;
   std::array<SourceStrip, kSourceCount> m_sources{};

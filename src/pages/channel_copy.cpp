@@ -63,6 +63,7 @@ PacedSequence BuildChannelCopy(EditorSession& session, const ChannelCopyModel& m
   EditGroup group = session.Editor().EditsTo(target);
   for (Edit& edit : group.edits) edit.send = EditSend::None;
   session.Editor().Apply(group);
+  if (!group.Empty()) session.Editor().MarkLastStepPaced();
 
   const int ganging = CommandCode(Param::GangingEnabled);
   const bool ganged = state.ganging.enabled != 0;

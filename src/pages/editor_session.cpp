@@ -1,5 +1,7 @@
 #include "pages/editor_session.h"
 
+#include "pages/edit_text.h"
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -43,6 +45,7 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
     }
     emit taskRunningChanged(running);
   });
+  m_editor.SetClock(&clock);
   connect(&m_link, &DeviceLink::syncFinished, this, &EditorSession::OnSyncFinished);
   connect(&m_link, &DeviceLink::loginRequired, this, &EditorSession::loginRequested);
   connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
@@ -97,6 +100,7 @@ EffectFileResult EditorSession::LoadEffectFile(const std::string& path) {
   EditGroup group = m_editor.EditsTo(read);
   for (Edit& edit : group.edits) edit.send = EditSend::None;
   m_editor.Apply(group);
+  if (!group.Empty()) m_editor.MarkLastStepPaced();  // its undo is a paced push too
   // What the file holds beside the map's parameters is kept too.
   CopyFileOnlyFields(read, m_state);
   return result;
@@ -252,7 +256,52 @@ bool EditorSession::CopyChannels(const ChannelCopyModel& model, PacedExecutor::D
                  BuildChannelCopy(*this, model), std::move(onDone));
 }
 
+bool EditorSession::StepHistory(bool forward) {
+  if (TaskRunning()) return false;
+  const HistoryStep* step = forward ? m_editor.NextRedo() : m_editor.NextUndo();
+  if (step == nullptr) return false;
+  const bool paced = step->paced;
+  const EditGroup applied = forward ? m_editor.Redo() : m_editor.Undo();
+  // Every page that shows what the step changed redraws, as after a reply.
+  std::vector<ParamRef> refs;
+  for (const Edit& edit : applied.edits) {
+    OnParameterReported(edit.ref);
+    refs.push_back(edit.ref);
+  }
+  RefreshReported();
+  if (paced && m_link.Connection() == ConnectionState::Connected) {
+    const bool chinese = IsChineseLcid(m_main.Language());
+    RunTask(chinese ? (forward ? "重做中" : "撤销中") : (forward ? "Redoing" : "Undoing"),
+            BuildPushOf(refs));
+  }
+  return true;
+}
+
+std::string EditorSession::UndoText(bool chinese) const {
+  const HistoryStep* step = m_editor.NextUndo();
+  if (step == nullptr) {
+    if (m_historyRestarted)
+      return chinese ? "无可撤销：同步后撤销记录重新开始"
+                     : "Nothing to undo: the history starts anew after a sync";
+    return chinese ? "无可撤销" : "Nothing to undo";
+  }
+  EditGroup back;
+  for (const Edit& edit : step->group.edits) {
+    back.edits.push_back(Edit{edit.ref, edit.after, edit.before, edit.send});
+  }
+  return (chinese ? "撤销: " : "Undo: ") + GroupText(back, chinese);
+}
+
+std::string EditorSession::RedoText(bool chinese) const {
+  const HistoryStep* step = m_editor.NextRedo();
+  if (step == nullptr) return chinese ? "无可重做" : "Nothing to redo";
+  return (chinese ? "重做: " : "Redo: ") + GroupText(step->group, chinese);
+}
+
 void EditorSession::OnSyncFinished() {
+  // The processor's values are the working ones now: nothing before the sync can be taken back.
+  m_historyRestarted = true;
+  m_editor.ClearHistory();
   m_host.RefreshAfterSync();
   emit pagesRefreshed();
 }

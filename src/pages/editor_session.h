@@ -95,6 +95,17 @@ class EditorSession : public QObject {
   bool CopyChannels(const ChannelCopyModel& model, PacedExecutor::DoneFn onDone = {});
   const std::string& TaskName() const { return m_taskName; }
 
+  // Undo and redo of the last step: pages redraw what it changed; a step sent paced (an import,
+  // a copy) is pushed paced again, with progress. False when there is nothing to take back or a
+  // task runs.
+  bool Undo() { return StepHistory(false); }
+  bool Redo() { return StepHistory(true); }
+  bool CanUndo() const { return m_editor.CanUndo() && !TaskRunning(); }
+  bool CanRedo() const { return m_editor.CanRedo() && !TaskRunning(); }
+  // What the buttons offer, "CH1 band 2 gain +3.0 dB → 0.0 dB", or why there is nothing.
+  std::string UndoText(bool chinese) const;
+  std::string RedoText(bool chinese) const;
+
   // ---- A/B: two whole setups to flip between, kept while pages change ----
   AbSlots& Ab() { return m_ab; }
   const AbSlots& Ab() const { return m_ab; }
@@ -121,6 +132,7 @@ class EditorSession : public QObject {
   };
   std::vector<PushPart> ImportPushParts();
   bool RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDone);
+  bool StepHistory(bool forward);
   void OnSyncFinished();
   void OnParameterReported(const ParamRef& ref);
   void RefreshReported();
@@ -140,6 +152,7 @@ class EditorSession : public QObject {
   std::string m_taskName;
   std::string m_taskCaption;
   std::string m_taskResult;
+  bool m_historyRestarted = false;  // a sync cleared the history
 
   // Pages holding records that replies outside a sync changed; refreshed together once the
   // batch of replies has been handled.

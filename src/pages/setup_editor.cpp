@@ -1,5 +1,8 @@
 #include "pages/setup_editor.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vemora {
 
 SetupEditor::SetupEditor(EditorState& state, CommandSink& sink, QObject* parent)
@@ -43,6 +46,7 @@ void SetupEditor::Finish() {
   if (m_open.Empty()) return;
   m_last = std::move(m_open);
   m_open = EditGroup();
+  if (!m_replaying) Record(m_last);
   std::vector<ParamRef> changed;
   changed.reserve(m_last.edits.size());
   for (const Edit& edit : m_last.edits) changed.push_back(edit.ref);
@@ -55,6 +59,138 @@ EditGroup SetupEditor::EditsTo(const Setup& target) const {
     group.edits.push_back(Edit{ref, GetParam(m_state, ref), GetParam(target, ref)});
   }
   return group;
+}
+
+// ---- undo history ----------------------------------------------------------------------------
+
+namespace {
+
+bool SameParams(const EditGroup& a, const EditGroup& b) {
+  for (const Edit& edit : b.edits) {
+    if (std::none_of(a.edits.begin(), a.edits.end(),
+                     [&edit](const Edit& e) { return e.ref == edit.ref; }))
+      return false;
+  }
+  for (const Edit& edit : a.edits) {
+    if (std::none_of(b.edits.begin(), b.edits.end(),
+                     [&edit](const Edit& e) { return e.ref == edit.ref; }))
+      return false;
+  }
+  return true;
+}
+
+// Each parameter once: its first value before and its last value after.
+void Fold(EditGroup& into, const EditGroup& group) {
+  for (const Edit& edit : group.edits) {
+    const auto it = std::find_if(into.edits.begin(), into.edits.end(),
+                                 [&edit](const Edit& e) { return e.ref == edit.ref; });
+    if (it == into.edits.end()) {
+      into.edits.push_back(edit);
+    } else {
+      it->after = edit.after;
+    }
+  }
+}
+
+bool ChangesNothing(const EditGroup& group) {
+  return std::all_of(group.edits.begin(), group.edits.end(),
+                     [](const Edit& e) { return e.before == e.after; });
+}
+
+}  // namespace
+
+void SetupEditor::BeginGesture() {
+  ++m_gesture;
+  m_gestureOpen = true;
+}
+
+void SetupEditor::Record(const EditGroup& group) {
+  const int64_t now = m_clock != nullptr ? m_clock->NowMs() : 0;
+  const uint64_t gesture = m_gestureOpen ? m_gesture : 0;
+  m_redo.clear();
+  if (!m_undo.empty()) {
+    HistoryStep& top = m_undo.back();
+    const bool sameGesture = gesture != 0 && top.gesture == gesture;
+    const bool quickRepeat = gesture == 0 && top.gesture == 0 && m_clock != nullptr &&
+                             now - top.lastMs <= kMergeWindowMs;
+    if (!top.paced && (sameGesture || quickRepeat) && SameParams(top.group, group)) {
+      Fold(top.group, group);
+      top.lastMs = now;
+      if (ChangesNothing(top.group)) m_undo.pop_back();  // up and down again: no step
+      emit historyChanged();
+      return;
+    }
+  }
+  HistoryStep step;
+  Fold(step.group, group);
+  step.lastMs = now;
+  step.gesture = gesture;
+  if (ChangesNothing(step.group)) return;
+  m_undo.push_back(std::move(step));
+  if (m_undo.size() > kHistoryDepth) m_undo.pop_front();
+  emit historyChanged();
+}
+
+EditGroup SetupEditor::Replay(HistoryStep& step, bool forward) {
+  EditGroup group;
+  if (forward) {
+    group = step.group;
+  } else {
+    // Back in reverse order, so a value several edits touched ends as it began.
+    for (auto it = step.group.edits.rbegin(); it != step.group.edits.rend(); ++it) {
+      group.edits.push_back(Edit{it->ref, it->after, it->before, it->send});
+    }
+  }
+  if (step.paced) {
+    for (Edit& edit : group.edits) edit.send = EditSend::None;
+  }
+  m_replaying = true;
+  Apply(group);
+  m_replaying = false;
+  return group;
+}
+
+EditGroup SetupEditor::Undo() {
+  if (m_undo.empty() || m_depth > 0) return {};
+  HistoryStep step = std::move(m_undo.back());
+  m_undo.pop_back();
+  EditGroup applied = Replay(step, false);
+  m_redo.push_back(std::move(step));
+  SealTop();
+  emit historyChanged();
+  return applied;
+}
+
+EditGroup SetupEditor::Redo() {
+  if (m_redo.empty() || m_depth > 0) return {};
+  HistoryStep step = std::move(m_redo.back());
+  m_redo.pop_back();
+  EditGroup applied = Replay(step, true);
+  m_undo.push_back(std::move(step));
+  SealTop();
+  emit historyChanged();
+  return applied;
+}
+
+void SetupEditor::SealTop() {
+  // The step now on top was not the last one made: the next edit starts a step of its own.
+  if (m_undo.empty()) return;
+  m_undo.back().gesture = 0;
+  m_undo.back().lastMs = std::numeric_limits<int64_t>::min() / 2;
+}
+
+void SetupEditor::MarkLastStepPaced() {
+  if (m_undo.empty()) return;
+  m_undo.back().paced = true;
+  m_undo.back().gesture = 0;
+  emit historyChanged();
+}
+
+void SetupEditor::ClearHistory() {
+  if (m_undo.empty() && m_redo.empty()) return;
+  m_undo.clear();
+  m_redo.clear();
+  emit historyChanged();
 }
 
 }  // namespace vemora

@@ -4,9 +4,12 @@
 // the processor makes itself, such as a gang partner's), and the views are told which
 // parameters changed.
 #include <QObject>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "link/clock.h"
 #include "link/command_sink.h"
 #include "model/records.h"
 #include "model/setup.h"
@@ -31,6 +34,19 @@ struct EditGroup {
   std::vector<Edit> edits;
   bool Empty() const { return edits.empty(); }
 };
+
+// One step of the undo history: what a gesture changed, with its consequences.
+struct HistoryStep {
+  EditGroup group;       // each parameter once: the value before the step and after it
+  int64_t lastMs = 0;    // when the step last took a group in
+  uint64_t gesture = 0;  // the pointer gesture it was made in; 0 for keys, the wheel, code
+  bool paced = false;    // an import or a copy: undo and redo push the values paced
+};
+
+// Groups on the same parameters within this time of each other, outside a pointer gesture
+// (arrow keys, the wheel), are one step.
+constexpr int64_t kMergeWindowMs = 500;
+constexpr std::size_t kHistoryDepth = 1000;
 
 class SetupEditor : public QObject {
   Q_OBJECT
@@ -76,18 +92,51 @@ class SetupEditor : public QObject {
   // command are stored but not sent).
   EditGroup EditsTo(const Setup& target) const;
 
+  // ---- undo history
+  // The clock that times the merge window; none: groups merge only within a gesture.
+  void SetClock(const Clock* clock) { m_clock = clock; }
+  // A pointer press and its release: the groups of one drag on the same parameters are one
+  // step, however slow the drag.
+  void BeginGesture();
+  void EndGesture() { m_gestureOpen = false; }
+  bool CanUndo() const { return !m_undo.empty(); }
+  bool CanRedo() const { return !m_redo.empty(); }
+  const HistoryStep* NextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
+  const HistoryStep* NextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back(); }
+  std::size_t UndoDepth() const { return m_undo.size(); }
+  // Puts the values before the last step back (after it, for redo), as one group sent in the
+  // pages' form; a paced step is stored only, its push is the caller's. Returns what it applied
+  // (empty when there was nothing).
+  EditGroup Undo();
+  EditGroup Redo();
+  // The last step is pushed paced (an import, a channel copy).
+  void MarkLastStepPaced();
+  // The processor changed underneath (a sync, a memory recall): the history starts anew.
+  void ClearHistory();
+
  signals:
   // After a group was applied: the parameters it touched, in its order.
   void parametersChanged(const std::vector<vemora::ParamRef>& refs);
+  // The undo or redo step on offer changed.
+  void historyChanged();
 
  private:
   void Finish();
+  void Record(const EditGroup& group);
+  EditGroup Replay(HistoryStep& step, bool forward);
+  void SealTop();
 
   EditorState& m_state;
   CommandSink& m_sink;
   int m_depth = 0;
   EditGroup m_open;  // what the open scope has applied so far
   EditGroup m_last;
+  const Clock* m_clock = nullptr;
+  std::deque<HistoryStep> m_undo;
+  std::vector<HistoryStep> m_redo;
+  uint64_t m_gesture = 0;
+  bool m_gestureOpen = false;
+  bool m_replaying = false;
 };
 
 // Keeps a group open for its lifetime; a null editor (a page on its own) does nothing.

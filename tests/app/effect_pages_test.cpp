@@ -178,7 +178,7 @@ TEST_F(EffectPagesTest, TitlesAndLabelsFollowTheLanguage) {
     const char* reverbLeftTime;
     const char* echoRightTime;
   } steps[] = {
-      {kLcidChinese, "话筒音效", "话筒回声", "话筒混响", "左通道预延时时间:", "右预延时时音:"},
+      {kLcidChinese, "话筒音效", "话筒回声", "话筒混响", "左通道预延时时间:", "右预延时时间:"},
       {kLcidEnglishUs, "MIC-EQ", "MIC ECHO", "MIC reverb", "L Predelay time:", "R Predelay time:"},
   };
   for (const auto& s : steps) {

@@ -564,5 +564,53 @@ TEST_F(MainDlgTest, UserGuideIsFoundFromTheBuildTreeAndOnlyWhereItIs) {
             QFileInfo(guide).absoluteFilePath());
 }
 
+// The title strip's undo and redo: enabled when there is a step, saying what it will change;
+// the keys work anywhere in the window but in an entry the user is typing in.
+TEST_F(MainDlgTest, UndoAndRedoFromTheButtonsAndTheKeys) {
+  MakeRecorded();
+  CCVTraButton* undo = dlg->UndoButton();
+  CCVTraButton* redo = dlg->RedoButton();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(undo->toolTip(), QStringLiteral("Nothing to undo  (Ctrl+Z)"));
+
+  Type(dlg->Output(2).volume, QStringLiteral("-3.0"));
+  ASSERT_EQ(Drain(), (std::vector<Bytes>{Short(515, 970)}));
+  const int before = child->Session().Editor().NextUndo()->group.edits[0].before.f[0];
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->toolTip(), QString::fromUtf8("Undo: CH3 volume -3.0 dB → ") +
+                                 QString::fromStdString(FormatVolume(before)).trimmed() +
+                                 QStringLiteral(" dB  (Ctrl+Z)"));
+
+  QTest::mouseClick(undo, Qt::LeftButton);
+  EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(515, before)}));
+  EXPECT_EQ(dlg->Output(2).volume->text().trimmed(),
+            QString::fromStdString(FormatVolume(before)).trimmed());
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+
+  // Keys: with the focus on a page (the entry committed) they reach the history.
+  QWidget* focus = dlg->Output(2).volume;
+  focus->setFocus();
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(515, 970)}));
+  QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(515, before)}));
+  QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Drain(), (std::vector<Bytes>{Short(515, 970)}));
+
+  // Text being typed keeps the entry's own undo; nothing goes out.
+  auto* entry = dlg->Output(4).volume;
+  const QString shown = entry->text();
+  entry->setFocus();
+  Drain();  // the entry left behind sends its value again, as it always does
+  QTest::keyClicks(entry, QStringLiteral("1"));
+  ASSERT_TRUE(entry->isModified());
+  QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(entry->text(), shown) << "the entry took its own text back";
+  EXPECT_EQ(child->State().outputs[2].volume, 970) << "the history was not touched";
+}
+
 }  // namespace
 }  // namespace vemora

@@ -134,7 +134,7 @@ TEST_F(ShellTest, OnlyTheTopBandDragsTheWindow) {
     bool drags;
   } cases[] = {
       {"wordmark", {40, 12}, true},
-      {"empty top bar", {605, 15}, true},
+      {"empty top bar", {599, 15}, true},
       {"last row of the band", {760, kMainTitleHeight - 1}, true},
       {"first row below the band", {760, kMainTitleHeight}, false},
       {"sub-page area", {200, 200}, false},
