@@ -9,6 +9,25 @@
 
 namespace vemora {
 
+namespace {
+
+// The push with its first frame waiting for the send queue: an edit still queued (a value the
+// click committed) would otherwise leave after the push's immediate frames and undo them.
+PacedSequence AfterQueuedEdits(const PacedSequence& push) {
+  PacedSequence out;
+  bool first = true;
+  for (PacedStep step : push.Steps()) {
+    if (first && (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long)) {
+      step.mode = SendMode::AfterQueue;
+      first = false;
+    }
+    out.Add(step);
+  }
+  return out;
+}
+
+}  // namespace
+
 AbSlots::AbSlots(EditorSession& session, QObject* parent) : QObject(parent), m_session(session) {
   m_slots.fill(session.State());
   connect(&session.Link(), &DeviceLink::connectionChanged, this, &AbSlots::OnConnectionChanged);
@@ -36,9 +55,15 @@ bool AbSlots::Switch(int slot) {
   m_slots[m_active] = left;
   const Setup target = m_slots[slot];
   // Stored at once and sent below as one paced push, not frame by frame as edits.
-  EditGroup group = m_session.Editor().EditsTo(target);
+  SetupEditor& editor = m_session.Editor();
+  EditGroup group = editor.EditsTo(target);
   for (Edit& edit : group.edits) edit.send = EditSend::None;
-  m_session.Editor().Apply(group);
+  // One undo step of its own (a gesture merges with no earlier edit), undone as a paced push.
+  const HistoryStep* top = editor.NextUndo();
+  editor.BeginGesture();
+  editor.Apply(group);
+  editor.EndGesture();
+  if (editor.NextUndo() != top) editor.MarkLastStepPaced();
   CopyFileOnlyFields(target, state);
   m_active = slot;
   m_inUse = true;
@@ -58,7 +83,7 @@ bool AbSlots::Switch(int slot) {
   }
   const bool chinese = IsChineseLcid(m_session.Main().Language());
   QPointer<AbSlots> self(this);
-  m_session.RunTask(SwitchTaskName(slot, chinese), std::move(push),
+  m_session.RunTask(SwitchTaskName(slot, chinese), AfterQueuedEdits(push),
                     [self, slot, sent](bool completed) {
                       if (self && completed) emit self->switched(slot, sent);
                     });

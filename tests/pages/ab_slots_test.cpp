@@ -224,6 +224,30 @@ TEST_F(AbSlotsTest, EditsBelongToTheActiveSlot) {
   EXPECT_EQ(Running().outputs[2].volume, 1000);
 }
 
+// A switch right after an edit: the edit's frame, still queued, leaves before the switch's
+// immediate frames, not after them. The switch is one undo step of its own, not folded into
+// the edit of the same setting, and its undo and redo reach the processor paced.
+TEST_F(AbSlotsTest, ASwitchRightAfterAnEditEndsOnTheSlotAndIsOneUndoStep) {
+  Sync();
+  session.Main().Strips().OnVolumeEntered(2, 900);  // in A, and at once:
+  ASSERT_GT(session.Link().QueuedFrames(), 0);
+  ASSERT_TRUE(session.Ab().Switch(kSlotB));
+  Settle();
+  ASSERT_EQ(Running().outputs[2].volume, 1000);
+  for (const auto& [undo, volume] : {std::pair{true, 900}, {true, 1000}, {false, 900}}) {
+    SCOPED_TRACE(volume);
+    ASSERT_TRUE(undo ? session.Undo() : session.Redo());
+    Settle();
+    EXPECT_EQ(session.State().outputs[2].volume, volume);
+    EXPECT_EQ(Running().outputs[2].volume, volume);
+  }
+  ASSERT_TRUE(session.Redo());
+  EXPECT_TRUE(session.TaskRunning()) << "the switch's step is pushed paced";
+  Settle();
+  EXPECT_EQ(Running().outputs[2].volume, 1000);
+  EXPECT_EQ(session.Ab().Active(), kSlotB);
+}
+
 // After a copy the two slots are one setup: a switch changes nothing and sends nothing.
 TEST_F(AbSlotsTest, ACopyMakesTheSwitchSendNothing) {
   Sync();
