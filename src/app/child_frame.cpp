@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/ab_buttons.h"
+#include "app/compare_dlg.h"
 #include "app/form_view.h"
 #include "app/login_dlg.h"
 #include "app/main_dlg.h"
@@ -81,6 +82,17 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
     if (m_bar) m_bar->ShowLock(locked);
   });
   ConnectAbSlots();
+  // Once the bar shows the processor connected (the state changes right after the sync's
+  // handlers); modal inside the link's handler like the login, so no reply changes the values
+  // compared while it is open.
+  connect(&session, &EditorSession::comparisonDue, this, [this] {
+    connect(
+        &Link(), &DeviceLink::connectionChanged, this,
+        [this](ConnectionState state) {
+          if (state == ConnectionState::Connected) OpenCompareDialog(window(), *m_session);
+        },
+        Qt::SingleShotConnection);
+  });
   m_view->AttachFrame(this);
   // "dsp.txt" and "Language.ini" live in the user's configuration folder, so the editor works
   // wherever it is started; names an older version left in the working folder come along.

@@ -35,6 +35,7 @@
 #include "controls/translations.h"
 #include "controls/value_edit.h"
 #include "model/peq.h"
+#include "pages/compare.h"
 
 namespace vemora {
 
@@ -680,10 +681,14 @@ void CMainDlg::ImportEffectFile() {
   // Values the file holds in another form than a plain integer, or outside their ranges, are
   // told once the push ends: input is blocked while it runs.
   auto report = std::make_shared<QString>();
+  // With no processor to send to, the file only becomes the working values (one undo step);
+  // they are compared with the processor's once one connects.
+  const bool offline = !ProcessorListens(m_frame.Link());
   const EffectFileResult result =
-      m_frame.Session().ImportEffectFile(path.toStdString(), [report](bool) {
-        if (!report->isEmpty()) Messages().ShowMessage(*report);
-      });
+      offline ? m_frame.Session().LoadEffectFile(path.toStdString())
+              : m_frame.Session().ImportEffectFile(path.toStdString(), [report](bool) {
+                  if (!report->isEmpty()) Messages().ShowMessage(*report);
+                });
   const bool chinese = IsChineseInterface();
   if (result.ok) {
     *report = QString::fromStdString(NonPlainValuesText(result.nonPlain, chinese));
@@ -693,6 +698,16 @@ void CMainDlg::ImportEffectFile() {
     if (!result.limited.empty()) {
       if (!report->isEmpty()) report->append(QStringLiteral("\n\n"));
       report->append(QString::fromStdString(LimitedKeysText(result.path, result.limited, chinese)));
+    }
+    if (offline) {
+      // No push shows the pages as it goes: they show the file's values at once.
+      m_frame.Session().RefreshPagesOf(AllParams());
+      if (CStatusBar* bar = m_frame.StatusBar()) {
+        bar->ShowNote(chinese ? QString::fromUtf8("已载入, 未发送: 连接处理器后将与其比较")
+                              : QStringLiteral("Loaded, not sent: compared with the processor "
+                                               "when one connects"));
+      }
+      if (!report->isEmpty()) Messages().ShowMessage(*report);
     }
   } else {
     Messages().ShowMessage(

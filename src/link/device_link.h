@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "link/clock.h"
@@ -76,6 +77,8 @@ class DeviceLink : public QObject, public CommandSink {
   bool SyncStarted() const { return m_dispatcher.SyncStarted(); }
   // Replies of an open sync reach the working setup when it ends.
   bool SyncInProgress() const { return m_dispatcher.InSync(); }
+  // Parameters whose working values the end of a sync leaves as they are (Dispatcher::KeepWorking).
+  void KeepWorkingValues(std::vector<ParamRef> refs) { m_dispatcher.KeepWorking(std::move(refs)); }
   // The main page's connected flag: every parameter of the open device has arrived.
   bool MainConnected() const { return m_connection == ConnectionState::Connected; }
   ConnectionState Connection() const { return m_connection; }

@@ -1,6 +1,7 @@
 #include "link/dispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/setup.h"
 #include "model/state_fields.h"
@@ -97,6 +98,10 @@ void Dispatcher::FollowReported() {
   Setup& working = m_state;
   const Setup& processor = m_state.processor;
   const int layouts = ReplyLayoutCount();
+  // What no processor has heard of yet stays the user's.
+  std::vector<std::pair<ParamRef, ParamValue>> held;
+  held.reserve(m_keep.size());
+  for (const ParamRef& ref : m_keep) held.emplace_back(ref, GetParam(working, ref));
   const bool whole =
       std::find(m_reported.begin(), m_reported.end(), uint8_t{0}) == m_reported.end();
   if (whole && m_reportedRows == (1 << kGangSize) - 1) {
@@ -122,6 +127,7 @@ void Dispatcher::FollowReported() {
       if (m_reportedRows >> r & 1) working.ganging.cells[r] = processor.ganging.cells[r];
     }
   }
+  for (const auto& [ref, value] : held) SetParam(working, ref, value);
   std::fill(m_reported.begin(), m_reported.end(), uint8_t{0});
   m_reportedRows = 0;
 }

@@ -7,6 +7,7 @@
 #include "model/records.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vemora {
@@ -54,6 +55,9 @@ class Dispatcher {
   bool InSync() const { return m_inSync; }
   // Set by the processor's acknowledgement; not cleared on disconnect.
   bool SyncStarted() const { return m_syncStarted; }
+  // Parameters whose working values a sync's end leaves as they are instead of taking the
+  // processor's (edits no processor has heard of yet); kept until set again.
+  void KeepWorking(std::vector<ParamRef> refs) { m_keep = std::move(refs); }
   EditorState& State() { return m_state; }
 
  private:
@@ -64,6 +68,7 @@ class Dispatcher {
   bool m_inSync = false;
   std::vector<uint8_t> m_reported;  // by reply layout index, during a sync
   int m_reportedRows = 0;           // gang rows reported, bit r = row r
+  std::vector<ParamRef> m_keep;
 };
 
 }  // namespace vemora

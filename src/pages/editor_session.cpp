@@ -28,6 +28,7 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
       m_mic(m_editor),
       m_echo(m_editor),
       m_reverb(m_editor),
+      m_offline(m_editor, m_link),
       m_self(std::make_shared<EditorSession*>(this)) {
   m_host.RegisterPage(PageKind::Main, 0, &m_main);
   m_host.RegisterPage(PageKind::Mic, 0, &m_mic);
@@ -304,6 +305,17 @@ void EditorSession::OnSyncFinished() {
   m_editor.ClearHistory();
   m_host.RefreshAfterSync();
   emit pagesRefreshed();
+  m_offline.SyncFinished();
+  if (m_offline.Differing().empty()) {
+    m_offline.Clear();
+  } else {
+    emit comparisonDue();
+  }
+}
+
+void EditorSession::RefreshPagesOf(const std::vector<ParamRef>& refs) {
+  for (const ParamRef& ref : refs) OnParameterReported(ref);
+  RefreshReported();
 }
 
 void EditorSession::OnParameterReported(const ParamRef& ref) {

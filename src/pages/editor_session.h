@@ -16,6 +16,7 @@
 #include "model/records.h"
 #include "pages/ab_slots.h"
 #include "pages/channel_copy.h"
+#include "pages/compare.h"
 #include "pages/effect_page.h"
 #include "pages/input_gain.h"
 #include "pages/main_page.h"
@@ -84,6 +85,8 @@ class EditorSession : public QObject {
   // Sends exactly the differences from the processor as one task, with the import's texts;
   // false, and nothing is sent, when nothing differs or another task runs.
   bool PushDifferences(PacedExecutor::DoneFn onDone = {});
+  // The closing word of the running task, for those started with RunTask.
+  void SetTaskResult(std::string text) { m_taskResult = std::move(text); }
   // What the connection button shows while the running task runs (empty: its usual look).
   const std::string& TaskCaption() const { return m_taskCaption; }
   // The last finished task's closing word for the status bar ("Inport finished!"); empty for
@@ -110,11 +113,20 @@ class EditorSession : public QObject {
   AbSlots& Ab() { return m_ab; }
   const AbSlots& Ab() const { return m_ab; }
 
+  // The parameters edited while no processor listened: the next sync's end leaves them as they
+  // are, and a SetupComparison lists those the processor reports otherwise.
+  OfflineEdits& Offline() { return m_offline; }
+  // Every page that shows one of the parameters redraws.
+  void RefreshPagesOf(const std::vector<ParamRef>& refs);
+
  signals:
   // End of a sync: every page has refreshed from its record.
   void pagesRefreshed();
   // After pagesRefreshed, when the processor reports its lock on: the login dialog is due.
   void loginRequested();
+  // After pagesRefreshed, when parameters edited offline differ from what the processor
+  // reported: a SetupComparison of the session is due.
+  void comparisonDue();
   // Replies that arrived outside a sync were shown: the pages holding them refreshed.
   void recordsRefreshed();
   // A task started (running true) or ended; progress after every step.
@@ -149,6 +161,7 @@ class EditorSession : public QObject {
   EchoPage m_echo;
   ReverbPage m_reverb;
   std::array<std::unique_ptr<MatrixPage>, kOutputCount> m_matrix;
+  OfflineEdits m_offline;
   std::string m_taskName;
   std::string m_taskCaption;
   std::string m_taskResult;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/child_frame.h"
+#include "app/compare_dlg.h"
 #include "app/copy_dlg.h"
 #include "app/form_view.h"
 #include "app/gang_dlg.h"
@@ -150,6 +151,8 @@ TEST_F(ToolTipsTest, EveryControlOfTheDialogs) {
   ExpectTipsInBothLanguages(&rename);
   CLoginDlg login(LoginDialogModel(), sink);
   ExpectTipsInBothLanguages(&login);
+  CCompareDlg compare(child->Session());
+  ExpectTipsInBothLanguages(&compare);
 }
 
 TEST_F(ToolTipsTest, CopyDialogSpeaksTheInterfaceLanguage) {

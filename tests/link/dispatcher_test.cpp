@@ -430,5 +430,36 @@ TEST(Dispatcher, TheWorkingSetupFollowsASyncAtItsEnd) {
   EXPECT_EQ(state.processor.mic.noiseGate, 44);
 }
 
+// What the user edited with no processor listening stays theirs when a sync ends, with its
+// marker or stalled; the rest follows the processor. Kept until set otherwise.
+TEST(Dispatcher, ASyncsEndLeavesTheKeptParametersAsTheyAre) {
+  EditorState state;
+  Dispatcher dispatcher(state);
+  dispatcher.KeepWorking({{Param::OutputVolume, 2}, {Param::OutputBand, 0, 0}});
+  const int volume3 = OutputVolumeCode(2);
+  const int gate = CommandCode(Param::NoiseGate);
+  for (const bool stalls : {false, true}) {
+    SCOPED_TRACE(stalls ? "stalled" : "ended");
+    state.outputs[2].volume = 640;
+    state.mic.noiseGate = 44;
+    dispatcher.Dispatch(Msg(8438, 0, 3));
+    dispatcher.Dispatch(Msg(volume3, 0, 990, 1));
+    dispatcher.Dispatch(Msg(gate, 0, 50));
+    if (stalls) {
+      dispatcher.EndSync();
+    } else {
+      dispatcher.Dispatch(Msg(8435, 0, 0));
+    }
+    EXPECT_EQ(state.outputs[2].volume, 640);
+    EXPECT_EQ(state.processor.outputs[2].volume, 990);
+    EXPECT_EQ(state.mic.noiseGate, 50);
+  }
+  dispatcher.KeepWorking({});
+  dispatcher.Dispatch(Msg(8438, 0, 3));
+  dispatcher.Dispatch(Msg(volume3, 0, 990, 1));
+  dispatcher.Dispatch(Msg(8435, 0, 0));
+  EXPECT_EQ(state.outputs[2].volume, 990);
+}
+
 }  // namespace
 }  // namespace vemora

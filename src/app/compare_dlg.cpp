@@ -1,0 +1,200 @@
+#include "app/compare_dlg.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <utility>
+
+#include "app/dialog_runner.h"
+#include "controls/caption_controls.h"
+#include "controls/language.h"
+#include "controls/look.h"
+#include "controls/title_strip.h"
+#include "controls/tool_tips.h"
+#include "controls/tra_button.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr int kMargin = 14;
+constexpr int kDialogWidth = 640;
+constexpr int kIntroHeight = 40;
+constexpr int kLineHeight = 24;
+constexpr int kVisibleLines = 14;  // more scroll
+constexpr int kLabelColumn = 250;
+constexpr int kValueColumn = (kDialogWidth - 2 * kMargin - kLabelColumn - 16) / 2;
+constexpr int kButtonHeight = 26;
+constexpr int kSendWidth = 220;
+constexpr int kKeepWidth = 180;
+constexpr int kTableTop = kTitleStripHeight + 10 + kIntroHeight + 8;
+
+QString Utf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+// ---- table -----------------------------------------------------------------------------------
+
+CComparisonTable::CComparisonTable(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CComparisonTable::SetLines(QString labelCaption, QString mineCaption, QString processorCaption,
+                                std::vector<ComparisonLine> lines) {
+  m_captions = {std::move(labelCaption), std::move(mineCaption), std::move(processorCaption)};
+  m_lines = std::move(lines);
+  setFixedHeight(sizeHint().height());
+  update();
+}
+
+QSize CComparisonTable::sizeHint() const {
+  return QSize(kLabelColumn + 2 * kValueColumn, static_cast<int>(m_lines.size() + 1) * kLineHeight);
+}
+
+void CComparisonTable::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), look::EntryFill());
+  const QFont font = look::CaptionFont(10);
+  const QFont bold = look::CaptionFont(10, true);
+  const int columns[3][2] = {{6, kLabelColumn - 8},
+                             {kLabelColumn, kValueColumn - 6},
+                             {kLabelColumn + kValueColumn, kValueColumn - 6}};
+  const auto drawCells = [&](int y, const QString* texts, const QColor& colour, const QFont& f) {
+    for (int c = 0; c < 3; ++c) {
+      look::DrawTextInRect(p, QRect(columns[c][0], y, columns[c][1], kLineHeight), texts[c], colour,
+                           f, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+  };
+  p.fillRect(QRect(0, 0, width(), kLineHeight), look::PanelFill());
+  if (m_captions.size() == 3) drawCells(0, m_captions.data(), look::TextNormal(), bold);
+  int y = kLineHeight;
+  bool shaded = false;
+  for (const ComparisonLine& line : m_lines) {
+    if (line.heading) {
+      p.fillRect(QRect(0, y, width(), kLineHeight), look::GroupFill());
+      look::DrawTextInRect(p, QRect(6, y, width() - 12, kLineHeight), line.label,
+                           look::TextNormal(), bold, Qt::AlignLeft | Qt::AlignVCenter);
+      shaded = false;
+    } else {
+      if (shaded) p.fillRect(QRect(0, y, width(), kLineHeight), look::WindowBackground());
+      shaded = !shaded;
+      const QString texts[3] = {line.label, line.mine, line.processor};
+      drawCells(y, texts, look::TextNormal(), font);
+    }
+    y += kLineHeight;
+  }
+  p.setPen(look::PanelBorder());
+  p.drawLine(kLabelColumn - 4, 0, kLabelColumn - 4, height());
+  p.drawLine(kLabelColumn + kValueColumn - 4, 0, kLabelColumn + kValueColumn - 4, height());
+}
+
+// ---- dialog ----------------------------------------------------------------------------------
+
+CCompareDlg::CCompareDlg(EditorSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_comparison(session),
+      m_strip(new CDialogTitleStrip(this)),
+      m_intro(new CLumoStatic(QString(), 0, this)),
+      m_table(new CComparisonTable),
+      m_send(new CCVTraButton(this)),
+      m_keep(new CCVTraButton(this)) {
+  setModal(true);
+  setPalette(look::DarkPalette());
+  // A choice is required, so the strip offers no way out.
+  m_strip->CloseButton()->hide();
+
+  m_intro->setWordWrap(true);
+  m_intro->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_intro->setGeometry(kMargin, kTitleStripHeight + 10, kDialogWidth - 2 * kMargin, kIntroHeight);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::Box);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(m_table);
+  const int lines = static_cast<int>(m_comparison.Pages(false).size() + m_comparison.Rows().size());
+  const int visible = std::min(lines, kVisibleLines) + 1;
+  const int tableHeight = visible * kLineHeight + 2 * scroll->frameWidth();
+  scroll->setGeometry(kMargin, kTableTop, kDialogWidth - 2 * kMargin, tableHeight);
+
+  const int buttonTop = kTableTop + tableHeight + 16;
+  const int height = buttonTop + kButtonHeight + kMargin;
+  setFixedSize(kDialogWidth, height);
+  m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
+
+  for (CCVTraButton* b : {m_send, m_keep}) {
+    b->SetStretch(true);
+    b->SetFace(ButtonFace::Plain);
+  }
+  const int right = kDialogWidth - kMargin;
+  m_keep->setGeometry(right - kKeepWidth, buttonTop, kKeepWidth, kButtonHeight);
+  m_send->setGeometry(right - kKeepWidth - 12 - kSendWidth, buttonTop, kSendWidth, kButtonHeight);
+  connect(m_send, &QAbstractButton::clicked, this, &CCompareDlg::OnSend);
+  connect(m_keep, &QAbstractButton::clicked, this, &CCompareDlg::OnKeep);
+  ApplyToolTips({{m_send, "compare.send"},
+                 {m_keep, "compare.keep"},
+                 {m_strip->CloseButton(), "dialog.close"}});
+
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
+          &CCompareDlg::Relabel);
+  Relabel();
+}
+
+void CCompareDlg::Relabel() {
+  const bool chinese = IsChineseInterface();
+  m_strip->SetTitle(chinese ? QString::fromUtf8("与处理器比较")
+                            : QStringLiteral("Compare with the processor"));
+  m_intro->SetText(chinese
+                       ? QString::fromUtf8("以下参数在未连接处理器时修改过, 与处理器中的值不同。"
+                                           "请选择两边都采用哪一方的值:")
+                       : QStringLiteral("These settings were changed while no processor was "
+                                        "connected, and the processor holds other values. "
+                                        "Choose whose values both sides keep:"));
+  m_send->SetCaption(chinese ? QString::fromUtf8("把我的发送到处理器")
+                             : QStringLiteral("Send mine to the processor"));
+  m_keep->SetCaption(chinese ? QString::fromUtf8("保留处理器的")
+                             : QStringLiteral("Keep the processor's"));
+  std::vector<ComparisonLine> lines;
+  for (const ComparisonPage& page : m_comparison.Pages(chinese)) {
+    lines.push_back(ComparisonLine{true, Utf8(page.heading), {}, {}});
+    for (const ComparisonRowText& row : page.rows) {
+      lines.push_back(ComparisonLine{false, Utf8(row.label), Utf8(row.mine), Utf8(row.processor)});
+    }
+  }
+  // After a choice the comparison is spent; the dialog closes showing what it offered.
+  if (lines.empty() && !m_table->Lines().empty()) return;
+  m_table->SetLines(chinese ? QString::fromUtf8("参数") : QStringLiteral("Setting"),
+                    chinese ? QString::fromUtf8("我的") : QStringLiteral("Mine"),
+                    chinese ? QString::fromUtf8("处理器") : QStringLiteral("Processor"),
+                    std::move(lines));
+}
+
+void CCompareDlg::OnSend() {
+  if (!m_comparison.SendMine()) return;
+  accept();
+}
+
+void CCompareDlg::OnKeep() {
+  m_comparison.KeepProcessors();
+  accept();
+}
+
+void CCompareDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), look::WindowBackground());
+  p.setPen(look::PanelBorder());
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool OpenCompareDialog(QWidget* parent, EditorSession& session) {
+  CCompareDlg dialog(session, parent);
+  if (dialog.Comparison().Empty()) return false;
+  Dialogs().Run(dialog);
+  return true;
+}
+
+}  // namespace vemora

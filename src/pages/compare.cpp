@@ -1,0 +1,267 @@
+#include "pages/compare.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "pages/edit_text.h"
+#include "pages/editor_session.h"
+
+namespace vemora {
+
+namespace {
+
+bool Contains(const std::vector<ParamRef>& refs, const ParamRef& ref) {
+  return std::find(refs.begin(), refs.end(), ref) != refs.end();
+}
+
+void AddOnce(std::vector<ParamRef>& refs, const ParamRef& ref) {
+  if (!Contains(refs, ref)) refs.push_back(ref);
+}
+
+bool Remove(std::vector<ParamRef>& refs, const ParamRef& ref) {
+  const auto it = std::find(refs.begin(), refs.end(), ref);
+  if (it == refs.end()) return false;
+  refs.erase(it);
+  return true;
+}
+
+constexpr int kOutputPagesFirst = 5;
+
+// The editor's page order: main page and inputs, ganging, microphone, echo, reverb, outputs.
+int PageOrder(const ParamRef& ref) {
+  switch (Info(ref.param).section) {
+    case DocSection::Inputs:
+    case DocSection::Top:
+      return 0;
+    case DocSection::Ganging:
+      return 1;
+    case DocSection::Mic:
+      return 2;
+    case DocSection::Echo:
+      return 3;
+    case DocSection::Reverb:
+      return 4;
+    case DocSection::Outputs:
+      break;
+  }
+  return kOutputPagesFirst + ref.a;
+}
+
+// Whether the processor would copy a frame of channel c to another channel.
+bool SharesAGang(const GangingTable& table, int c) {
+  if (table.enabled == 0) return false;
+  for (int r = 0; r < kGangSize; ++r) {
+    const int bits = table.RowBits(r);
+    if ((bits >> c & 1) != 0 && (bits & ~(1 << c)) != 0) return true;
+  }
+  return false;
+}
+
+std::string FieldsText(const ParamRef& ref, const ParamValue& value, const ParamValue& other,
+                       bool chinese) {
+  const int fields = FieldCount(ref.param);
+  if (fields == 1) return FieldValueText(ref, 0, value.f[0], chinese);
+  std::string text;
+  for (int f = 0; f < fields; ++f) {
+    const auto i = static_cast<std::size_t>(f);
+    if (value.f[i] == other.f[i]) continue;
+    if (!text.empty()) text += ", ";
+    const std::string label = FieldLabel(ref, f, chinese);
+    if (!label.empty()) text += label + " ";
+    text += FieldValueText(ref, f, value.f[i], chinese);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool ProcessorListens(DeviceLink& link) {
+  // The state says syncing only once the processor answers; frames leave from the open on.
+  return link.UsbConnected() && link.Transport().IsOpen();
+}
+
+// ---- offline edits ---------------------------------------------------------------------------
+
+OfflineEdits::OfflineEdits(SetupEditor& editor, DeviceLink& link, QObject* parent)
+    : QObject(parent), m_editor(editor), m_link(link) {
+  connect(&m_editor, &SetupEditor::parametersChanged, this, &OfflineEdits::OnParametersChanged);
+}
+
+void OfflineEdits::OnParametersChanged(const std::vector<ParamRef>& refs) {
+  const bool connected = m_link.Connection() == ConnectionState::Connected;
+  const bool listens = ProcessorListens(m_link);
+  bool changed = false;
+  for (const ParamRef& ref : refs) {
+    if (connected) {
+      // Sent to a synced processor: the newer value is the processor's.
+      changed = Remove(m_edited, ref) || changed;
+      changed = Remove(m_sentDuringSync, ref) || changed;
+    } else if (listens) {
+      changed = Remove(m_edited, ref) || changed;
+      AddOnce(m_sentDuringSync, ref);
+      changed = true;
+    } else {
+      Remove(m_sentDuringSync, ref);
+      AddOnce(m_edited, ref);
+      changed = true;
+    }
+  }
+  if (changed) Publish();
+}
+
+void OfflineEdits::Publish() {
+  std::vector<ParamRef> keep = m_edited;
+  for (const ParamRef& ref : m_sentDuringSync) AddOnce(keep, ref);
+  m_link.KeepWorkingValues(std::move(keep));
+}
+
+std::vector<ParamRef> OfflineEdits::Differing() const {
+  const EditorState& state = m_editor.State();
+  std::vector<ParamRef> out;
+  if (m_edited.empty()) return out;
+  for (const ParamRef& ref : DifferingFromProcessor(state.processor, state)) {
+    if (Contains(m_edited, ref)) out.push_back(ref);
+  }
+  return out;
+}
+
+void OfflineEdits::SyncFinished() {
+  if (m_sentDuringSync.empty()) return;
+  m_sentDuringSync.clear();
+  Publish();
+}
+
+void OfflineEdits::Clear() {
+  m_edited.clear();
+  m_sentDuringSync.clear();
+  Publish();
+}
+
+// ---- texts -----------------------------------------------------------------------------------
+
+std::string ComparisonHeading(const ParamRef& ref, bool chinese) {
+  switch (PageOrder(ref)) {
+    case 0:
+      return chinese ? "主页 / 输入" : "Main page / inputs";
+    case 1:
+      return chinese ? "输出关联" : "Ganging";
+    case 2:
+      return chinese ? "话筒" : "Microphone";
+    case 3:
+      return chinese ? "回声" : "Echo";
+    case 4:
+      return chinese ? "混响" : "Reverb";
+    default:
+      break;
+  }
+  return (chinese ? "输出 CH" : "Output CH") + std::to_string(ref.a + 1);
+}
+
+ComparisonRowText RowText(const ComparisonRow& row, bool chinese) {
+  return ComparisonRowText{ParamLabel(row.ref, chinese),
+                           FieldsText(row.ref, row.mine, row.processor, chinese),
+                           FieldsText(row.ref, row.processor, row.mine, chinese)};
+}
+
+// ---- the comparison --------------------------------------------------------------------------
+
+SetupComparison::SetupComparison(EditorSession& session) : m_session(session) {
+  const EditorState& state = session.State();
+  for (const ParamRef& ref : session.Offline().Differing()) {
+    m_rows.push_back(ComparisonRow{ref, GetParam(state, ref), GetParam(state.processor, ref)});
+  }
+  std::stable_sort(m_rows.begin(), m_rows.end(),
+                   [](const ComparisonRow& a, const ComparisonRow& b) {
+                     return PageOrder(a.ref) < PageOrder(b.ref);
+                   });
+}
+
+std::vector<ParamRef> SetupComparison::Params() const {
+  std::vector<ParamRef> refs;
+  refs.reserve(m_rows.size());
+  for (const ComparisonRow& row : m_rows) refs.push_back(row.ref);
+  return refs;
+}
+
+std::vector<ComparisonPage> SetupComparison::Pages(bool chinese) const {
+  std::vector<ComparisonPage> pages;
+  int page = -1;
+  for (const ComparisonRow& row : m_rows) {
+    if (PageOrder(row.ref) != page) {
+      page = PageOrder(row.ref);
+      pages.push_back(ComparisonPage{ComparisonHeading(row.ref, chinese), {}});
+    }
+    pages.back().rows.push_back(RowText(row, chinese));
+  }
+  return pages;
+}
+
+PacedSequence SetupComparison::BuildPush() const {
+  const std::vector<ParamRef> params = Params();
+  PacedSequence push = m_session.BuildPushOf(params);
+  const EditorState& state = m_session.State();
+  for (const ParamRef& ref : params) {
+    const DocSection section = Info(ref.param).section;
+    if (section == DocSection::Ganging) return push;
+    if (section == DocSection::Outputs &&
+        (SharesAGang(state.ganging, ref.a) || SharesAGang(state.processor.ganging, ref.a))) {
+      return push;
+    }
+  }
+  const std::vector<PacedStep>& steps = push.Steps();
+  const int ganging = CommandCode(Param::GangingEnabled);
+  const auto isGanging = [ganging](const PacedStep& step) {
+    return (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long) &&
+           step.frame.code == ganging;
+  };
+  if (steps.size() < 2 || !isGanging(steps.front()) || !isGanging(steps.back())) return push;
+  PacedSequence body;
+  for (std::size_t i = 1; i + 1 < steps.size(); ++i) body.Add(steps[i]);
+  return body;
+}
+
+bool SetupComparison::SendMine(PacedExecutor::DoneFn onDone) {
+  if (m_rows.empty() || m_session.TaskRunning()) return false;
+  // One step from the processor's values to mine, so undo pushes the processor's back.
+  EditorState& state = m_session.State();
+  EditGroup group;
+  for (const ComparisonRow& row : m_rows) {
+    SetParam(state, row.ref, row.processor);
+    group.edits.push_back(Edit{row.ref, row.processor, row.mine, EditSend::None});
+  }
+  SetupEditor& editor = m_session.Editor();
+  editor.Apply(group);
+  editor.MarkLastStepPaced();
+  PacedSequence push = BuildPush();
+  m_session.Offline().Clear();
+  m_rows.clear();
+
+  const bool chinese = IsChineseLcid(m_session.Main().Language());
+  EditorSession& session = m_session;
+  return session.RunTask(
+      chinese ? "正在把我的参数发送到处理器" : "Sending mine to the processor", std::move(push),
+      [&session, chinese, done = std::move(onDone)](bool completed) {
+        session.SetTaskResult(completed ? (chinese ? "已发送到处理器" : "Sent to the processor")
+                                        : "");
+        if (done) done(completed);
+      });
+}
+
+void SetupComparison::KeepProcessors() {
+  if (m_rows.empty()) return;
+  EditGroup group;
+  for (const ComparisonRow& row : m_rows) {
+    group.edits.push_back(Edit{row.ref, row.mine, row.processor, EditSend::None});
+  }
+  SetupEditor& editor = m_session.Editor();
+  editor.Apply(group);
+  editor.MarkLastStepPaced();  // its undo sends mine
+  // As reported, as a sync leaves them, even where the edit limited them.
+  const std::vector<ParamRef> params = Params();
+  for (const ComparisonRow& row : m_rows) SetParam(m_session.State(), row.ref, row.processor);
+  m_session.Offline().Clear();
+  m_rows.clear();
+  m_session.RefreshPagesOf(params);
+}
+
+}  // namespace vemora
