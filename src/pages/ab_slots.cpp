@@ -9,25 +9,6 @@
 
 namespace vemora {
 
-namespace {
-
-// The push with its first frame waiting for the send queue: an edit still queued (a value the
-// click committed) would otherwise leave after the push's immediate frames and undo them.
-PacedSequence AfterQueuedEdits(const PacedSequence& push) {
-  PacedSequence out;
-  bool first = true;
-  for (PacedStep step : push.Steps()) {
-    if (first && (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long)) {
-      step.mode = SendMode::AfterQueue;
-      first = false;
-    }
-    out.Add(step);
-  }
-  return out;
-}
-
-}  // namespace
-
 AbSlots::AbSlots(EditorSession& session, QObject* parent) : QObject(parent), m_session(session) {
   m_slots.fill(session.State());
   connect(&session.Link(), &DeviceLink::connectionChanged, this, &AbSlots::OnConnectionChanged);
@@ -83,7 +64,7 @@ bool AbSlots::Switch(int slot) {
   }
   const bool chinese = IsChineseLcid(m_session.Main().Language());
   QPointer<AbSlots> self(this);
-  m_session.RunTask(SwitchTaskName(slot, chinese), AfterQueuedEdits(push),
+  m_session.RunTask(SwitchTaskName(slot, chinese), std::move(push),
                     [self, slot, sent](bool completed) {
                       if (self && completed) emit self->switched(slot, sent);
                     });

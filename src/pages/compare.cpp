@@ -47,16 +47,6 @@ int PageOrder(const ParamRef& ref) {
   return kOutputPagesFirst + ref.a;
 }
 
-// Whether the processor would copy a frame of channel c to another channel.
-bool SharesAGang(const GangingTable& table, int c) {
-  if (table.enabled == 0) return false;
-  for (int r = 0; r < kGangSize; ++r) {
-    const int bits = table.RowBits(r);
-    if ((bits >> c & 1) != 0 && (bits & ~(1 << c)) != 0) return true;
-  }
-  return false;
-}
-
 std::string FieldsText(const ParamRef& ref, const ParamValue& value, const ParamValue& other,
                        bool chinese) {
   const int fields = FieldCount(ref.param);
@@ -197,27 +187,7 @@ std::vector<ComparisonPage> SetupComparison::Pages(bool chinese) const {
 }
 
 PacedSequence SetupComparison::BuildPush() const {
-  const std::vector<ParamRef> params = Params();
-  PacedSequence push = m_session.BuildPushOf(params);
-  const EditorState& state = m_session.State();
-  for (const ParamRef& ref : params) {
-    const DocSection section = Info(ref.param).section;
-    if (section == DocSection::Ganging) return push;
-    if (section == DocSection::Outputs &&
-        (SharesAGang(state.ganging, ref.a) || SharesAGang(state.processor.ganging, ref.a))) {
-      return push;
-    }
-  }
-  const std::vector<PacedStep>& steps = push.Steps();
-  const int ganging = CommandCode(Param::GangingEnabled);
-  const auto isGanging = [ganging](const PacedStep& step) {
-    return (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long) &&
-           step.frame.code == ganging;
-  };
-  if (steps.size() < 2 || !isGanging(steps.front()) || !isGanging(steps.back())) return push;
-  PacedSequence body;
-  for (std::size_t i = 1; i + 1 < steps.size(); ++i) body.Add(steps[i]);
-  return body;
+  return m_session.BuildPushOf(Params());
 }
 
 bool SetupComparison::SendMine(PacedExecutor::DoneFn onDone) {

@@ -199,6 +199,25 @@ std::vector<ParamRef> EditorSession::DifferingFromProcessor() const {
   return vemora::DifferingFromProcessor(m_state.processor, m_state);
 }
 
+namespace {
+
+// The push with its first frame waiting for the send queue: an edit still queued (a value a
+// click committed) would otherwise leave after the push's immediate frames and undo them.
+PacedSequence AfterQueuedEdits(const PacedSequence& push) {
+  PacedSequence out;
+  bool first = true;
+  for (PacedStep step : push.Steps()) {
+    if (first && (step.kind == PacedStep::Kind::Short || step.kind == PacedStep::Kind::Long)) {
+      step.mode = SendMode::AfterQueue;
+      first = false;
+    }
+    out.Add(step);
+  }
+  return out;
+}
+
+}  // namespace
+
 PacedSequence EditorSession::BuildPushOf(const std::vector<ParamRef>& params) {
   const auto wanted = [&params](const ParamRef& ref) {
     return std::find(params.begin(), params.end(), ref) != params.end();
@@ -215,7 +234,7 @@ PacedSequence EditorSession::BuildPushOf(const std::vector<ParamRef>& params) {
         if (ref) carried.push_back(*ref);
         if (!ref || !wanted(*ref)) continue;
         sends = true;
-        outputs = outputs || Info(ref->param).section == DocSection::Outputs;
+        outputs = outputs || CopiedToAGang(*ref);
       }
       kept.Add(step);
     }
@@ -232,14 +251,28 @@ PacedSequence EditorSession::BuildPushOf(const std::vector<ParamRef>& params) {
     if (outputs && ref.param == Param::GangingEnabled) continue;
     body.Param(kPacedStepMs, SendMode::Queue, ref, GetParam(m_state, ref));
   }
-  if (!outputs) return body;
+  if (!outputs) return AfterQueuedEdits(body);
   // A processor with ganging on copies an output channel's frames to its gang, as in the
   // import push.
   PacedSequence seq;
   seq.Short(0, SendMode::Now, ganging, 0);
   seq.Append(body);
   seq.Short(0, SendMode::AfterQueue, ganging, m_state.ganging.enabled != 0 ? 1 : 0);
-  return seq;
+  return AfterQueuedEdits(seq);
+}
+
+bool EditorSession::CopiedToAGang(const ParamRef& ref) const {
+  // Whether the processor would copy a frame of channel c to another channel.
+  const auto shares = [c = ref.a](const GangingTable& table) {
+    if (table.enabled == 0) return false;
+    for (int r = 0; r < kGangSize; ++r) {
+      const int bits = table.RowBits(r);
+      if ((bits >> c & 1) != 0 && (bits & ~(1 << c)) != 0) return true;
+    }
+    return false;
+  };
+  return Info(ref.param).section == DocSection::Outputs &&
+         (shares(m_state.ganging) || shares(m_state.processor.ganging));
 }
 
 bool EditorSession::PushDifferences(PacedExecutor::DoneFn onDone) {

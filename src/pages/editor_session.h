@@ -82,6 +82,9 @@ class EditorSession : public QObject {
   // does not carry, queued in map order. With an output channel's parameter among them, ganging
   // is off in the processor around them as in the import push. Empty for none.
   PacedSequence BuildPushOf(const std::vector<ParamRef>& params);
+  // Whether a processor copies the parameter's frame to another channel: an output channel in a
+  // gang, in the editor's or the processor's table.
+  bool CopiedToAGang(const ParamRef& ref) const;
   // Sends exactly the differences from the processor as one task, with the import's texts;
   // false, and nothing is sent, when nothing differs or another task runs.
   bool PushDifferences(PacedExecutor::DoneFn onDone = {});

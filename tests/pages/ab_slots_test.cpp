@@ -132,14 +132,12 @@ TEST_F(AbSlotsTest, ASwitchSendsExactlyWhatTheSlotsDifferIn) {
     std::vector<Bytes> toB;
     std::vector<Bytes> toA;
   } cases[] = {
-      {"an output volume",
+      {"an output volume of a channel in no gang: nothing to frame",
        [](EditorSession& s) { s.Main().Strips().OnVolumeEntered(2, 900); },
        [](EditorSession& s) { return s.Main().Strips().Strip(2).volumeText; },
        1,
-       {test::Short(ganging, 0), test::Long(OutputVolumeCode(2), 1, 1000, 0, 0, 0, 0),
-        test::Short(ganging, 1)},
-       {test::Short(ganging, 0), test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0),
-        test::Short(ganging, 1)}},
+       {test::Long(OutputVolumeCode(2), 1, 1000, 0, 0, 0, 0)},
+       {test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0)}},
       {"a band of a ganged output, which its partner took",
        [](EditorSession& s) { s.OutEq(0).OnGainEntered(2, 160); },
        [](EditorSession& s) { return s.OutEq(0).BandView(2).gainText; },

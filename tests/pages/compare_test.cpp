@@ -265,10 +265,7 @@ TEST(OfflineComparison, UndoingKeepTheProcessorsSendsMine) {
   rig.RecordSent();
   ASSERT_TRUE(rig.session.Undo());
   rig.Settle();
-  const int ganging = CommandCode(Param::GangingEnabled);
-  EXPECT_EQ(rig.sent, (std::vector<Bytes>{test::Short(ganging, 0),
-                                          test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0),
-                                          test::Short(ganging, 1)}));
+  EXPECT_EQ(rig.sent, (std::vector<Bytes>{test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0)}));
   EXPECT_EQ(rig.Running({Param::OutputVolume, 2}), WordValue(900));
 }
 

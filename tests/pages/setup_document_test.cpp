@@ -403,14 +403,20 @@ TEST_F(SetupDocumentTest, APushOfSomeParametersIsTheImportPushCutDown) {
   const std::vector<std::string> full = frames(session.BuildImportPush(), nullptr);
   std::vector<std::string> want = frames(session.BuildImportPush(), &params);
   ASSERT_EQ(want.size(), params.size());
-  want.insert(want.begin(), full.front());
+  // CH6 shares a gang: ganging is off around the push, and its first frame waits for edits
+  // still queued.
+  std::string first = full.front();
+  first.replace(first.find(' ') + 1, first.find('/') - first.find(' ') - 1,
+                std::to_string(static_cast<int>(SendMode::AfterQueue)));
+  want.insert(want.begin(), first);
   want.push_back(full.back());
   EXPECT_EQ(frames(session.BuildPushOf(params), nullptr), want);
 }
 
 // Which frames a push of the differences sends, for working values the processor does not run
-// yet (an undo, a file loaded to compare): ganging off and on only around output channels'
-// frames, the rest of the setup queued in its page's form, a ganging switch on the final frame.
+// yet (an undo, a file loaded to compare): ganging off and on only around frames of output
+// channels in a gang, the rest of the setup queued in its page's form, a ganging switch on the
+// final frame.
 TEST_F(SetupDocumentTest, APushOfTheDifferencesFramesOnlyOutputChannelsWithTheGangingSwitch) {
   using Bytes = std::vector<uint8_t>;
   const int ganging = CommandCode(Param::GangingEnabled);
@@ -419,13 +425,15 @@ TEST_F(SetupDocumentTest, APushOfTheDifferencesFramesOnlyOutputChannelsWithTheGa
     std::vector<std::pair<ParamRef, int>> edits;
     std::vector<Bytes> want;
   } cases[] = {
-      {"an output volume",
+      {"an output volume of a channel in no gang",
        {{{Param::OutputVolume, 2}, 900}},
-       {test::Short(ganging, 0), test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0),
-        test::Short(ganging, 1)}},
-      {"an output mute, sent as the filed rest",
+       {test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0)}},
+      {"an output mute of a channel in no gang, sent as the filed rest",
        {{{Param::OutputMute, 11}, 0}},
-       {test::Short(ganging, 0), test::Short(OutputMuteCode(11), 0), test::Short(ganging, 1)}},
+       {test::Short(OutputMuteCode(11), 0)}},
+      {"an output mute of a ganged channel",
+       {{{Param::OutputMute, 5}, 1}},
+       {test::Short(ganging, 0), test::Short(OutputMuteCode(5), 1), test::Short(ganging, 1)}},
       {"a source level and an echo value, no output",
        {{{Param::EchoParam, kEchoLeftGain}, 33}, {{Param::SourceLevel, kSourceAnalog}, 1020}},
        {test::Short(CommandCode(Param::SourceLevel, kSourceAnalog), 1020),
