@@ -17,6 +17,7 @@
 #include "model/values.h"
 #include "pages/compare.h"
 #include "pages/editor_session.h"
+#include "support/session_rig.h"
 
 namespace vemora {
 namespace {
@@ -37,16 +38,7 @@ struct Rig {
     ASSERT_TRUE(session.Link().MainConnected());
   }
   // Lets paced tasks run, the queue drain and the processor answer.
-  void Settle() {
-    for (int i = 0; i < 200; ++i) {
-      clock.RunUntilIdle();
-      clock.Advance(50);
-      if (processor.PumpPending() == 0 && session.Link().QueuedFrames() == 0 &&
-          !session.TaskRunning())
-        break;
-    }
-    clock.Advance(0);
-  }
+  void Settle() { test::Settle(clock, processor, session, 50); }
   // Every frame written from now on.
   void RecordSent() {
     sent.clear();

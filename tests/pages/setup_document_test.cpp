@@ -14,6 +14,7 @@
 #include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
+#include "support/session_rig.h"
 
 namespace vemora {
 namespace {
@@ -44,19 +45,7 @@ class SetupDocumentTest : public ::testing::Test {
   }
 
   // What the processor runs, read the way a sync reads it.
-  vemora::Setup Running() const {
-    std::vector<ProcessorReply> replies;
-    AppendParameterReplies(processor.Store().current, replies);
-    vemora::Setup running;
-    FrameParser parser;
-    for (const ProcessorReply& r : replies) {
-      parser.FeedAndParseAll(r.bytes.data(), r.size, [&running](const DeviceMessage& m) {
-        StoreReply(running,
-                   LongCommand{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra});
-      });
-    }
-    return running;
-  }
+  vemora::Setup Running() const { return test::RunningSetup(processor); }
 
   // Names of the parameters two setups differ in.
   static std::string Differences(const vemora::Setup& a, const vemora::Setup& b) {

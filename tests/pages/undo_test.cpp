@@ -14,6 +14,7 @@
 #include "model/state_fields.h"
 #include "pages/edit_text.h"
 #include "pages/editor_session.h"
+#include "support/session_rig.h"
 
 namespace vemora {
 namespace {
@@ -29,31 +30,10 @@ class UndoTest : public ::testing::Test {
     ASSERT_TRUE(session.Link().MainConnected());
   }
 
-  void Settle() {
-    for (int i = 0; i < 100; ++i) {
-      clock.RunUntilIdle();
-      clock.Advance(200);
-      if (processor.PumpPending() == 0 && session.Link().QueuedFrames() == 0 &&
-          !session.TaskRunning())
-        break;
-    }
-    clock.Advance(0);
-  }
+  void Settle() { test::Settle(clock, processor, session); }
 
   // What the processor runs, read the way a sync reads it.
-  vemora::Setup Running() const {
-    std::vector<ProcessorReply> replies;
-    AppendParameterReplies(processor.Store().current, replies);
-    vemora::Setup running;
-    FrameParser parser;
-    for (const ProcessorReply& r : replies) {
-      parser.FeedAndParseAll(r.bytes.data(), r.size, [&running](const DeviceMessage& m) {
-        StoreReply(running,
-                   LongCommand{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra});
-      });
-    }
-    return running;
-  }
+  vemora::Setup Running() const { return test::RunningSetup(processor); }
 
   static std::string Names(const std::vector<ParamRef>& refs) {
     std::string names;
