@@ -14,7 +14,7 @@
 
 namespace vemora {
 
-enum class FileKind { Language, ChannelNames, UserSettings, EffectFile };
+enum class FileKind { Language, ChannelNames, UserSettings, EffectFile, FilterList };
 
 // The largest file of a kind that is read; a larger one is not such a file.
 constexpr int64_t MaxFileBytes(FileKind kind) {
@@ -27,6 +27,8 @@ constexpr int64_t MaxFileBytes(FileKind kind) {
       return 1024 * 1024;  // a few lines a person writes
     case FileKind::EffectFile:
       return 16 * 1024 * 1024;  // an effect file takes about 40 KiB
+    case FileKind::FilterList:
+      return 16 * 1024 * 1024;  // a list of a few hundred lines is far below
   }
   return 0;
 }
