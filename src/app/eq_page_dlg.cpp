@@ -18,6 +18,7 @@
 #include "controls/look.h"
 #include "controls/plot_win.h"
 #include "controls/tool_tips.h"
+#include "controls/tra_button.h"
 #include "controls/value_edit.h"
 
 namespace vemora {
@@ -431,6 +432,34 @@ void CEqPageDlg::ShowBandTexts(CEqBandColumns* columns, int band) {
   }
 }
 
+void CEqPageDlg::AddFilterButtons() {
+  m_importFilters = new CCVTraButton(this);
+  m_exportFilters = new CCVTraButton(this);
+  for (CCVTraButton* b : {m_importFilters, m_exportFilters}) {
+    b->SetStretch(true);
+    b->SetFace(ButtonFace::Plain);
+  }
+  connect(m_importFilters, &QAbstractButton::clicked, this, &CEqPageDlg::importFiltersAsked);
+  connect(m_exportFilters, &QAbstractButton::clicked, this, &CEqPageDlg::exportFiltersAsked);
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
+          &CEqPageDlg::RelabelFilterButtons);
+  RelabelFilterButtons();
+}
+
+void CEqPageDlg::RelabelFilterButtons() {
+  if (m_importFilters == nullptr) return;
+  const bool chinese = IsChineseInterface();
+  m_importFilters->SetCaption(chinese ? QString::fromUtf8("导入滤波器…")
+                                      : QString::fromUtf8("Import filters…"));
+  m_exportFilters->SetCaption(chinese ? QString::fromUtf8("导出滤波器…")
+                                      : QString::fromUtf8("Export filters…"));
+  m_importFilters->setToolTip(
+      chinese ? QString::fromUtf8("从测量软件的滤波器列表导入本通道的频段")
+              : QStringLiteral("Bands of this channel from a measurement program's filter list"));
+  m_exportFilters->setToolTip(chinese ? QString::fromUtf8("把本通道的频段保存为滤波器列表")
+                                      : QStringLiteral("This channel's bands as a filter list"));
+}
+
 void CEqPageDlg::LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumns* columns,
                                     QWidget* reset) {
   constexpr int kBottomMargin = 4;
@@ -448,6 +477,15 @@ void CEqPageDlg::LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumn
   const int sliderHeight = columnsHeight - CEqBandColumns::kRowsHeight;
   reset->setGeometry(4, sliderTop + (sliderHeight - kResetHeight) / 2,
                      CEqBandColumns::kCaptionWidth - 6, kResetHeight);
+  if (m_importFilters != nullptr) {
+    constexpr int kFilterButtonWidth = 132;
+    constexpr int kFilterButtonHeight = 24;
+    const int top = (kTitleStripHeight - kFilterButtonHeight) / 2;
+    m_exportFilters->setGeometry(w - 8 - kFilterButtonWidth, top, kFilterButtonWidth,
+                                 kFilterButtonHeight);
+    m_importFilters->setGeometry(w - 16 - 2 * kFilterButtonWidth, top, kFilterButtonWidth,
+                                 kFilterButtonHeight);
+  }
   // The band area sits on a panel of its own below the plot.
   SetPanels({QRect(2, kEqLowerTop - 2, w - 4, h - kEqLowerTop)});
   update();

@@ -14,6 +14,7 @@ namespace vemora {
 
 class CBitmapSlider;
 class CBoostEdit;
+class CCVTraButton;
 class CCheckBox;
 class CColorComboBox;
 class CEntryEdit;
@@ -111,6 +112,14 @@ class CEqPageDlg : public QWidget {
  public:
   explicit CEqPageDlg(QWidget* parent = nullptr);
 
+  // "Import filters…" and "Export filters…" of a page with bands; nullptr on the others.
+  CCVTraButton* ImportFiltersButton() const { return m_importFilters; }
+  CCVTraButton* ExportFiltersButton() const { return m_exportFilters; }
+
+ signals:
+  void importFiltersAsked();
+  void exportFiltersAsked();
+
  protected:
   // Steps the field behind the focused entry; false when no entry of the page has the focus.
   virtual bool StepFocused(bool up) = 0;
@@ -134,6 +143,10 @@ class CEqPageDlg : public QWidget {
   // columns below it taking the height left, the reset button beside the faders.
   void LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumns* columns, QWidget* reset);
 
+  // Adds the two filter-list buttons to the title row; LayoutPlotAndBands places them.
+  void AddFilterButtons();
+  void RelabelFilterButtons();
+
   // Panels drawn under the controls, and the plot's sunken edge.
   void SetPanels(std::vector<QRect> panels) { m_panels = std::move(panels); }
   void SetPlotFrame(QWidget* plot) { m_plotFrame = plot; }
@@ -141,6 +154,8 @@ class CEqPageDlg : public QWidget {
  private:
   std::vector<QRect> m_panels;
   QWidget* m_plotFrame = nullptr;
+  CCVTraButton* m_importFilters = nullptr;
+  CCVTraButton* m_exportFilters = nullptr;
 };
 
 }  // namespace vemora

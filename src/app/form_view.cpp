@@ -8,9 +8,11 @@
 
 #include "app/child_frame.h"
 #include "app/effect_dlg.h"
+#include "app/filter_dlg.h"
 #include "app/message_service.h"
 #include "app/mic_dlg.h"
 #include "app/out_eq_dlg.h"
+#include "app/status_bar.h"
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/tool_tips.h"
@@ -155,8 +157,26 @@ void CVemoraFormView::AttachFrame(CVemoraChildFrame* frame) {
   UpdateConnectButton();
   AddOutEqPages(*this, frame->Host());
   AddMicPage(*this, frame->Session());
+  for (int c = 0; c < kOutputCount; ++c) {
+    ConnectFilterButtons(qobject_cast<CEqPageDlg*>(SubPageWidget(SubPage::OutEq, c)), c);
+  }
+  ConnectFilterButtons(qobject_cast<CEqPageDlg*>(SubPageWidget(SubPage::Mic)), kFilterMicChannel);
   AddEffectPages(*this, frame->Session());
   SyncVisibleSubPage();
+}
+
+void CVemoraFormView::ConnectFilterButtons(CEqPageDlg* page, int channel) {
+  if (page == nullptr) return;
+  const auto note = [this](const QString& text) {
+    if (text.isEmpty() || m_frame == nullptr) return;
+    if (CStatusBar* bar = m_frame->StatusBar()) bar->ShowNote(text);
+  };
+  connect(page, &CEqPageDlg::importFiltersAsked, this, [this, channel, note] {
+    if (m_frame != nullptr) note(ImportFiltersWithDialog(window(), m_frame->Session(), channel));
+  });
+  connect(page, &CEqPageDlg::exportFiltersAsked, this, [this, channel, note] {
+    if (m_frame != nullptr) note(ExportFiltersWithDialog(window(), m_frame->Session(), channel));
+  });
 }
 
 QWidget* CVemoraFormView::TopBar() const {

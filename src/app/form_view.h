@@ -104,6 +104,8 @@ class CVemoraFormView : public QWidget {
   void OnConnectClicked();
   // The connect button's picture, caption and tip from the link's state and the language.
   void UpdateConnectButton();
+  // The EQ page's "Import filters…" and "Export filters…" act on channel `channel`.
+  void ConnectFilterButtons(class CEqPageDlg* page, int channel);
 
   CVemoraChildFrame* m_frame = nullptr;
   CMainTitleStrip* m_title;

@@ -31,6 +31,7 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
   m_reset->SetCaption(QStringLiteral("重置"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
+  AddFilterButtons();
 
   connect(&m_page, &MicPage::textsChanged, this,
           [this](int band) { ShowBandTexts(m_columns, band); });

@@ -30,6 +30,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
   m_reset->SetCaption(QStringLiteral("重置"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
+  AddFilterButtons();
 
   connect(&m_page, &OutEqPage::textsChanged, this, [this](int band) {
     if (band < 0) {

@@ -8,11 +8,7 @@
 namespace vemora {
 namespace {
 
-// Broader than the textbook 2: the processor's bell is wider than its Q says.
-constexpr double kPeakAlphaDivisor = 1.338;
-// Fixed -36 dB dip, six times narrower than the entered Q.
-const double kNotchA = std::pow(10.0, -0.9);
-constexpr double kNotchNarrowing = 6.0;
+const double kNotchA = std::pow(10.0, kNotchAExponent);
 
 // Widest codes any page produces; received codes outside them would overflow the design.
 constexpr int kGainCodeMin = 0;
@@ -91,6 +87,60 @@ double BandLevelIfOnAt(const PeqBand& band, int freqIndex) {
   DesignBandSection(on, sections);
   if (sections.Empty()) return 0.0;
   return sections.LevelDb(AngleOfHz(FreqAt(freqIndex)));
+}
+
+namespace {
+
+struct Angle {
+  double c, s;
+};
+
+Angle AngleOf(double hz) {
+  const double w0 = AngleOfHz(std::clamp(hz, 1e-3, 0.499 * kDisplayRate));
+  return {std::cos(w0), std::sin(w0)};
+}
+
+}  // namespace
+
+void AddTextbookPeak(double hz, double gainDb, double q, Cascade& out) {
+  Biquad* section = out.AddSection();
+  if (section == nullptr) return;
+  const Angle a = AngleOf(hz);
+  SetBell(*section, std::pow(10.0, gainDb / 40.0), a.s / (2.0 * q), a.c);
+}
+
+void AddTextbookShelf(bool high, double hz, double gainDb, double q, Cascade& out) {
+  Biquad* section = out.AddSection();
+  if (section == nullptr) return;
+  const Angle a = AngleOf(hz);
+  SetShelf(*section, high, std::pow(10.0, gainDb / 40.0), a.s / (2.0 * q), a.c);
+}
+
+void AddTextbookNotch(double hz, double q, Cascade& out) {
+  Biquad* section = out.AddSection();
+  if (section == nullptr) return;
+  const Angle a = AngleOf(hz);
+  const double alpha = a.s / (2.0 * q);
+  const double a0 = 1.0 + alpha;
+  section->b0 = 1.0 / a0;
+  section->b1 = -2.0 * a.c / a0;
+  section->b2 = 1.0 / a0;
+  section->a1 = -2.0 * a.c / a0;
+  section->a2 = (1.0 - alpha) / a0;
+}
+
+void AddTextbookPass(bool highPass, double hz, double q, Cascade& out) {
+  Biquad* section = out.AddSection();
+  if (section == nullptr) return;
+  const Angle a = AngleOf(hz);
+  const double alpha = a.s / (2.0 * q);
+  const double a0 = 1.0 + alpha;
+  const double edge = highPass ? (1.0 + a.c) / 2.0 : (1.0 - a.c) / 2.0;
+  section->b0 = edge / a0;
+  section->b1 = (highPass ? -2.0 : 2.0) * edge / a0;
+  section->b2 = edge / a0;
+  section->a1 = -2.0 * a.c / a0;
+  section->a2 = (1.0 - alpha) / a0;
 }
 
 void BandSection::Design(const PeqBand& band) {

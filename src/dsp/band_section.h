@@ -14,6 +14,14 @@ void DesignBandSection(const PeqBand& band, Cascade& out);
 // band's own gain.
 double BandLevelIfOnAt(const PeqBand& band, int freqIndex);
 
+// Textbook sections (alpha = sin w0 / 2Q, at the display rate) for filters designed outside
+// the processor, such as a measurement program's filter list. Each appends one section; a
+// frequency at or above half the display rate is taken just below it.
+void AddTextbookPeak(double hz, double gainDb, double q, Cascade& out);
+void AddTextbookShelf(bool high, double hz, double gainDb, double q, Cascade& out);
+void AddTextbookNotch(double hz, double q, Cascade& out);
+void AddTextbookPass(bool highPass, double hz, double q, Cascade& out);
+
 // A band's section and curve, kept together so a drag recomputes without allocating.
 class BandSection {
  public:

@@ -44,6 +44,13 @@ constexpr int kLowPassMin = 118;              // 31.99 Hz
 constexpr int kLowPassMax = 771;              // 19940 Hz
 constexpr int kHighPassMax = 761;             // the high-pass frequency's upper limit
 
+// How the processor shapes its bells: a Peak is broader than the textbook bell of the same Q
+// (alpha = sin w0 / (kPeakAlphaDivisor Q) instead of / 2Q), and a Noch is a fixed -36 dB bell
+// (A = 10^kNotchAExponent) six times narrower than its Q says.
+constexpr double kPeakAlphaDivisor = 1.338;
+constexpr double kNotchAExponent = -0.9;
+constexpr double kNotchNarrowing = 6.0;
+
 constexpr int kBandTypeCount = 5;
 constexpr int kPassTypeCount = 13;
 

@@ -63,6 +63,15 @@ int FreqIndexFromHz(double hz, int minIndex, int maxIndex) {
   return NearestIndex(table, hz, lo, hi);
 }
 
+int QIndexNear(double q, int minIndex, int maxIndex) {
+  const auto& table = QScale();
+  const int lo = std::clamp(minIndex, 0, kQCount - 1);
+  const int hi = std::clamp(maxIndex, lo, kQCount - 1);
+  if (std::isnan(q) || q < table[lo]) return lo;
+  if (q > table[hi]) return hi;
+  return NearestIndex(table, q, lo, hi);
+}
+
 std::optional<int> QIndexFromValue(double q) {
   constexpr int kLastUsable = kQMax;
   const auto& table = QScale();

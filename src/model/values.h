@@ -10,6 +10,9 @@ namespace vemora {
 // Typed frequency in Hz to an index within minIndex..maxIndex (nearest entry,
 // ties and the midpoint go down).
 int FreqIndexFromHz(double hz, int minIndex = kBandFreqMin, int maxIndex = kBandFreqMax);
+// Q to the nearest index within minIndex..maxIndex, by the same rule; values outside the two
+// entries take the nearer limit.
+int QIndexNear(double q, int minIndex, int maxIndex);
 // Typed Q to an index 0..105; nullopt outside 0.25..102 (the entry shows it as index 0).
 std::optional<int> QIndexFromValue(double q);
 // dB to gain code: limited to -18..+12 dB, truncated; may be negative (pages map that to 100).

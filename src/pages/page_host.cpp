@@ -139,10 +139,10 @@ bool KnownItem(int item) {
          (item >= kItemDelay && item <= kItemMute);
 }
 
-// Partner `to`'s part of a ganged change: what the item names, taken from `from`, stored
-// without a frame (the processor copies it itself). Nothing for items that carry nothing.
-std::optional<Edit> CopyEdit(const SetupEditor& editor, int item, const OutChannelRecord& from,
-                             int to) {
+}  // namespace
+
+std::optional<Edit> GangCopyEdit(const SetupEditor& editor, int item, const OutChannelRecord& from,
+                                 int to) {
   const OutChannelRecord& target = editor.State().outputs[static_cast<std::size_t>(to)];
   ParamRef ref;
   ParamValue value;
@@ -168,8 +168,6 @@ std::optional<Edit> CopyEdit(const SetupEditor& editor, int item, const OutChann
   return editor.Change(ref, value, EditSend::None);
 }
 
-}  // namespace
-
 void PageHost::GangNotify(int channel, int item, int value) {
   (void)value;  // the change is read back from the channel's record
   if (m_state.ganging.enabled == 0) return;
@@ -184,7 +182,7 @@ void PageHost::GangNotify(int channel, int item, int value) {
   EditGroup group;
   for (int j = 0; j < kOutputCount; ++j) {
     if (j == channel || !gang.Contains(j)) continue;
-    if (auto copy = CopyEdit(m_editor, item, from, j)) group.edits.push_back(*copy);
+    if (auto copy = GangCopyEdit(m_editor, item, from, j)) group.edits.push_back(*copy);
     status += "+" + std::to_string(j + 1);
   }
   m_editor.Apply(group);

@@ -40,6 +40,12 @@ struct PageSlot {
 
 enum class CrossoverFilter { Hpf, Lpf };
 
+// Gang partner `to`'s part of a change of output channel `from` (an item of page_logic.h): what
+// the item names, stored without a frame (the processor copies it itself). A pass filter's type
+// only: every channel keeps its own frequency. Nothing for items that carry nothing.
+std::optional<Edit> GangCopyEdit(const SetupEditor& editor, int item, const OutChannelRecord& from,
+                                 int to);
+
 class PageHost : public QObject {
   Q_OBJECT
 

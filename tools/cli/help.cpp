@@ -51,6 +51,7 @@ const std::vector<CommandSummary>& Commands() {
       {"presets", "names of the processor's preset memories"},
       {"recall", "make the processor load memory N (8: factory setup)"},
       {"store", "save the processor's setup into memory N [--name NAME]"},
+      {"filters", "a measurement program's filter list into a channel's EQ, or out of it"},
   };
   return commands;
 }
@@ -199,6 +200,36 @@ std::string CommandHelp(const std::string& name) {
            "\nexamples:\n"
            "  vemora-cli store 3\n"
            "  vemora-cli store 3 --name \"Room 3\"\n";
+  if (name == "filters")
+    return std::string(
+               "usage: vemora-cli filters import FILE --channel N|mic [--preamp] [--simulate] "
+               "[--trace]\n"
+               "       vemora-cli filters export --channel N|mic [FILE] [--simulate] [--trace]\n"
+               "       vemora-cli filters show FILE --channel N|mic [--preamp]\n\n"
+               "Filter lists of room-measurement and headphone-correction programs (\"Filter 1:\n"
+               "ON PK Fc 63 Hz Gain -5.5 dB Q 4\" lines) into the EQ of output channel N (1..12,\n"
+               "12 bands) or of the microphone (11 bands), and the channel's EQ out as such a "
+               "list.\n"
+               "  import           filter i of the file becomes band i; bands the file does not\n"
+               "                   use are switched off; HP/LP lines set the channel's high-pass\n"
+               "                   and low-pass. Each value takes the processor's nearest step;\n"
+               "                   the list of what the processor gets is printed, with every\n"
+               "                   value that had to be limited. The bands go out paced, as one\n"
+               "                   transfer.\n"
+               "  export           the channel's bands, high-pass and low-pass as filter lines\n"
+               "                   (to FILE, or stdout); switched-off bands as OFF\n"
+               "  show             what an import would send, without a processor\n"
+               "  --channel N|mic  output channel 1..12 (or CH3), or the microphone\n"
+               "  --preamp         add the file's Preamp to the channel's volume\n") +
+           kSimulateLine + kTraceLine +
+           "Exit status 1 when the file holds no usable filter or more than the channel's bands\n"
+           "(nothing changes), when the device cannot be opened, no processor answers or it is\n"
+           "locked; 2 for bad arguments or a file that cannot be read.\n"
+           "\nexamples:\n"
+           "  vemora-cli filters show room.txt --channel 3\n"
+           "  vemora-cli filters import room.txt --channel 3\n"
+           "  vemora-cli filters import ParametricEQ.txt --channel mic --preamp\n"
+           "  vemora-cli filters export --channel 3 ch3.txt\n";
   return std::string();
 }
 

@@ -24,7 +24,7 @@ const Entry kRunners[] = {
     {"export", vemora::cli::RunExport},   {"push", vemora::cli::RunPush},
     {"show", vemora::cli::RunShow},       {"diff", vemora::cli::RunDiff},
     {"presets", vemora::cli::RunPresets}, {"recall", vemora::cli::RunRecall},
-    {"store", vemora::cli::RunStore},
+    {"store", vemora::cli::RunStore},     {"filters", vemora::cli::RunFilters},
 };
 
 void PrintUsage(FILE* out) {

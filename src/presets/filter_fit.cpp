@@ -1,0 +1,564 @@
+#include "presets/filter_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "model/scales.h"
+#include "model/values.h"
+
+namespace vemora {
+namespace {
+
+// The slope a shelf without Q is designed with.
+constexpr double kDefaultShelfSlope = 0.9;
+// A notch without Q.
+constexpr double kDefaultNotchQ = 30.0;
+// Q of the second-order Butterworth, what "HP" and "LP" without Q mean.
+const double kButterworthQ = 1.0 / std::sqrt(2.0);
+constexpr double kPi = 3.14159265358979323846;
+// Qs closer than this are the same design (files print two or three decimals).
+constexpr double kSameQ = 0.012;
+// Frequencies of a steep filter's sections closer than this ratio are one corner.
+constexpr double kSameCorner = 0.01;
+
+bool IsMic(int channel) {
+  return channel == kFilterMicChannel;
+}
+
+ParamRef BandRef(int channel, int band) {
+  return IsMic(channel) ? ParamRef{Param::MicBand, band, 0}
+                        : ParamRef{Param::OutputBand, channel, band};
+}
+
+ParamRef PassRef(int channel, bool highPass) {
+  if (IsMic(channel)) return {highPass ? Param::MicHpf : Param::MicLpf, 0, 0};
+  return {highPass ? Param::OutputHpf : Param::OutputLpf, channel, 0};
+}
+
+// Amplitude factor A of a shelf's gain.
+double ShelfA(double gainDb) {
+  return std::pow(10.0, gainDb / 40.0);
+}
+
+// The textbook shelf's Q and the processor's slope of the same shape (the cookbook relation
+// 1/Q^2 = (A + 1/A)(1/S - 1) + 2). A slope the relation cannot reach is infinite.
+double SlopeOfShelfQ(double q, double A) {
+  const double inverse = 1.0 + (1.0 / (q * q) - 2.0) / (A + 1.0 / A);
+  return inverse > 0.0 ? 1.0 / inverse : HUGE_VAL;
+}
+double ShelfQOfSlope(double slope, double A) {
+  const double square = (A + 1.0 / A) * (1.0 / slope - 1.0) + 2.0;
+  return square > 0.0 ? 1.0 / std::sqrt(square) : HUGE_VAL;
+}
+
+// The processor's Peak of Q index value q has the textbook bell of this Q.
+double PeakQOfBand(double bandQ) {
+  return bandQ * kPeakAlphaDivisor / 2.0;
+}
+// Its Noch has the -3 dB width of the textbook notch of this Q: a bell of depth A^2 and
+// bandwidth Q_b is 3 dB down where |x| = sqrt(1/A^2 - 2 A^2) / Q_b, the notch where |x| = 1/Q.
+double NotchQOfBand(double bandQ) {
+  const double a2 = std::pow(10.0, 2.0 * kNotchAExponent);
+  return bandQ * kNotchNarrowing / std::sqrt(1.0 / a2 - 2.0 * a2);
+}
+
+// ---- pass filters as second-order sections ----
+
+// One second-order section of a pass type: its corner relative to the type's frequency (for a
+// low-pass; a high-pass mirrors it) and its Q.
+struct Section {
+  double corner;
+  double q;
+};
+struct PassSections {
+  int code = 0;
+  std::vector<Section> sections;  // empty: not all of the type's sections are second order
+};
+
+// Butterworth of order n: pairs at the corner with Q = 1 / (2 sin((2k-1) pi / 2n)); an odd
+// order adds a first-order section.
+std::vector<Section> ButterworthPairs(int n) {
+  std::vector<Section> out;
+  for (int k = 1; k <= n / 2; ++k) {
+    out.push_back({1.0, 1.0 / (2.0 * std::sin((2 * k - 1) * kPi / (2.0 * n)))});
+  }
+  return out;
+}
+
+const std::vector<PassSections>& PassSectionTable() {
+  static const std::vector<PassSections> table = [] {
+    std::vector<PassSections> t;
+    for (const PassTypeInfo& info : PassTypes()) {
+      PassSections p;
+      p.code = info.code;
+      switch (info.family) {
+        case PassFamily::Butterworth:
+          if (info.order % 2 == 0) p.sections = ButterworthPairs(info.order);
+          break;
+        case PassFamily::LinkwitzRiley: {
+          // The Butterworth of half the order, twice; its two first-order sections of an odd
+          // half make one section of Q 0.5.
+          const int half = info.order / 2;
+          for (const Section& s : ButterworthPairs(half)) {
+            p.sections.push_back(s);
+            p.sections.push_back(s);
+          }
+          if (half % 2 == 1) p.sections.push_back({1.0, 0.5});
+          break;
+        }
+        case PassFamily::Bessel:
+          // The second-order Bessel, normalised to -3 dB at the corner: Q 1/sqrt(3), its poles
+          // at 1/sqrt(ln 2) of the corner.
+          if (info.order == 2)
+            p.sections = {{1.0 / std::sqrt(std::log(2.0)), 1.0 / std::sqrt(3.0)}};
+          break;
+        case PassFamily::None:
+          break;
+      }
+      std::sort(p.sections.begin(), p.sections.end(),
+                [](const Section& a, const Section& b) { return a.q < b.q; });
+      t.push_back(std::move(p));
+    }
+    return t;
+  }();
+  return table;
+}
+
+const PassSections* SectionsOf(int code) {
+  for (const PassSections& p : PassSectionTable()) {
+    if (p.code == code) return &p;
+  }
+  return nullptr;
+}
+
+// The second-order type of a family, for a steep type that has first-order sections.
+int SecondOrderOf(PassFamily family) {
+  for (const PassTypeInfo& info : PassTypes()) {
+    if (info.family == family && info.order == 2) return info.code;
+  }
+  return 0;
+}
+
+double CornerHz(double typeHz, const Section& s, bool highPass) {
+  return highPass ? typeHz / s.corner : typeHz * s.corner;
+}
+
+// A pass filter as the file gives it: one or more lines of the same direction.
+struct PassLines {
+  std::vector<int> filters;  // indices into the file
+};
+
+struct PassChoice {
+  int code = 0;
+  double hz = 0.0;
+  int used = 0;  // lines of the file it uses, from the first
+  std::optional<FitNote> nearest;
+};
+
+// The type whose sections the lines are, or the second-order type nearest the first line.
+PassChoice ChoosePass(const FilterFile& file, const PassLines& lines, bool highPass) {
+  const auto qOf = [&file](int i) {
+    const FileFilter& f = file.filters[i];
+    return f.width == WidthForm::None ? kButterworthQ : f.q;
+  };
+  // Every section of a steep type at one corner, in any order.
+  if (lines.filters.size() > 1) {
+    std::vector<Section> given;
+    for (int i : lines.filters) given.push_back({file.filters[i].hz, qOf(i)});
+    std::sort(given.begin(), given.end(),
+              [](const Section& a, const Section& b) { return a.q < b.q; });
+    for (const PassSections& p : PassSectionTable()) {
+      if (p.sections.size() != given.size()) continue;
+      const double typeHz = highPass ? given[0].corner * p.sections[0].corner
+                                     : given[0].corner / p.sections[0].corner;
+      bool same = true;
+      for (std::size_t k = 0; k < given.size() && same; ++k) {
+        const double corner = CornerHz(typeHz, p.sections[k], highPass);
+        same = std::abs(given[k].q - p.sections[k].q) <= kSameQ &&
+               std::abs(given[k].corner / corner - 1.0) <= kSameCorner;
+      }
+      if (same) return {p.code, typeHz, static_cast<int>(given.size()), std::nullopt};
+    }
+  }
+  const int first = lines.filters[0];
+  const double q = qOf(first);
+  PassChoice best;
+  double bestDistance = HUGE_VAL;
+  for (const PassSections& p : PassSectionTable()) {
+    if (p.sections.size() != 1) continue;
+    const double distance = std::abs(p.sections[0].q - q);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best.code = p.code;
+      best.hz = highPass ? file.filters[first].hz * p.sections[0].corner
+                         : file.filters[first].hz / p.sections[0].corner;
+    }
+  }
+  best.used = 1;
+  if (bestDistance > kSameQ) {
+    FitNote note;
+    note.kind = FitNote::Kind::PassTypeNearest;
+    note.filter = first;
+    note.asked = q;
+    note.used = SectionsOf(best.code)->sections[0].q;
+    note.passType = best.code;
+    best.nearest = note;
+  }
+  return best;
+}
+
+// The index of `value` in a table within lo..hi, and whether the value lay beyond the limits by
+// more than half a step (further than rounding to the last entry would go).
+struct TableFit {
+  int index = 0;
+  bool limited = false;
+};
+
+template <typename Lookup>
+TableFit FitLimited(double value, int lo, int hi, Lookup at, int index) {
+  const double below = at(lo) - (lo + 1 <= hi ? at(lo + 1) - at(lo) : 0.0) / 2.0;
+  const double above = at(hi) + (hi - 1 >= lo ? at(hi) - at(hi - 1) : 0.0) / 2.0;
+  return {index, !(value >= below && value <= above)};
+}
+
+TableFit FitFreq(double hz, int lo, int hi) {
+  return FitLimited(hz, lo, hi, FreqAt, FreqIndexFromHz(hz, lo, hi));
+}
+
+TableFit FitQ(double q, int lo, int hi) {
+  return FitLimited(q, lo, hi, QAt, QIndexNear(q, lo, hi));
+}
+
+// dB in steps of 0.1, kept to a size any code range limits without overflow.
+double Tenths(double db) {
+  return std::isfinite(db) ? std::clamp(std::round(db * 10.0), -1e6, 1e6) : 0.0;
+}
+
+FitNote Note(FitNote::Kind kind, int filter, double asked, double used) {
+  FitNote note;
+  note.kind = kind;
+  note.filter = filter;
+  note.asked = asked;
+  note.used = used;
+  return note;
+}
+
+// One band filter of the file as the band of the same shape.
+ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref,
+                   std::vector<FitNote>& notes) {
+  PeqBand band;
+  band.enable = f.on ? 1 : 0;
+  switch (f.type) {
+    case FileFilterType::LowShelf:
+      band.type = kLosh;
+      break;
+    case FileFilterType::HighShelf:
+      band.type = kHish;
+      break;
+    case FileFilterType::Notch:
+      band.type = kNoch;
+      break;
+    default:
+      band.type = kPeak;
+      break;
+  }
+  ParamValue value = BandValue(band);
+
+  const ValueRange freqRange = FieldRange(ref, kBandFreq, value);
+  const TableFit freq = FitFreq(f.hz, freqRange.lo, freqRange.hi);
+  band.freq = freq.index;
+  if (freq.limited)
+    notes.push_back(Note(FitNote::Kind::FreqLimited, filter, f.hz, FreqAt(band.freq)));
+
+  if (band.type == kNoch) {
+    band.gain = kFlatGain;
+  } else {
+    const double code = kFlatGain + Tenths(f.gainDb);
+    band.gain = FieldRange(ref, kBandGain, value).Limit(static_cast<int64_t>(code));
+    if (band.gain != code) {
+      notes.push_back(Note(FitNote::Kind::GainLimited, filter, f.gainDb, GainDb(band.gain)));
+    }
+  }
+
+  const ValueRange qRange = FieldRange(ref, kBandQ, value);
+  double bandQ = 0.0;  // the processor's Q (a shelf's slope) of the same shape
+  switch (band.type) {
+    case kLosh:
+    case kHish:
+      bandQ = f.width == WidthForm::None ? kDefaultShelfSlope
+                                         : SlopeOfShelfQ(f.q, ShelfA(GainDb(band.gain)));
+      break;
+    case kNoch:
+      bandQ = (f.width == WidthForm::None ? kDefaultNotchQ : f.q) / NotchQOfBand(1.0);
+      break;
+    default:
+      bandQ = f.q / PeakQOfBand(1.0);
+      break;
+  }
+  const TableFit q = FitQ(bandQ, qRange.lo, qRange.hi);
+  band.q = q.index;
+  if (q.limited) {
+    // Told in the file's terms: the Q it asked and the Q the band comes to.
+    double used = 0.0;
+    switch (band.type) {
+      case kLosh:
+      case kHish:
+        used = ShelfQOfSlope(QAt(band.q), ShelfA(GainDb(band.gain)));
+        break;
+      case kNoch:
+        used = NotchQOfBand(QAt(band.q));
+        break;
+      default:
+        used = PeakQOfBand(QAt(band.q));
+        break;
+    }
+    const double asked = f.width == WidthForm::None ? kDefaultNotchQ : f.q;
+    notes.push_back(Note(FitNote::Kind::QLimited, filter, asked, used));
+  }
+  return LimitToRange(ref, BandValue(band));
+}
+
+bool IsBandFilter(const FileFilter& f) {
+  return f.type != FileFilterType::HighPass && f.type != FileFilterType::LowPass;
+}
+
+}  // namespace
+
+int FilterBandCount(int channel) {
+  if (IsMic(channel)) return kMicBandCount;
+  return channel >= 0 && channel < kOutputCount ? kOutputBandCount : 0;
+}
+
+ParamRef VolumeRefOf(int channel) {
+  return IsMic(channel) ? ParamRef{Param::SourceLevel, kSourceMic, 0}
+                        : ParamRef{Param::OutputVolume, channel, 0};
+}
+
+FilterFit FitFilters(const FilterFile& file, const Setup& setup, int channel, bool applyPreamp) {
+  FilterFit fit;
+  fit.channel = channel;
+  fit.bandCount = FilterBandCount(channel);
+  if (fit.bandCount == 0) {
+    fit.problem = FitProblem::NoChannel;
+    return fit;
+  }
+  std::vector<int> bandFilters;
+  PassLines highPass, lowPass;
+  for (int i = 0; i < static_cast<int>(file.filters.size()); ++i) {
+    const FileFilter& f = file.filters[i];
+    if (IsBandFilter(f)) {
+      bandFilters.push_back(i);
+    } else {
+      (f.type == FileFilterType::HighPass ? highPass : lowPass).filters.push_back(i);
+    }
+  }
+  fit.bandFilters = static_cast<int>(bandFilters.size());
+  if (bandFilters.empty() && highPass.filters.empty() && lowPass.filters.empty()) {
+    fit.problem = FitProblem::NoFilter;
+    return fit;
+  }
+  if (fit.bandFilters > fit.bandCount) {
+    fit.problem = FitProblem::TooManyBands;
+    return fit;
+  }
+
+  for (int b = 0; b < fit.bandCount; ++b) {
+    const ParamRef ref = BandRef(channel, b);
+    ParamValue value;
+    if (b < fit.bandFilters) {
+      const int i = bandFilters[b];
+      value = FitBand(file.filters[i], i, ref, fit.notes);
+      fit.fitted.push_back({i, ref, value});
+    } else {
+      // Bands the file does not use are switched off and keep their values.
+      value = GetParam(setup, ref);
+      value.f[kBandEnable] = 0;
+    }
+    fit.values.emplace_back(ref, value);
+  }
+
+  for (const auto& [lines, high] : {std::pair{&highPass, true}, std::pair{&lowPass, false}}) {
+    if (lines->filters.empty()) continue;
+    const PassChoice choice = ChoosePass(file, *lines, high);
+    const ParamRef ref = PassRef(channel, high);
+    const int first = lines->filters[0];
+    PassFilter filter;
+    filter.type = choice.code;
+    const ValueRange range = FieldRange(ref, kFilterFreq);
+    const TableFit freq = FitFreq(choice.hz, range.lo, range.hi);
+    filter.freq = freq.index;
+    if (freq.limited) {
+      fit.notes.push_back(Note(FitNote::Kind::FreqLimited, first, choice.hz, FreqAt(filter.freq)));
+    }
+    if (choice.nearest) fit.notes.push_back(*choice.nearest);
+    const ParamValue value = LimitToRange(ref, FilterValue(filter));
+    for (int k = 0; k < choice.used; ++k) fit.fitted.push_back({lines->filters[k], ref, value});
+    for (std::size_t k = choice.used; k < lines->filters.size(); ++k) {
+      FitNote note = Note(FitNote::Kind::ExtraPassFilter, lines->filters[k], 0.0, 0.0);
+      note.passType = high ? 1 : 0;
+      fit.notes.push_back(note);
+    }
+    fit.values.emplace_back(ref, value);
+  }
+  std::sort(fit.fitted.begin(), fit.fitted.end(),
+            [](const FittedFilter& a, const FittedFilter& b) { return a.filter < b.filter; });
+
+  if (applyPreamp && file.preampDb) {
+    const ParamRef ref = VolumeRefOf(channel);
+    const int32_t now = GetParam(setup, ref).f[0];
+    const double asked = now + Tenths(*file.preampDb);
+    const int32_t used = ValueParamRange(ref).Limit(static_cast<int64_t>(asked));
+    if (used != asked) {
+      fit.notes.push_back(
+          Note(FitNote::Kind::VolumeLimited, -1, (asked - 1000.0) / 10.0, VolumeDb(used)));
+    }
+    fit.values.emplace_back(ref, WordValue(used));
+  }
+  return fit;
+}
+
+std::vector<FileFilter> FiltersOfChannel(const Setup& setup, int channel,
+                                         std::vector<int>* approximated) {
+  std::vector<FileFilter> out;
+  const int count = FilterBandCount(channel);
+  for (int b = 0; b < count; ++b) {
+    const PeqBand band = ToBand(GetParam(setup, BandRef(channel, b)));
+    FileFilter f;
+    f.on = band.enable != 0;
+    f.hz = FreqAt(band.freq);
+    f.width = WidthForm::Q;
+    const double bandQ = QAt(band.q);
+    switch (band.type) {
+      case kLosh:
+      case kHish:
+        f.type = band.type == kLosh ? FileFilterType::LowShelf : FileFilterType::HighShelf;
+        f.gainDb = GainDb(band.gain);
+        f.q = ShelfQOfSlope(bandQ, ShelfA(f.gainDb));
+        break;
+      case kNoch:
+        f.type = FileFilterType::Notch;
+        f.q = NotchQOfBand(bandQ);
+        break;
+      case kPeak:
+        f.gainDb = GainDb(band.gain);
+        f.q = PeakQOfBand(bandQ);
+        break;
+      default:
+        // A Pass band (or a type the processor reported outside the list) is flat: a 0 dB Peak.
+        f.q = PeakQOfBand(bandQ);
+        break;
+    }
+    out.push_back(f);
+  }
+  for (const bool high : {true, false}) {
+    const PassFilter filter = ToFilter(GetParam(setup, PassRef(channel, high)));
+    const PassTypeInfo* info = FindPassType(filter.type);
+    if (info == nullptr || info->family == PassFamily::None) continue;
+    const PassSections* sections = SectionsOf(filter.type);
+    if (sections->sections.empty()) {
+      if (approximated) approximated->push_back(filter.type);
+      sections = SectionsOf(SecondOrderOf(info->family));
+    }
+    for (const Section& s : sections->sections) {
+      FileFilter f;
+      f.type = high ? FileFilterType::HighPass : FileFilterType::LowPass;
+      f.hz = CornerHz(FreqAt(filter.freq), s, high);
+      // The plain Butterworth line reads back alone; any other section carries its Q.
+      const bool plain = sections->sections.size() == 1 && std::abs(s.q - kButterworthQ) < 1e-9;
+      f.width = plain ? WidthForm::None : WidthForm::Q;
+      f.q = s.q;
+      out.push_back(f);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string Printf(const char* fmt, double a, double b = 0.0) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, fmt, a, b);
+  return buf;
+}
+
+// "Filter 3 (line 7): " / "滤波器 3（第 7 行）："
+std::string FilterPrefix(const FitNote& note, const FilterFile& file, bool chinese) {
+  if (note.filter < 0 || note.filter >= static_cast<int>(file.filters.size())) {
+    return chinese ? "前级增益：" : "Preamp: ";
+  }
+  const int line = file.filters[note.filter].line;
+  char buf[80];
+  std::snprintf(buf, sizeof buf,
+                chinese ? "滤波器 %d（第 %d 行）：" : "Filter %d (line %d): ", note.filter + 1,
+                line);
+  return buf;
+}
+
+}  // namespace
+
+std::string FitNoteText(const FitNote& note, const FilterFile& file, bool chinese) {
+  std::string text = FilterPrefix(note, file, chinese);
+  switch (note.kind) {
+    case FitNote::Kind::FreqLimited:
+      text += Printf(
+          chinese ? "%.2f Hz 超出范围，改为 %.2f Hz" : "%.2f Hz is out of range, %.2f Hz used",
+          note.asked, note.used);
+      break;
+    case FitNote::Kind::QLimited:
+      text +=
+          Printf(chinese ? "Q %.3g 超出范围，改为 Q %.3g" : "Q %.3g is out of range, Q %.3g used",
+                 note.asked, note.used);
+      break;
+    case FitNote::Kind::GainLimited:
+      text += Printf(chinese ? "增益 %+.1f dB 超出范围，改为 %+.1f dB"
+                             : "gain %+.1f dB is out of range, %+.1f dB used",
+                     note.asked, note.used);
+      break;
+    case FitNote::Kind::VolumeLimited:
+      text += Printf(chinese ? "音量 %+.1f dB 超出范围，改为 %+.1f dB"
+                             : "volume %+.1f dB is out of range, %+.1f dB used",
+                     note.asked, note.used);
+      break;
+    case FitNote::Kind::PassTypeNearest: {
+      const PassTypeInfo* info = FindPassType(note.passType);
+      text += Printf(chinese ? "没有 Q %.3g 的分频滤波器，改用 " : "no crossover type has Q %.3g, ",
+                     note.asked);
+      text += info ? info->label : "?";
+      text += Printf(chinese ? "（Q %.3g）" : " (Q %.3g) used", note.used);
+      break;
+    }
+    case FitNote::Kind::ExtraPassFilter:
+      if (chinese) {
+        text += note.passType != 0 ? "通道只有一个高通滤波器，此行已忽略"
+                                   : "通道只有一个低通滤波器，此行已忽略";
+      } else {
+        text += note.passType != 0 ? "the channel has one high-pass; this one is ignored"
+                                   : "the channel has one low-pass; this one is ignored";
+      }
+      break;
+  }
+  return text;
+}
+
+std::string FitProblemText(const FilterFit& fit, bool chinese) {
+  char buf[200];
+  switch (fit.problem) {
+    case FitProblem::None:
+      return {};
+    case FitProblem::NoChannel:
+      return chinese ? "没有这个通道" : "no such channel";
+    case FitProblem::NoFilter:
+      return chinese ? "文件中没有可用的滤波器" : "the file holds no usable filter";
+    case FitProblem::TooManyBands:
+      std::snprintf(buf, sizeof buf,
+                    chinese ? "文件有 %d 个滤波器，通道只有 %d 个频段：未做任何更改"
+                            : "the file has %d filters for the channel's %d bands: nothing changed",
+                    fit.bandFilters, fit.bandCount);
+      return buf;
+  }
+  return {};
+}
+
+}  // namespace vemora

@@ -1,0 +1,89 @@
+#pragma once
+// Fitting a filter list onto one channel's EQ (an output channel's twelve bands or the
+// microphone's eleven, with the channel's high-pass and low-pass), and the channel's EQ as a
+// filter list again.
+//
+// The file's numbers describe textbook filters; the processor's bands are shaped otherwise (a
+// Peak is broader than its Q says, a shelf takes its Q as a slope, a Noch is a -36 dB dip). Each
+// filter is turned into the band of the same shape first, then every value takes the nearest
+// entry of the processor's tables within the parameter map's limits; exporting turns a band back
+// into the textbook filter of the same shape, so export and import give the same bands.
+#include <string>
+#include <vector>
+
+#include "model/setup.h"
+#include "presets/filter_file.h"
+
+namespace vemora {
+
+constexpr int kFilterMicChannel = kMicSelected;  // channel number of the microphone
+
+// 12 for an output channel, 11 for the microphone, 0 for anything else.
+int FilterBandCount(int channel);
+
+// Something the fit had to change beyond rounding to the processor's steps.
+struct FitNote {
+  enum class Kind {
+    FreqLimited,      // asked/used in Hz
+    QLimited,         // in the file's Q (for shelves: the slope the file's Q comes to)
+    GainLimited,      // in dB
+    VolumeLimited,    // the preamp: asked/used channel volume in dB
+    PassTypeNearest,  // a pass filter's Q: asked Q, used the Q of `passType`
+    ExtraPassFilter,  // a further high-pass or low-pass the channel has no room for: ignored
+  };
+  Kind kind = Kind::FreqLimited;
+  int filter = -1;  // index into FilterFile::filters; -1 for the preamp
+  double asked = 0.0;
+  double used = 0.0;
+  int passType = 0;  // PassTypeNearest: the pass-filter type code used
+};
+
+// One usable filter of the file and where it went.
+struct FittedFilter {
+  int filter = 0;  // index into FilterFile::filters
+  ParamRef ref;    // the band, or the high-pass or low-pass filter
+  ParamValue value;
+};
+
+enum class FitProblem {
+  None,
+  NoChannel,     // the channel number is neither 0..11 nor the microphone
+  NoFilter,      // the file holds no usable filter
+  TooManyBands,  // more band filters than the channel has bands: nothing changes
+};
+
+struct FilterFit {
+  FitProblem problem = FitProblem::None;
+  int channel = 0;
+  int bandFilters = 0;  // band filters in the file (TooManyBands: more than bandCount)
+  int bandCount = 0;
+  std::vector<FittedFilter> fitted;  // file order
+  // Every parameter the import sets, values limited: all bands (unused ones switched off, their
+  // other fields kept), the pass filters the file names, the volume when the preamp applies.
+  std::vector<std::pair<ParamRef, ParamValue>> values;
+  std::vector<FitNote> notes;
+  bool Ok() const { return problem == FitProblem::None; }
+};
+
+// Fits the file onto channel `channel` (0..11, or kFilterMicChannel) of `setup`. With
+// `applyPreamp`, the file's preamp is added to the channel's volume (an output channel's volume,
+// the microphone's source level).
+FilterFit FitFilters(const FilterFile& file, const Setup& setup, int channel, bool applyPreamp);
+
+// The parameter the preamp changes for a channel.
+ParamRef VolumeRefOf(int channel);
+
+// The channel's bands, then its high-pass and low-pass, as textbook filters: one per band (a
+// switched-off band is `on = false`), one per pass filter that is not "By pass". A steep pass
+// filter is written as the second-order sections it is made of, which FitFilters reads back as
+// that type; a type whose sections are not all second order is written as the second-order
+// type of its family and listed in `approximated` (pass-filter type codes).
+std::vector<FileFilter> FiltersOfChannel(const Setup& setup, int channel,
+                                         std::vector<int>* approximated = nullptr);
+
+// A note as the user reads it, in English or Chinese.
+std::string FitNoteText(const FitNote& note, const FilterFile& file, bool chinese);
+// Why a fit was refused, in English or Chinese.
+std::string FitProblemText(const FilterFit& fit, bool chinese);
+
+}  // namespace vemora
