@@ -39,8 +39,15 @@ QString Utf8(const std::string& text) {
 
 // ---- table -----------------------------------------------------------------------------------
 
-CComparisonTable::CComparisonTable(QWidget* parent) : QWidget(parent) {
+CComparisonTable::CComparisonTable(QWidget* parent)
+    : QWidget(parent), m_labelWidth(kLabelColumn), m_valueWidth(kValueColumn) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CComparisonTable::SetColumnWidths(int label, int value) {
+  m_labelWidth = label;
+  m_valueWidth = value;
+  update();
 }
 
 void CComparisonTable::SetLines(QString labelCaption, QString mineCaption, QString processorCaption,
@@ -52,7 +59,7 @@ void CComparisonTable::SetLines(QString labelCaption, QString mineCaption, QStri
 }
 
 QSize CComparisonTable::sizeHint() const {
-  return QSize(kLabelColumn + 2 * kValueColumn, static_cast<int>(m_lines.size() + 1) * kLineHeight);
+  return QSize(m_labelWidth + 2 * m_valueWidth, static_cast<int>(m_lines.size() + 1) * kLineHeight);
 }
 
 void CComparisonTable::paintEvent(QPaintEvent*) {
@@ -60,9 +67,9 @@ void CComparisonTable::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), look::EntryFill());
   const QFont font = look::CaptionFont(10);
   const QFont bold = look::CaptionFont(10, true);
-  const int columns[3][2] = {{6, kLabelColumn - 8},
-                             {kLabelColumn, kValueColumn - 6},
-                             {kLabelColumn + kValueColumn, kValueColumn - 6}};
+  const int label = m_labelWidth;
+  const int value = m_valueWidth;
+  const int columns[3][2] = {{6, label - 8}, {label, value - 6}, {label + value, value - 6}};
   const auto drawCells = [&](int y, const QString* texts, const QColor& colour, const QFont& f) {
     for (int c = 0; c < 3; ++c) {
       look::DrawTextInRect(p, QRect(columns[c][0], y, columns[c][1], kLineHeight), texts[c], colour,
@@ -88,8 +95,8 @@ void CComparisonTable::paintEvent(QPaintEvent*) {
     y += kLineHeight;
   }
   p.setPen(look::PanelBorder());
-  p.drawLine(kLabelColumn - 4, 0, kLabelColumn - 4, height());
-  p.drawLine(kLabelColumn + kValueColumn - 4, 0, kLabelColumn + kValueColumn - 4, height());
+  p.drawLine(label - 4, 0, label - 4, height());
+  p.drawLine(label + value - 4, 0, label + value - 4, height());
 }
 
 // ---- dialog ----------------------------------------------------------------------------------

@@ -32,6 +32,8 @@ class CComparisonTable : public QWidget {
   void SetLines(QString labelCaption, QString mineCaption, QString processorCaption,
                 std::vector<ComparisonLine> lines);
   const std::vector<ComparisonLine>& Lines() const { return m_lines; }
+  // The first column and each of the two value columns.
+  void SetColumnWidths(int label, int value);
   QSize sizeHint() const override;
 
  protected:
@@ -40,6 +42,8 @@ class CComparisonTable : public QWidget {
  private:
   std::vector<QString> m_captions;
   std::vector<ComparisonLine> m_lines;
+  int m_labelWidth;
+  int m_valueWidth;
 };
 
 class CCompareDlg : public QDialog {

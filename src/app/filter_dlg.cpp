@@ -172,7 +172,7 @@ CFilterImportDlg::CFilterImportDlg(EditorSession& session, int channel, FilterFi
       m_table(new CComparisonTable),
       m_curves(new CFilterCurves(this)),
       m_difference(new CLumoStatic(QString(), 0, this)),
-      m_notes(new CLumoStatic(QString(), 0, this)),
+      m_notes(new CLumoStatic(QString(), 0)),
       m_preamp(new CCheckBox(this)),
       m_ok(new CCVTraButton(this)),
       m_cancel(new CCVTraButton(this)) {
@@ -191,6 +191,8 @@ CFilterImportDlg::CFilterImportDlg(EditorSession& session, int channel, FilterFi
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
   scroll->setWidget(m_table);
+  constexpr int kLineColumn = 86;
+  m_table->SetColumnWidths(kLineColumn, (inner - kLineColumn - 20) / 2);
   const int rows = static_cast<int>(m_preview.file.filters.size());
   const int tableHeight =
       (std::clamp(rows, 1, kVisibleRows) + 1) * kLineHeight + 2 * scroll->frameWidth();
@@ -205,7 +207,13 @@ CFilterImportDlg::CFilterImportDlg(EditorSession& session, int channel, FilterFi
   m_notes->setWordWrap(true);
   m_notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  m_notes->setGeometry(kMargin, y, inner, kNotesHeight);
+  // However many lines were limited or skipped, the buttons stay where they are.
+  auto* notes = new QScrollArea(this);
+  notes->setFrameShape(QFrame::NoFrame);
+  notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  notes->setWidgetResizable(true);
+  notes->setWidget(m_notes);
+  notes->setGeometry(kMargin, y, inner, kNotesHeight);
   y += kNotesHeight + 8;
 
   m_preamp->setGeometry(kMargin, y, inner - 2 * kButtonWidth - 24, kButtonHeight);

@@ -196,7 +196,7 @@ std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool c
           return label != nullptr ? label : std::to_string(value);
         }
         case kBandQ:
-          return "Q " + Trimmed(FormatQ(value));
+          return Trimmed(FormatQ(value));  // the field label says "Q"
         case kBandFreq:
           return Trimmed(FormatFreq(value)) + " Hz";
         default:

@@ -1,0 +1,200 @@
+// "Import filters…" and "Export filters…" on the EQ pages as a user reaches them: the file, the
+// preview with both curves, Import and Cancel, a list the channel cannot take, and the export.
+#include "app/filter_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/child_frame.h"
+#include "app/compare_dlg.h"
+#include "app/dialog_runner.h"
+#include "app/eq_page_dlg.h"
+#include "app/form_view.h"
+#include "app/main_frame.h"
+#include "app/message_service.h"
+#include "app/status_bar.h"
+#include "controls/caption_controls.h"
+#include "controls/language.h"
+#include "controls/tra_button.h"
+#include "link/virtual_processor.h"
+#include "recording_messages.h"
+
+namespace vemora {
+namespace {
+
+using test::RecordingMessages;
+
+constexpr const char* kList =
+    "Preamp: -3.0 dB\n"
+    "Filter 1: ON PK Fc 63 Hz Gain -5.5 dB Q 4\n"
+    "Filter 2: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.7\n"
+    "Filter 3: ON BP Fc 100 Hz\n";
+
+class FilterDlgTest : public ::testing::Test {
+ protected:
+  FilterDlgTest() {
+    SetInterfaceLanguage(kLcidEnglishUs);
+    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+    frame = std::make_unique<CMainFrame>(child);
+    frame->show();
+    processor = child->Simulator();
+    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
+    SetFilterFileChooser([this](bool save, const QString&) {
+      chooserAskedSave = save;
+      return chosen;
+    });
+  }
+  ~FilterDlgTest() override {
+    SetFilterFileChooser({});
+    frame.reset();
+    SetInterfaceLanguage(kLcidEnglishUs);
+  }
+
+  void Sync() {
+    ASSERT_EQ(child->Link().Connect(), kOpenOk);
+    processor->PumpPending();
+    ASSERT_TRUE(child->Link().MainConnected());
+  }
+  void RunTransfer() {
+    while (child->Session().TaskRunning()) {
+      clock.Advance(30);
+      processor->PumpPending();
+    }
+    clock.Advance(2000);
+    processor->PumpPending();
+  }
+  CEqPageDlg* OutputPage(int c) const {
+    return qobject_cast<CEqPageDlg*>(child->View()->SubPageWidget(SubPage::OutEq, c));
+  }
+  CEqPageDlg* MicPage() const {
+    return qobject_cast<CEqPageDlg*>(child->View()->SubPageWidget(SubPage::Mic));
+  }
+  QString Write(const char* name, const std::string& text) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+    return path;
+  }
+
+  QTemporaryDir dir;
+  VirtualClock clock;
+  RecordingMessages messages;
+  ScopedMessageService scoped{messages};
+  CVemoraChildFrame* child = nullptr;
+  std::unique_ptr<CMainFrame> frame;
+  VirtualProcessor* processor = nullptr;
+  QString chosen;
+  bool chooserAskedSave = false;
+};
+
+TEST_F(FilterDlgTest, EveryPageWithBandsHasBothButtonsInBothLanguages) {
+  for (CEqPageDlg* page : {OutputPage(0), OutputPage(11), MicPage()}) {
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->ImportFiltersButton(), nullptr);
+    EXPECT_EQ(page->ImportFiltersButton()->Caption(), QString::fromUtf8("Import filters…"));
+    EXPECT_EQ(page->ExportFiltersButton()->Caption(), QString::fromUtf8("Export filters…"));
+  }
+  SetInterfaceLanguage(kLcidChinese);
+  EXPECT_EQ(MicPage()->ImportFiltersButton()->Caption(), QString::fromUtf8("导入滤波器…"));
+  EXPECT_EQ(OutputPage(3)->ExportFiltersButton()->Caption(), QString::fromUtf8("导出滤波器…"));
+}
+
+// The preview shows each filter beside its band and both curves; Import applies it, sends it
+// and leaves one undo step.
+TEST_F(FilterDlgTest, ThePreviewAndImport) {
+  Sync();
+  chosen = Write("list.txt", kList);
+  const PeqBand before = processor->Store().current.outputs[2].bands[0];
+  int shown = 0;
+  ScopedDialogRunner runner([&](QDialog& d) {
+    auto& dialog = dynamic_cast<CFilterImportDlg&>(d);
+    ++shown;
+    EXPECT_EQ(dialog.Table()->Lines().size(), 2u);
+    EXPECT_EQ(dialog.Table()->Lines()[0].processor,
+              QStringLiteral("band 1: Peak 63.14 Hz -5.5 dB Q 6.0"));
+    EXPECT_TRUE(dialog.Difference()->text().startsWith(QStringLiteral("Largest difference: ")));
+    EXPECT_TRUE(dialog.Notes()->text().contains(QStringLiteral("BP: band-pass")));
+    EXPECT_TRUE(dialog.PreampBox()->isEnabled());
+    EXPECT_LT(dialog.Curves()->BottomDb(), -5.0);
+    dialog.PreampBox()->click();  // the preamp goes to the volume
+    dialog.OkButton()->click();
+    return dialog.result();
+  });
+  OutputPage(2)->ImportFiltersButton()->click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(chooserAskedSave);
+  EXPECT_TRUE(messages.shown.empty());
+  RunTransfer();
+  const OutChannelRecord& ch3 = processor->Store().current.outputs[2];
+  EXPECT_EQ(ch3.bands[0], (PeqBand{1, kPeak, 56, 187, 65}));
+  EXPECT_EQ(ch3.bands[1].type, kLosh);
+  EXPECT_EQ(ch3.bands[2].enable, 0);
+  EXPECT_EQ(ch3.volume, child->Session().State().outputs[2].volume);
+  EXPECT_TRUE(child->StatusBar()
+                  ->PaneText(kStatusPaneActivity)
+                  .contains(QStringLiteral("Filters imported")));
+
+  ASSERT_TRUE(child->Session().Undo());
+  RunTransfer();
+  EXPECT_EQ(processor->Store().current.outputs[2].bands[0], before);
+}
+
+TEST_F(FilterDlgTest, CancelAndRefusedListsChangeNothing) {
+  Sync();
+  const vemora::Setup before = processor->Store().current;
+  chosen = Write("list.txt", kList);
+  {
+    ScopedDialogRunner runner([](QDialog& d) {
+      dynamic_cast<CFilterImportDlg&>(d).CancelButton()->click();
+      return d.result();
+    });
+    MicPage()->ImportFiltersButton()->click();
+  }
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += "Filter: ON PK Fc 1000 Hz Gain 1 dB Q 1\n";
+  chosen = Write("twelve.txt", twelve);
+  int dialogs = 0;
+  ScopedDialogRunner never([&](QDialog&) { return ++dialogs, 0; });
+  MicPage()->ImportFiltersButton()->click();  // eleven bands
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("12 filters for the channel's 11 bands")))
+      << messages.shown[0].toStdString();
+  chosen = dir.filePath(QStringLiteral("missing.txt"));
+  MicPage()->ImportFiltersButton()->click();
+  EXPECT_EQ(messages.shown.size(), 2u);
+  chosen.clear();  // the file dialog cancelled
+  MicPage()->ImportFiltersButton()->click();
+  EXPECT_EQ(messages.shown.size(), 2u);
+  RunTransfer();
+  EXPECT_TRUE(processor->Store().current == before);
+  EXPECT_FALSE(child->Session().CanUndo());
+}
+
+TEST_F(FilterDlgTest, ExportWritesTheChannelsBands) {
+  Sync();
+  chosen = dir.filePath(QStringLiteral("ch5.txt"));
+  OutputPage(4)->ExportFiltersButton()->click();
+  EXPECT_TRUE(chooserAskedSave);
+  std::ifstream in(chosen.toStdString());
+  std::stringstream text;
+  text << in.rdbuf();
+  const FilterFile file = ParseFilterFile(text.str());
+  ASSERT_GE(file.filters.size(), static_cast<std::size_t>(kOutputBandCount));
+  const FilterFit fit = FitFilters(file, child->Session().State(), 4, false);
+  ASSERT_TRUE(fit.Ok());
+  for (int b = 0; b < kOutputBandCount; ++b) {
+    const PeqBand band = child->Session().State().outputs[4].bands[b];
+    if (band.type == kPass) continue;  // exported as a flat Peak
+    EXPECT_EQ(ToBand(fit.values[b].second), band) << b;
+  }
+  EXPECT_TRUE(
+      child->StatusBar()->PaneText(kStatusPaneActivity).contains(QStringLiteral("Filters saved")));
+}
+
+}  // namespace
+}  // namespace vemora
