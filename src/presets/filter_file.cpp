@@ -372,16 +372,16 @@ const char* FieldName(Field field) {
 // The number after a keyword, with its unit when one belongs to it. False with `error` set
 // when there is no readable number.
 bool ReadValue(Cursor& c, Field field, double& value, std::string& error) {
-  const std::string name = FieldName(field);
+  const char* const name = FieldName(field);
   c.SkipBlanks();
   const std::size_t start = c.Pos();
   if (c.AtEnd()) {
-    error = name + " without a value";
+    error = std::string(name) + " without a value";
     return false;
   }
   RawNumber raw;
   if (!ScanNumber(c, raw)) {
-    error = name + " is not a number: " + Quoted(c.Text(), start);
+    error = std::string(name) + " is not a number: " + Quoted(c.Text(), start);
     return false;
   }
   const std::size_t numberEnd = c.Pos();
@@ -394,7 +394,7 @@ bool ReadValue(Cursor& c, Field field, double& value, std::string& error) {
   }
   // Letters glued to the number that are no unit of it: "100abc", "1e".
   if (c.Pos() == numberEnd && IsLetter(c.Peek())) {
-    error = name + " is not a number: " + Quoted(c.Text(), start);
+    error = std::string(name) + " is not a number: " + Quoted(c.Text(), start);
     return false;
   }
   // "8.000 kHz" is eight kilohertz: thousands are grouped only in hertz.
@@ -402,15 +402,15 @@ bool ReadValue(Cursor& c, Field field, double& value, std::string& error) {
     case NumberError::None:
       break;
     case NumberError::NotANumber:
-      error = name + " is not a number: " + Quoted(c.Text(), start);
+      error = std::string(name) + " is not a number: " + Quoted(c.Text(), start);
       return false;
     case NumberError::OutOfRange:
-      error = name + " is out of range: " + Quoted(c.Text(), start);
+      error = std::string(name) + " is out of range: " + Quoted(c.Text(), start);
       return false;
   }
   if (kilo) value *= 1000.0;
   if (!std::isfinite(value)) {
-    error = name + " is out of range: " + Quoted(c.Text(), start);
+    error = std::string(name) + " is out of range: " + Quoted(c.Text(), start);
     return false;
   }
   if (field == Field::Fc && !(value > 0.0)) {

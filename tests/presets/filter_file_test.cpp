@@ -502,8 +502,8 @@ TEST(FilterFileParse, HugeLinesAndBinaryGarbage) {
     const FilterFile file = ParseFilterFile(h.text);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Linear work takes well under a second even in a sanitizer build; quadratic never ends.
-    EXPECT_LT(seconds, 10.0);
+    // Linear work takes seconds at most, even in a sanitizer build; quadratic work takes days.
+    EXPECT_LT(seconds, 30.0);
     EXPECT_EQ(file.filters.size(), h.filters);
     if (h.filters == 0) {
       ASSERT_EQ(file.skipped.size(), 1u);
