@@ -53,9 +53,10 @@ enum class SkipReason {
 struct SkippedLine {
   int line = 0;  // 1-based
   SkipReason reason = SkipReason::NotAFilter;
-  std::string text;    // the line, trimmed and cut to at most 120 bytes of valid UTF-8
-  std::string detail;  // what was wrong in English ("no Q for PK", "BP: band-pass is not
-                       // supported"), empty for comments and header lines
+  std::string text;    // the line, trimmed and cut to at most 120 bytes of valid UTF-8; a byte
+                       // of no character and control characters shown as '?', a tab as a space
+  std::string detail;  // what was wrong in English ("PK without Q", "BP: band-pass filters
+                       // are not supported"), empty for comments, header lines and empty slots
 };
 
 struct FilterFile {
