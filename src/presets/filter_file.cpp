@@ -673,7 +673,7 @@ class Parser {
         const std::size_t at = c.Pos();
         if (!ReadValue(c, Field::Bandwidth, value, error)) return bad(error);
         // The Q of a band `value` octaves wide between its -3 dB points:
-        // sqrt(2^N) / (2^N - 1), written so that neither part overflows first.
+        // sqrt(2^N) / (2^N - 1), written so that neither the top nor the bottom overflows first.
         const double q = 1.0 / (2.0 * std::sinh(value * std::log(2.0) / 2.0));
         // A subnormal Q would not survive being written and read again.
         if (!std::isnormal(q)) return bad("BW Oct is out of range: " + Quoted(text, at));
