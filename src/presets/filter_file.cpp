@@ -675,7 +675,7 @@ class Parser {
         // The Q of a band `value` octaves wide between its -3 dB points:
         // sqrt(2^N) / (2^N - 1), written so that neither the top nor the bottom overflows first.
         const double q = 1.0 / (2.0 * std::sinh(value * std::log(2.0) / 2.0));
-        // A subnormal Q would not survive being written and read again.
+        // Far too wide a band gives a Q of 0 or next to it, far too narrow one an infinite Q.
         if (!std::isnormal(q)) return bad("BW Oct is out of range: " + Quoted(text, at));
         f.q = q;
         f.width = WidthForm::Bandwidth;
