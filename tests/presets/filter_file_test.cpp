@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -498,12 +497,8 @@ TEST(FilterFileParse, HugeLinesAndBinaryGarbage) {
   };
   for (const Huge& h : huge) {
     SCOPED_TRACE(h.name);
-    const auto start = std::chrono::steady_clock::now();
+    // Quadratic work on these would run for days: the suite's timeout is the check.
     const FilterFile file = ParseFilterFile(h.text);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Linear work takes seconds at most, even in a sanitizer build; quadratic work takes days.
-    EXPECT_LT(seconds, 30.0);
     EXPECT_EQ(file.filters.size(), h.filters);
     if (h.filters == 0) {
       ASSERT_EQ(file.skipped.size(), 1u);

@@ -277,8 +277,9 @@ TEST(FilterFit, ExportThenImportGivesTheSameBands) {
       if (high.family != PassFamily::None && exact) {
         EXPECT_EQ(ToFilter(ValueOf(fit, {Param::OutputHpf, 6})), setup.outputs[6].hpf) << text;
       }
-      if (low != 0)
+      if (low != 0) {
         EXPECT_EQ(ToFilter(ValueOf(fit, {Param::OutputLpf, 6})), setup.outputs[6].lpf) << text;
+      }
     }
   }
 }
