@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/setup.h"
 #include "presets/filter_file.h"
+#include "presets/filter_fit.h"
 
 namespace {
 
@@ -67,6 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(Near(a.hz, b.hz, HzTolerance(a.hz)));
     Require(Near(a.gainDb, b.gainDb, 0.05));
     if (a.width != vemora::WidthForm::None) Require(Near(a.q, b.q, QTolerance(a.q)));
+  }
+
+  // Fitted onto a channel, whatever the numbers, every value is one the processor takes, and
+  // a refused fit sets nothing.
+  const vemora::Setup setup;
+  const int channel = size > 0 ? data[0] % 14 : 0;  // 0..11, the microphone and one too many
+  const vemora::FilterFit fit = vemora::FitFilters(file, setup, channel, size > 1 && data[1] & 1);
+  if (!fit.Ok()) Require(fit.values.empty());
+  for (const auto& [ref, value] : fit.values) Require(vemora::InRange(ref, value));
+  for (const vemora::FitNote& note : fit.notes) {
+    Require(std::isfinite(note.used));
+    Require(!vemora::FitNoteText(note, file, false).empty());
   }
   return 0;
 }
