@@ -15,17 +15,24 @@ _vemora_offer() {
   done
 }
 
-# Effect files (*.eff, any letter case) and directories to look into.
-_vemora_effect_files() {
+# Files ending in .$1 (any letter case) and directories to look into. With $2 = any, every
+# file when none of those matches: filter lists are mostly *.txt, but programs name them freely.
+_vemora_files() {
   local IFS=$'\n' f
+  local -a others=()
+  local matched=0
   compopt -o filenames 2>/dev/null
   for f in $(compgen -f -- "$cur"); do
     if [[ -d $f ]]; then
       COMPREPLY+=("$f/")
-    elif [[ ${f,,} == *.eff ]]; then
+    elif [[ ${f,,} == *."$1" ]]; then
       COMPREPLY+=("$f")
+      matched=1
+    else
+      others+=("$f")
     fi
   done
+  [[ ${2-} == any && $matched -eq 0 ]] && COMPREPLY+=("${others[@]}")
   [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == */ ]] && compopt -o nospace 2>/dev/null
   return 0
 }
@@ -46,7 +53,7 @@ _vemora_cli() {
     if [[ $cur == -* ]]; then
       _vemora_offer "--help --version"
     else
-      _vemora_offer "curve devices sync decode export push show diff presets recall store"
+      _vemora_offer "curve devices sync decode export push show diff presets recall store filters"
     fi
     return 0
   fi
@@ -59,6 +66,10 @@ _vemora_cli() {
       else
         _vemora_offer "0 1 2 3 4 5 6 7 8 9 10 11 12"
       fi
+      return 0
+      ;;
+    --channel)
+      _vemora_offer "1 2 3 4 5 6 7 8 9 10 11 12 mic"
       return 0
       ;;
     --freq | --q | --gain | --name | --code-page)
@@ -85,14 +96,14 @@ _vemora_cli() {
         [[ $command == push ]] && options="--changed $options"
         _vemora_offer "$options"
       else
-        _vemora_effect_files
+        _vemora_files eff
       fi
       ;;
     show)
       if [[ $cur == -* ]]; then
         _vemora_offer "--help"
       else
-        _vemora_effect_files
+        _vemora_files eff
       fi
       ;;
     presets) _vemora_offer "--simulate --code-page --trace --help" ;;
@@ -105,6 +116,20 @@ _vemora_cli() {
         _vemora_offer "1 2 3 4 5 6 7 8"
       else
         _vemora_offer "1 2 3 4 5 6 7"
+      fi
+      ;;
+    filters)
+      local action=${COMP_WORDS[2]}
+      if [[ $COMP_CWORD -eq 2 ]]; then
+        _vemora_offer "import export show --help"
+      elif [[ $cur == -* ]]; then
+        case $action in
+          import) _vemora_offer "--channel --preamp --simulate --trace --help" ;;
+          export) _vemora_offer "--channel --simulate --trace --help" ;;
+          show) _vemora_offer "--channel --preamp --help" ;;
+        esac
+      elif [[ $action == import || $action == export || $action == show ]]; then
+        _vemora_files txt any
       fi
       ;;
   esac

@@ -54,7 +54,8 @@ for args in "curve peq --type Wobble --freq 100" "curve hpf --type 13 --freq 100
             "decode --bogus" "decode --json --state" "export --bogus room.eff" \
             "push room.eff --bogus" "show --bogus" "show a.eff b.eff" "diff --bogus a.eff" \
             "diff a.eff" "diff a.eff b.eff --simulate" "diff --simulate" "diff a.eff b.eff c.eff" \
-            "push room.eff --changed --bogus" "presets --bogus" "recall 3 --bogus" "store 3 --name" "export"; do
+            "push room.eff --changed --bogus" "presets --bogus" "recall 3 --bogus" "store 3 --name" "export" \
+            "filters" "filters show --bogus"; do
   err=$("$cli" $args 2>&1 >/dev/null)
   rc=$?
   check "'$args' exits 2" "$([ $rc -eq 2 ]; echo $?)"
@@ -236,6 +237,185 @@ printf '[VEMORA]\rCH03_VOLUME=900\r' >"$work/cr.eff"
 check "show reads CR-only line ends" "$("$cli" show "$work/cr.eff" 2>/dev/null | grep -Eq '^  CH03_VOLUME +900 '; echo $?)"
 rm -rf "$work"
 
+# Filter lists of room-measurement programs and headphone-correction lists into a channel's EQ,
+# and a channel's EQ out as such a list.
+work=$(mktemp -d)
+cat >"$work/room.txt" <<'LIST'
+Filter settings
+Dated: 12 Mar 2026 20:14:05
+
+Notes: karaoke room 3, main seat
+
+Equaliser: Generic
+Filter  1: ON  PK       Fc    63.0 Hz  Gain  -5.5 dB  Q  4.00
+Filter  2: ON  PK       Fc   125 Hz    Gain  -3.0 dB  Q  2.00
+Filter  3: ON  LS       Fc    80.0 Hz  Gain   3.0 dB
+Filter  4: ON  None
+Filter  5: ON  NO       Fc  1000 Hz
+Filter  6: ON  HS       Fc  8000 Hz    Gain  -2.0 dB  Q  0.71
+LIST
+cat >"$work/phones.txt" <<'LIST'
+Preamp: -6.4 dB
+Filter 1: ON LSC Fc 105 Hz Gain 5.3 dB Q 0.70
+Filter 2: ON PK Fc 30000 Hz Gain -30.0 dB Q 1.20
+Filter 3: ON BP Fc 1000 Hz Q 2.00
+Filter 4: ON HSC Fc 10000 Hz Gain -3.1 dB Q 0.70
+Filter 5: ON HPQ Fc 40 Hz Q 0.707
+Filter 6: ON HPQ Fc 40 Hz Q 0.707
+GraphicEQ: 20 -1; 30 -2
+LIST
+# What each filter becomes, in file order (the empty slot takes no band): every value the
+# processor's nearest step, a Peak's Q times 2/1.338, a shelf without Q slope 0.9, a notch
+# without Q the band as wide at -3 dB as a notch of Q 30; the other bands switched off.
+out=$("$cli" filters show "$work/room.txt" --channel 3)
+check "filters show of a room-measurement export exits 0" $?
+want='band 1: Peak 63.14 Hz -5.5 dB Q 6.0
+band 2: Peak 124.6 Hz -3.0 dB Q 3.00
+band 3: Losh 79.99 Hz 3.0 dB Q 0.89
+band 4: Noch 996.9 Hz Q 40.0
+band 5: Hish 7974 Hz -2.0 dB Q 1.00'
+check "filters show puts filter i into band i as the band of the same shape" "$([ "$(echo "$out" | sed -n 's/.*  ->  //p')" = "$want" ]; echo $?)"
+check "filters show switches the unused bands off" "$(echo "$out" | grep -qx '  bands 6-12: switched off'; echo $?)"
+check "filters show gives the largest difference" "$(echo "$out" | grep -Eq '^largest difference: [0-9.]+ dB at [0-9.]+ Hz$'; echo $?)"
+check "filters --channel CH3 is --channel 3" "$([ "$("$cli" filters show "$work/room.txt" --channel CH3)" = "$out" ]; echo $?)"
+# A headphone-correction list: two HPQ lines of Q 0.707 at one corner are an LR 24dB high-pass;
+# values beyond the limits are limited and listed, lines the processor cannot play skipped and
+# listed, the preamp applied only when asked.
+out=$("$cli" filters show "$work/phones.txt" --channel 3)
+want='band 1: Losh 105.4 Hz 5.3 dB Q 1.00
+band 2: Peak 20137 Hz -12.0 dB Q 1.80
+band 3: Hish 10003 Hz -3.1 dB Q 1.00
+high-pass: LR 24dB 40.13 Hz
+high-pass: LR 24dB 40.13 Hz'
+check "filters show of a headphone-correction list" "$([ "$(echo "$out" | sed -n 's/.*  ->  //p')" = "$want" ]; echo $?)"
+check "filters show lists the limited frequency and gain" "$(echo "$out" | grep -q '^limited: Filter 2 (line 3): 30000.00 Hz is out of range, 20137.00 Hz used$' && echo "$out" | grep -q '^limited: Filter 2 (line 3): gain -30.0 dB is out of range, -12.0 dB used$'; echo $?)"
+check "filters show lists the BP and GraphicEQ lines as skipped" "$(echo "$out" | grep -q '^skipped line 4: not supported' && echo "$out" | grep -q '^skipped line 8: not supported'; echo $?)"
+check "filters show leaves the preamp alone without --preamp" "$(echo "$out" | grep -q '^preamp -6.4 dB: not applied'; echo $?)"
+check "filters show --preamp adds it" "$("$cli" filters show "$work/phones.txt" --channel 3 --preamp | grep -q '^preamp -6.4 dB: added to the volume$'; echo $?)"
+
+# The import sends CH3's changed bands and nothing else, one frame a band: code 02 X3 (band X-1),
+# on, type (Peak 0, Losh 1, Hish 2, Noch 4), Q, gain and frequency codes. Bands 6-12 of the demo
+# room's CH3 are off already.
+out=$("$cli" filters import "$work/room.txt" --channel 3 --simulate --trace 2>"$work/err")
+rc=$?
+sent=$(sed -n 's/.*\] > //p' "$work/err" | grep -v '^FC FD 0A 01 20 F6 00 03 FE FF$')
+want='FC FD 12 01 02 23 01 00 00 00 00 38 00 41 00 BB FE FF
+FC FD 12 01 02 33 01 00 00 00 00 2C 00 5A 01 00 FE FF
+FC FD 12 01 02 43 01 00 00 01 00 17 00 96 00 D3 FE FF
+FC FD 12 01 02 53 01 00 00 04 00 59 00 78 01 D3 FE FF
+FC FD 12 01 02 63 01 00 00 02 00 19 00 64 02 A6 FE FF'
+check "filters import --channel 3 exits 0 and says so" "$([ $rc -eq 0 ] && [ "$(echo "$out" | tail -n 1)" = "Filters imported!" ]; echo $?)"
+check "filters import --channel 3 sends CH3's five bands" "$([ "$sent" = "$want" ]; echo $?)"
+check "filters import prints the preview first" "$([ "$(echo "$out" | sed '$d')" = "$("$cli" filters show "$work/room.txt" --channel 3)" ]; echo $?)"
+# The preamp goes into the channel volume (CH3: 3.0 dB - 6.4 dB) or the microphone's source
+# level (0.0 dB - 6.4 dB), and only with --preamp.
+while IFS='|' read -r channel preamp want; do
+  "$cli" filters import "$work/phones.txt" --channel "$channel" $preamp --simulate --trace 2>"$work/err" >/dev/null
+  rc=$?
+  volume=$(sed -n 's/.*\] > //p' "$work/err" | grep -E '^FC FD 12 01 02 03 |^FC FD 0A 01 10 01 ')
+  check "filters import --channel $channel $preamp: volume frame '$want'" "$([ $rc -eq 0 ] && [ "$volume" = "$want" ]; echo $?)"
+done <<'CASES'
+3|--preamp|FC FD 12 01 02 03 01 00 03 C6 00 00 00 00 00 00 FE FF
+3||
+mic|--preamp|FC FD 0A 01 10 01 03 A8 FE FF
+mic||
+CASES
+# CH1 is ganged with CH2 in the demo room: CH2 gets the same bands, ganging off around them.
+"$cli" filters import "$work/room.txt" --channel 1 --simulate --trace 2>"$work/err" >/dev/null
+rc=$?
+sent=$(sed -n 's/.*\] > //p' "$work/err" | grep -v '^FC FD 0A 01 20 F6 00 03 FE FF$')
+bands_of() {  # the band frames of output channel $1, the channel digit taken out
+  echo "$sent" | awk -v ch="$1" '$5 == "02" && $6 !~ /^0/ && substr($6, 2) == ch { $6 = substr($6, 1, 1); print }'
+}
+check "filters import into a ganged channel sends its gang the same bands" "$([ $rc -eq 0 ] && [ -n "$(bands_of 1)" ] && [ "$(bands_of 1)" = "$(bands_of 2)" ]; echo $?)"
+check "filters import into a ganged channel switches ganging off around them" "$([ "$(echo "$sent" | head -n 1)" = 'FC FD 0A 01 05 05 00 00 FE FF' ] && [ "$(echo "$sent" | tail -n 1)" = 'FC FD 0A 01 05 05 00 01 FE FF' ]; echo $?)"
+
+# Export, then show: the same bands, high-pass and low-pass as the processor's page in sync; and
+# importing the export changes nothing. CH1 has shelves, a notch and an LR 24dB high-pass, the
+# microphone 11 bands.
+"$cli" sync --simulate >"$work/sync.txt"
+for channel in 1 3 mic; do
+  out=$("$cli" filters export --channel "$channel" --simulate "$work/ch$channel.txt")
+  check "filters export --channel $channel exits 0" "$([ $? -eq 0 ] && [ "$out" = "saved $work/ch$channel.txt" ]; echo $?)"
+  page="output $channel"
+  [ "$channel" = mic ] && page=microphone
+  "$cli" filters show "$work/ch$channel.txt" --channel "$channel" >"$work/show.txt"
+  python3 -c '
+import re, sys
+sync = open(sys.argv[1]).read().splitlines()
+page = []
+for line in sync[sync.index(sys.argv[3]) + 1:]:
+    if not line.startswith(" "):
+        break
+    page.append(line.strip())
+want = set()
+for line in page:
+    m = re.fullmatch(r"band (\d+) +(on|off) +(\w+) +([\d.]+) Hz +Q ([\d.]+) +(-?[\d.]+) dB", line)
+    if m:
+        n, on, kind, hz, q, db = m.groups()
+        gain = "" if kind == "Noch" else " " + db + " dB"
+        want.add(f"band {n}: {kind} {hz} Hz{gain} Q {q}" + ("" if on == "on" else " (off)"))
+    m = re.fullmatch(r"(HPF|LPF) +(.+?) +([\d.]+) Hz", line)
+    if m and m.group(2) != "By pass":
+        want.add(("high-pass: " if m.group(1) == "HPF" else "low-pass: ") + m.group(2) + " " + m.group(3) + " Hz")
+got = {line.split("  ->  ", 1)[1] for line in open(sys.argv[2]).read().splitlines() if "  ->  " in line}
+if got != want or not want:
+    print("  missing:", sorted(want - got), "extra:", sorted(got - want))
+    sys.exit(1)
+' "$work/sync.txt" "$work/show.txt" "$page"
+  check "filters export then show --channel $channel gives the processor's bands" $?
+  out=$("$cli" filters import "$work/ch$channel.txt" --channel "$channel" --simulate --trace 2>"$work/err")
+  check "filters import of the export --channel $channel sends nothing" "$([ $? -eq 0 ] && [ "$(echo "$out" | tail -n 1)" = "the channel already holds these bands; nothing sent" ] && [ "$(grep -c '\] > ' "$work/err")" -eq 1 ]; echo $?)"
+done
+check "filters export without a file writes the list on stdout" "$([ "$("$cli" filters export --channel 3 --simulate)" = "$(cat "$work/ch3.txt")" ]; echo $?)"
+
+# Lists a channel cannot take: status 1, nothing printed on stdout, nothing sent (the imports
+# trace what they send). 12 filters fit an output channel and 11 the microphone.
+for n in 11 12 13; do
+  for i in $(seq 1 "$n"); do echo "Filter $i: ON PK Fc $((i * 100)) Hz Gain -1.0 dB Q 1.0"; done >"$work/f$n.txt"
+done
+printf 'Preamp: -6.4 dB\nFilter 1: ON BP Fc 1000 Hz Q 2\nFilter 2: ON None\n' >"$work/none.txt"
+while IFS='|' read -r args status; do
+  out=$(eval "\"\$cli\" filters $args" 2>"$work/err")
+  rc=$?
+  check "'filters $args' exits $status" "$([ $rc -eq "$status" ]; echo $?)"
+  if [ "$status" -eq 1 ]; then
+    check "'filters $args' says why and changes nothing" "$([ -z "$out" ] && grep -q 'vemora-cli filters: ' "$work/err" && ! grep -q '\] > ' "$work/err"; echo $?)"
+  fi
+done <<'CASES'
+show "$work/f13.txt" --channel 3|1
+import "$work/f13.txt" --channel 3 --simulate --trace|1
+show "$work/f12.txt" --channel 3|0
+show "$work/f12.txt" --channel mic|1
+import "$work/f12.txt" --channel mic --simulate --trace|1
+show "$work/f11.txt" --channel mic|0
+show "$work/none.txt" --channel 3|1
+import "$work/none.txt" --channel 3 --simulate --trace|1
+CASES
+# Bad arguments and files that cannot be read: status 2 and why. The arguments name a readable
+# list wherever a file is asked for, so the status comes from what is wrong.
+while IFS= read -r args; do
+  out=$(eval "\"\$cli\" filters $args" 2>"$work/err")
+  rc=$?
+  check "'filters $args' exits 2 and says why" "$([ $rc -eq 2 ] && [ -z "$out" ] && [ -s "$work/err" ]; echo $?)"
+done <<'CASES'
+show "$work/room.txt"
+import "$work/room.txt" --simulate
+show "$work/room.txt" --channel 13
+import "$work/room.txt" --channel 13 --simulate
+show "$work/room.txt" --channel 0
+show "$work/room.txt" --channel
+merge "$work/room.txt" --channel 3
+show "$work/missing.txt" --channel 3
+import "$work/missing.txt" --channel 3 --simulate
+show "$work" --channel 3
+show --channel 3
+show "$work/room.txt" --channel 3 --simulate
+export --channel 3 --preamp --simulate
+export --channel 3 "$work/a.txt" "$work/b.txt" --simulate
+CASES
+rm -rf "$work"
+
 # devices: none found is a failure a script sees, with the hint it prints.
 out=$("$cli" devices 2>/dev/null)
 rc=$?
@@ -251,7 +431,7 @@ check "vemora-cli --version" "$([ "$("$cli" --version)" = "vemora-cli $version" 
 out=$("$cli" --help)
 check "vemora-cli --help exits 0" $?
 check "vemora-cli --help points to the commands' help" "$(echo "$out" | grep -q "vemora-cli COMMAND --help"; echo $?)"
-commands="curve devices sync decode export push show diff presets recall store"
+commands="curve devices sync decode export push show diff presets recall store filters"
 for c in $commands; do
   check "vemora-cli --help lists $c" "$(echo "$out" | grep -Eq "^  $c "; echo $?)"
   for h in --help -h; do
@@ -259,6 +439,7 @@ for c in $commands; do
     check "$c $h exits 0" $?
     check "$c $h: usage and an example" "$(echo "$help" | grep -q "^usage: vemora-cli $c" && echo "$help" | sed -n '/^examples\?:$/,$p' | grep -q "vemora-cli $c"; echo $?)"
   done
+  check "the man page describes $c" "$(grep -q "^\.B $c\( \|$\)" "$here/../../packaging/linux/vemora-cli.1.in"; echo $?)"
 done
 
 # Completion: commands, each command's options as its help lists them, values, effect files.
@@ -277,7 +458,7 @@ while IFS='|' read -r line want; do
   got=$(complete_line "${words[@]}")
   check "completion of '$line' is '$want' (got '$got')" "$([ "$got" = "$want" ]; echo $?)"
 done <<'CASES'
-vemora-cli ''|curve decode devices diff export presets push recall show store sync
+vemora-cli ''|curve decode devices diff export filters presets push recall show store sync
 vemora-cli s|show store sync
 vemora-cli -|--help --version
 vemora-cli curve ''|--help hpf lpf peq
@@ -293,10 +474,18 @@ vemora-cli store 3 --name ''|
 vemora ''|--help --simulate --simulate-locked --trace --version
 vemora --simulate-locked ''|
 vemora --simulate --t|--trace
+vemora-cli f|filters
+vemora-cli filters ''|--help export import show
+vemora-cli filters import room.txt --channel 1|1 10 11 12
+vemora-cli filters import room.txt --channel m|mic
+vemora-cli filters import room.txt --channel 3 --|--help --preamp --simulate --trace
+vemora-cli filters export --|--channel --help --simulate --trace
+vemora-cli filters show room.txt --|--channel --help --preamp
 CASES
 for c in $commands; do
   words=(vemora-cli "$c")
   [ "$c" = curve ] && words+=(peq)
+  [ "$c" = filters ] && words+=(import)
   offered=" $(complete_line "${words[@]}" --) "
   for option in $("$cli" $c --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
     check "completion offers $c $option" "$(case $offered in *" $option "*) echo 0 ;; *) echo 1 ;; esac)"
@@ -304,11 +493,22 @@ for c in $commands; do
 done
 work=$(mktemp -d)
 mkdir "$work/rooms" "$work/rooms/old"
-touch "$work/rooms/a.eff" "$work/rooms/B.EFF" "$work/rooms/notes.txt" "$work/rooms/with space.eff"
+touch "$work/rooms/a.eff" "$work/rooms/B.EFF" "$work/rooms/notes.txt" "$work/rooms/EQ.TXT" "$work/rooms/with space.eff"
 for c in push show diff export; do
   got=$(cd "$work" && complete_line vemora-cli "$c" rooms/)
   check "completion of $c offers effect files and folders" "$([ "$got" = "rooms/B.EFF rooms/a.eff rooms/old/ rooms/with space.eff" ]; echo $?)"
 done
+# Filter lists: *.txt files and folders; any file when no *.txt file matches.
+while IFS='|' read -r line want; do
+  eval "words=($line)"
+  got=$(cd "$work" && complete_line "${words[@]}")
+  check "completion of '$line' is '$want' (got '$got')" "$([ "$got" = "$want" ]; echo $?)"
+done <<'CASES'
+vemora-cli filters import rooms/|rooms/EQ.TXT rooms/notes.txt rooms/old/
+vemora-cli filters show rooms/n|rooms/notes.txt
+vemora-cli filters import rooms/w|rooms/with space.eff
+vemora-cli filters export --channel 3 rooms/|rooms/EQ.TXT rooms/notes.txt rooms/old/
+CASES
 rm -rf "$work"
 
 # The editor: --version and --help need no display; an unknown option is an error.

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kRoomExport =
     "Filter Settings file\n"
     "\n"
-    "Room EQ V5.20\n"
+    "Measurement V5.20\n"
     "Dated: 14-Dec-2026 10:00:00\n"
     "\n"
     "Notes:\n"

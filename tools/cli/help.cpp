@@ -228,7 +228,7 @@ std::string CommandHelp(const std::string& name) {
            "\nexamples:\n"
            "  vemora-cli filters show room.txt --channel 3\n"
            "  vemora-cli filters import room.txt --channel 3\n"
-           "  vemora-cli filters import ParametricEQ.txt --channel mic --preamp\n"
+           "  vemora-cli filters import headphones.txt --channel mic --preamp\n"
            "  vemora-cli filters export --channel 3 ch3.txt\n";
   return std::string();
 }
