@@ -22,6 +22,7 @@
 #include "model/values.h"
 #include "pages/ab_slots.h"
 #include "recording_messages.h"
+#include "window_rig.h"
 
 namespace vemora {
 namespace {
@@ -47,20 +48,8 @@ class AbButtonsTest : public ::testing::Test {
     SetInterfaceLanguage(m_savedLanguage);
   }
 
-  void Sync() {
-    ASSERT_EQ(child->Link().Connect(), kOpenOk);
-    processor->PumpPending();
-    ASSERT_TRUE(child->Link().MainConnected());
-  }
-  // Runs a transfer to its end, the queue's last frames included.
-  void RunTransfer() {
-    while (child->Session().TaskRunning()) {
-      clock.Advance(30);
-      processor->PumpPending();
-    }
-    clock.Advance(2000);
-    processor->PumpPending();
-  }
+  void Sync() { test::SyncWindow(*child, *processor); }
+  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   CCVTraButton* A() const { return buttons->SlotButton(kSlotA); }
   CCVTraButton* B() const { return buttons->SlotButton(kSlotB); }

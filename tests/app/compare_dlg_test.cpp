@@ -28,6 +28,7 @@
 #include "link/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
+#include "window_rig.h"
 
 namespace vemora {
 namespace {
@@ -68,20 +69,8 @@ class CompareDlgTest : public ::testing::Test {
     SetInterfaceLanguage(m_savedLanguage);
   }
 
-  void Sync() {
-    ASSERT_EQ(child->Link().Connect(), kOpenOk);
-    processor->PumpPending();
-    ASSERT_TRUE(child->Link().MainConnected());
-  }
-  // Runs a transfer to its end, the queue's last frames included.
-  void RunTransfer() {
-    while (child->Session().TaskRunning()) {
-      clock.Advance(30);
-      processor->PumpPending();
-    }
-    clock.Advance(2000);
-    processor->PumpPending();
-  }
+  void Sync() { test::SyncWindow(*child, *processor); }
+  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   // The dialog as the sync opens it: its lines are kept, then `button` is clicked.
   ScopedDialogRunner Answer(CCVTraButton* (CCompareDlg::*button)() const) {
     return ScopedDialogRunner([this, button](QDialog& d) {

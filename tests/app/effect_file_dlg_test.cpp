@@ -23,6 +23,7 @@
 #include "controls/tra_button.h"
 #include "link/virtual_processor.h"
 #include "recording_messages.h"
+#include "window_rig.h"
 
 namespace vemora {
 namespace {
@@ -46,20 +47,8 @@ class EffectFileDlgTest : public ::testing::Test {
     QDir::setCurrent(m_savedDir);
   }
 
-  void Sync() {
-    ASSERT_EQ(child->Link().Connect(), kOpenOk);
-    processor->PumpPending();
-    ASSERT_TRUE(child->Link().MainConnected());
-  }
-  // Runs a transfer to its end, the queue's last frames included.
-  void RunTransfer() {
-    while (child->Session().TaskRunning()) {
-      clock.Advance(30);
-      processor->PumpPending();
-    }
-    clock.Advance(2000);
-    processor->PumpPending();
-  }
+  void Sync() { test::SyncWindow(*child, *processor); }
+  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
 
   QTemporaryDir m_dir;

@@ -23,6 +23,7 @@
 #include "controls/tra_button.h"
 #include "link/virtual_processor.h"
 #include "recording_messages.h"
+#include "window_rig.h"
 
 namespace vemora {
 namespace {
@@ -55,19 +56,8 @@ class FilterDlgTest : public ::testing::Test {
     SetInterfaceLanguage(kLcidEnglishUs);
   }
 
-  void Sync() {
-    ASSERT_EQ(child->Link().Connect(), kOpenOk);
-    processor->PumpPending();
-    ASSERT_TRUE(child->Link().MainConnected());
-  }
-  void RunTransfer() {
-    while (child->Session().TaskRunning()) {
-      clock.Advance(30);
-      processor->PumpPending();
-    }
-    clock.Advance(2000);
-    processor->PumpPending();
-  }
+  void Sync() { test::SyncWindow(*child, *processor); }
+  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   CEqPageDlg* OutputPage(int c) const {
     return qobject_cast<CEqPageDlg*>(child->View()->SubPageWidget(SubPage::OutEq, c));
   }
