@@ -1,7 +1,10 @@
 #include "app/app_language.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdint>
 
 #include "controls/language.h"
@@ -68,7 +71,7 @@ int ApplyStartupLanguage(std::string* problem) {
 }
 
 int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory,
-                         std::string* problem) {
+                         std::string* problem, const QLocale& system) {
   if (problem) problem->clear();
   const QString path = LanguageFilePath(directory);
   // A file that exists is left as it is, even a short one: the switch rewrites it. One that
@@ -79,7 +82,8 @@ int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory,
     *problem = UnreadableText(read);
   }
   if (read.problem == FileProblem::Missing) {
-    fileLcid = kLcidEnglishUs;
+    // A first start speaks the system's language.
+    fileLcid = system.language() == QLocale::Chinese ? kLcidChinese : kLcidEnglishUs;
     if (!oldDirectory.isEmpty()) {
       const QString oldPath = LanguageFilePath(oldDirectory);
       const bool same = QFileInfo(oldPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
@@ -97,6 +101,25 @@ int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory,
   const int lcid = StartupLanguageFor(fileLcid);
   SetInterfaceLanguage(lcid);
   return lcid;
+}
+
+bool FollowLanguageWithQtTexts() {
+  static QTranslator* translator = nullptr;
+  if (translator != nullptr) return !translator->isEmpty();
+  translator = new QTranslator(QCoreApplication::instance());
+  const bool found = translator->load(QStringLiteral("qtbase_zh_CN"),
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  const auto follow = [](int lcid) {
+    if (IsChineseLanguage(lcid)) {
+      QCoreApplication::installTranslator(translator);
+    } else {
+      QCoreApplication::removeTranslator(translator);
+    }
+  };
+  QObject::connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, translator,
+                   follow);
+  if (found) follow(InterfaceLanguage());
+  return found;
 }
 
 }  // namespace vemora

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up language from "Language.ini", the file the main page's language switch writes: a
 // 4-byte little-endian LCID in the user's configuration folder.
+#include <QLocale>
 #include <QString>
 #include <string>
 
@@ -19,15 +20,21 @@ int ReadLanguageFile(const QString& path, std::string* problem = nullptr);
 int StartupLanguageFor(int fileLcid);
 
 // Start-up: creates the file when it is missing, holding the LCID of a readable
-// "Language.ini" in `oldDirectory` (where older versions kept it; empty: none) or else
-// English; then sets the interface language from the file and returns that language. Nothing
-// here fails the start: a file that cannot be read or made gives English. `problem`, when
-// given, receives the message for the user when the file could not be read or made (in both
-// languages when the language itself could not be read), else it is left empty.
+// "Language.ini" in `oldDirectory` (where older versions kept it; empty: none) or else the
+// language of the system locale (Chinese for any Chinese locale, otherwise English); then sets the
+// interface language from the file and returns that language. Nothing here fails the start: a file
+// that cannot be read or made gives English. `problem`, when given, receives the message for the
+// user when the file could not be read or made (in both languages when the language itself could
+// not be read), else it is left empty.
 int ApplyStartupLanguage(const QString& directory, const QString& oldDirectory = QString(),
-                         std::string* problem = nullptr);
+                         std::string* problem = nullptr, const QLocale& system = QLocale::system());
 // The same in the user's configuration folder (created when missing), taking over the file
 // of the working directory.
 int ApplyStartupLanguage(std::string* problem = nullptr);
+
+// Qt's own texts (the standard buttons, the file dialog) follow the interface language from
+// now on: Qt's Chinese translation is installed while the interface is Chinese. False when the
+// translation is not on this system; Qt's texts stay English then.
+bool FollowLanguageWithQtTexts();
 
 }  // namespace vemora

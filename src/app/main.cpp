@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(vemora::look::CaptionFont(10));
   std::string languageProblem;
   const int language = vemora::ApplyStartupLanguage(&languageProblem);
+  vemora::FollowLanguageWithQtTexts();
 
   vemora::Clock& clock = vemora::SystemClock();
   auto* child =

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <optional>
 #include <string>
@@ -204,6 +207,49 @@ TEST_F(StartupLanguageTest, APipeInPlaceIsNeitherOpenedNorReplaced) {
   EXPECT_TRUE(pipe.StillAPipe());
 }
 #endif
+
+}  // namespace
+}  // namespace vemora
+
+namespace vemora {
+namespace {
+
+// With no saved language the first start speaks the system's; a saved one always wins.
+TEST_F(StartupLanguageTest, AFirstStartFollowsTheSystemLocale) {
+  const struct {
+    const char* name;
+    QLocale system;
+    int expected;
+  } cases[] = {
+      {"Chinese, China", QLocale(QLocale::Chinese, QLocale::China), kLcidChinese},
+      {"Chinese, Taiwan", QLocale(QLocale::Chinese, QLocale::Taiwan), kLcidChinese},
+      {"English", QLocale(QLocale::English, QLocale::UnitedKingdom), kLcidEnglishUs},
+      {"German", QLocale(QLocale::German, QLocale::Germany), kLcidEnglishUs},
+      {"C", QLocale::c(), kLcidEnglishUs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(Path());
+    EXPECT_EQ(ApplyStartupLanguage(dir.path(), QString(), nullptr, c.system), c.expected);
+    // Kept: the next start reads the file, whatever the locale then.
+    EXPECT_EQ(ReadLanguageFile(Path()), c.expected);
+    EXPECT_EQ(ApplyStartupLanguage(dir.path(), QString(), nullptr, QLocale::c()), c.expected);
+  }
+}
+
+TEST(QtTexts, StandardButtonsFollowTheInterfaceLanguage) {
+  SetInterfaceLanguage(kLcidEnglishUs);
+  ASSERT_TRUE(FollowLanguageWithQtTexts()) << "Qt's Chinese translation is not installed";
+  const auto cancel = [] {
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+  };
+  EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+  SetInterfaceLanguage(kLcidChinese);
+  EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+  SetInterfaceLanguage(kLcidEnglishUs);
+  EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+}
 
 }  // namespace
 }  // namespace vemora
