@@ -108,5 +108,19 @@ TEST(CascadeLevels, PointZeroIsFlatAndTheRestIsScaled) {
   }
 }
 
+// A numerator that vanishes has no level in dB; the curve still has to be drawable.
+TEST(CascadeLevels, SilentSectionGivesFiniteLevels) {
+  Cascade sections;
+  *sections.AddSection() = {0.0, 0.0, 0.0, -0.5, 0.1};
+  Curve c;
+  c.fill(123.0);
+  sections.Evaluate(c);
+  EXPECT_EQ(c[0], 0.0);
+  for (int i = 1; i < kFreqCount; ++i) {
+    ASSERT_TRUE(std::isfinite(c[i])) << "point " << i;
+    ASSERT_LT(c[i], -3000.0) << "point " << i;
+  }
+}
+
 }  // namespace
 }  // namespace vemora
