@@ -1,6 +1,7 @@
 #include "dsp/band_section.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/scales.h"
@@ -15,6 +16,27 @@ constexpr int kGainCodeMin = 0;
 constexpr int kGainCodeMax = 300;
 // Above slope index 30 the shelf's alpha can become the root of a negative number.
 constexpr int kShelfQIndexMax = 30;
+
+// What depends only on a code, worked out once: a drag redesigns on every mouse move.
+struct CodeTables {
+  std::array<double, kGainCodeMax - kGainCodeMin + 1> amplitude;  // 10^(dB / 40)
+  std::array<double, kFreqCount> cosw0, sinw0;
+};
+
+const CodeTables& Tables() {
+  static const CodeTables tables = [] {
+    CodeTables t{};
+    for (int code = kGainCodeMin; code <= kGainCodeMax; ++code)
+      t.amplitude[code - kGainCodeMin] = std::pow(10.0, (code - 120) / 10.0 / 40.0);
+    for (int i = 0; i < kFreqCount; ++i) {
+      const double w0 = AngleOfHz(FreqAt(i));
+      t.cosw0[i] = std::cos(w0);
+      t.sinw0[i] = std::sin(w0);
+    }
+    return t;
+  }();
+  return tables;
+}
 
 void SetBell(Biquad& s, double A, double alpha, double c) {
   const double a0 = 1.0 + alpha / A;
@@ -50,14 +72,14 @@ void DesignBandSection(const PeqBand& band, Cascade& out) {
   if (band.enable == 0 || band.type < kPeak || band.type > kNoch) return;
 
   const int type = band.type;
-  const double f0 = FreqAt(band.freq);
   const int qIndex = IsShelf(type) ? std::clamp(band.q, 0, kShelfQIndexMax) : band.q;
   const double Q = QAt(qIndex);
-  const double G = (std::clamp(band.gain, kGainCodeMin, kGainCodeMax) - 120) / 10.0;
-  const double A = std::pow(10.0, G / 40.0);
-  const double w0 = AngleOfHz(f0);
-  const double c = std::cos(w0);
-  const double s = std::sin(w0);
+  const CodeTables& tables = Tables();
+  const double A =
+      tables.amplitude[std::clamp(band.gain, kGainCodeMin, kGainCodeMax) - kGainCodeMin];
+  const int freq = std::clamp(band.freq, 0, kFreqCount - 1);
+  const double c = tables.cosw0[freq];
+  const double s = tables.sinw0[freq];
 
   Biquad& section = *out.AddSection();
   switch (type) {
