@@ -111,9 +111,9 @@ bool EditorSession::RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDo
   const bool chinese = IsChineseLcid(m_main.Language());
   m_taskResult.clear();
   m_taskCaption = chinese ? "导入中,稍候" : "Importing,wait";
-  return RunTask(chinese ? "正在导入参数, 清稍候......" : "Inport params......", std::move(push),
+  return RunTask(chinese ? "正在导入参数, 请稍候......" : "Import params......", std::move(push),
                  [this, chinese, done = std::move(onDone)](bool completed) {
-                   m_taskResult = completed ? (chinese ? "导入参数完成!" : "Inport finished!") : "";
+                   m_taskResult = completed ? (chinese ? "导入参数完成!" : "Import finished!") : "";
                    if (done) done(completed);
                  });
 }

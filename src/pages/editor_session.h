@@ -92,7 +92,7 @@ class EditorSession : public QObject {
   void SetTaskResult(std::string text) { m_taskResult = std::move(text); }
   // What the connection button shows while the running task runs (empty: its usual look).
   const std::string& TaskCaption() const { return m_taskCaption; }
-  // The last finished task's closing word for the status bar ("Inport finished!"); empty for
+  // The last finished task's closing word for the status bar ("Import finished!"); empty for
   // a task without one.
   const std::string& TaskResult() const { return m_taskResult; }
 
