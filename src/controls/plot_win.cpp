@@ -671,7 +671,7 @@ const PlotConfig& CMicPlotWin::ClassConfig() {
                                  40,
                                  2,
                                  false,
-                                 {0x505050, 0xA05050, 0xF05050, 0x50A050, 0xA0A050, 0xF0A050,
+                                 {0xF050F0, 0xA05050, 0xF05050, 0x50A050, 0xA0A050, 0xF0A050,
                                   0x50F050, 0xA0F050, 0xF0F050, 0x50A0A0, 0xA0A0A0, 0}};
   return config;
 }

@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -695,6 +696,8 @@ TEST(PlotLegend, BandColoursAreDistinctAndLinesMissTheLabels) {
     const auto& colours = plot.Config().bandColours;
     const int n = plot.Config().bandCount;
     for (int i = 0; i < n; ++i) {
+      // Bright enough to stand out on the black plot, filled area and all.
+      EXPECT_GE(std::max({qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i])}), 0x90) << i;
       // Nor mistaken for the total curve or a bypassed handle.
       EXPECT_GT(ColourDistance(colours[i], 0xFF0000), 60) << i;
       EXPECT_GT(ColourDistance(colours[i], 0x808080), 40) << i;
