@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -116,6 +117,56 @@ TEST_F(PresetDialogsTest, PresetListOpensRecallAndStoreWithTheProcessorsNames) {
   ASSERT_EQ(recallNames.size(), 8u);
   EXPECT_EQ(recallNames[1], QStringLiteral("Ballad"));  // the processor's own names
   EXPECT_EQ(recallNames[7], QStringLiteral("Factory setup"));
+}
+
+// The list's entries are commands: closed, it shows its caption, at start and after each.
+TEST_F(PresetDialogsTest, PresetListShowsItsCaptionAfterEachCommand) {
+  ScopedDialogRunner runner([](QDialog&) { return int(QDialog::Rejected); });
+  MakeSimulatedAndSync();
+  CMainDlg* dlg = MainDlgOf(child->View());
+  ASSERT_NE(dlg, nullptr);
+  dlg->SetFileChooser([](bool) { return QString(); });  // the file commands are cancelled
+  CBtnComboBox* list = dlg->PresetList();
+  EXPECT_EQ(list->currentIndex(), -1);
+  EXPECT_EQ(list->placeholderText(), QStringLiteral("Presets"));
+  const QImage atStart = list->grab().toImage();
+  for (int entry = 0; entry < list->count(); ++entry) {
+    list->setCurrentIndex(entry);  // as the open list leaves it
+    emit list->activated(entry);
+    EXPECT_EQ(list->currentIndex(), -1) << entry;
+    EXPECT_EQ(list->grab().toImage(), atStart) << entry;
+  }
+}
+
+// The recall and store lists name every column, the third (the speaker layout a memory is meant
+// for) in the interface language, each header whole in its column.
+TEST_F(PresetDialogsTest, PresetColumnsHaveWholeHeadersInBothLanguages) {
+  RecordingSink sink;
+  EditorState state;
+  struct Case {
+    int lcid;
+    const char* layout;
+  };
+  const Case cases[] = {{kLcidEnglishUs, "Layout"}, {kLcidChinese, "声道布局"}};
+  for (const Case& c : cases) {
+    SetInterfaceLanguage(c.lcid);
+    CReCallDlg recall(RecallDialogModel(state, false, Gbk()), sink);
+    CStoreDlg store(StoreDialogModel(state, true, Gbk()), sink);
+    for (QTableWidget* list : {recall.List(), store.List()}) {
+      ASSERT_EQ(list->columnCount(), 3);
+      EXPECT_EQ(list->item(0, 2)->text(), QStringLiteral("5.1"));
+      EXPECT_EQ(list->horizontalHeaderItem(2)->text(), QString::fromUtf8(c.layout));
+      QHeaderView* header = list->horizontalHeader();
+      const QFontMetrics metrics(header->font());
+      for (int column = 0; column < 3; ++column) {
+        const QString text = list->horizontalHeaderItem(column)->text();
+        EXPECT_FALSE(text.isEmpty()) << column;
+        EXPECT_LE(metrics.horizontalAdvance(text) + 8, header->sectionSize(column)) << column;
+      }
+      // Every column in view.
+      EXPECT_LE(header->length(), list->contentsRect().width());
+    }
+  }
 }
 
 TEST_F(PresetDialogsTest, RecallAsksForARowAndSendsTheOneChosen) {
