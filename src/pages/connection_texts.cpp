@@ -79,6 +79,11 @@ std::string LockText(bool locked) {
   return locked ? "Lock:On" : "Lock:Off";
 }
 
+std::string LoginRefusedText(bool chinese) {
+  return Pick(chinese, "密码不正确，处理器仍处于锁定状态。",
+              "The password was not accepted: the processor stays locked.");
+}
+
 std::string OpenFailureReason(int openResult, bool chinese) {
   switch (openResult) {
     case kOpenOk:

@@ -31,6 +31,8 @@ std::string ActivityText(ConnectionState state, bool chinese);
 std::string ConnectionText(ConnectionState state, bool chinese);
 // The lock pane, once the processor has reported its lock.
 std::string LockText(bool locked);
+// The processor answered a login by staying locked.
+std::string LoginRefusedText(bool chinese);
 
 // Why Open failed and what to do about it, one or two lines; empty for kOpenOk.
 std::string OpenFailureReason(int openResult, bool chinese);

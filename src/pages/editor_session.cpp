@@ -50,6 +50,8 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   connect(&m_link, &DeviceLink::syncFinished, this, &EditorSession::OnSyncFinished);
   connect(&m_link, &DeviceLink::loginRequired, this, &EditorSession::loginRequested);
   connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
+  connect(&m_link, &DeviceLink::lockChanged, this, &EditorSession::OnLockReported);
+  connect(&m_link, &DeviceLink::connectionChanged, this, &EditorSession::OnConnectionChanged);
 }
 
 EditorSession::~EditorSession() {
@@ -344,6 +346,20 @@ void EditorSession::OnSyncFinished() {
   } else {
     emit comparisonDue();
   }
+}
+
+// ---- the processor's lock --------------------------------------------------------------------
+
+void EditorSession::OnLockReported(bool locked) {
+  if (!m_loginAnswerDue) return;
+  m_loginAnswerDue = false;
+  if (locked) emit loginRefused();
+}
+
+void EditorSession::OnConnectionChanged(ConnectionState state) {
+  if (state == ConnectionState::Connected) return;
+  // An answer to a login sent before is lost with the connection.
+  m_loginAnswerDue = false;
 }
 
 void EditorSession::RefreshPagesOf(const std::vector<ParamRef>& refs) {

@@ -122,11 +122,16 @@ class EditorSession : public QObject {
   // Every page that shows one of the parameters redraws.
   void RefreshPagesOf(const std::vector<ParamRef>& refs);
 
+  // The login dialog sent its frame: the processor's next lock report is its answer.
+  void LoginSent() { m_loginAnswerDue = true; }
+
  signals:
   // End of a sync: every page has refreshed from its record.
   void pagesRefreshed();
   // After pagesRefreshed, when the processor reports its lock on: the login dialog is due.
   void loginRequested();
+  // The processor answered a login by reporting its lock still on.
+  void loginRefused();
   // After pagesRefreshed, when parameters edited offline differ from what the processor
   // reported: a SetupComparison of the session is due.
   void comparisonDue();
@@ -151,6 +156,8 @@ class EditorSession : public QObject {
   void OnSyncFinished();
   void OnParameterReported(const ParamRef& ref);
   void RefreshReported();
+  void OnLockReported(bool locked);
+  void OnConnectionChanged(ConnectionState state);
 
   Clock& m_clock;
   EditorState m_state;
@@ -169,6 +176,7 @@ class EditorSession : public QObject {
   std::string m_taskCaption;
   std::string m_taskResult;
   bool m_historyRestarted = false;  // a sync cleared the history
+  bool m_loginAnswerDue = false;
 
   // Pages holding records that replies outside a sync changed; refreshed together once the
   // batch of replies has been handled.

@@ -241,15 +241,21 @@ TEST_F(PresetDialogsTest, LoginMasksThePasswordAndSendsOnlyOnOk) {
   EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1544, 10, 1, 0, 0}}));
 }
 
-// `vemora --simulate-locked E9F6`: the dialog after the sync, a wrong password leaves the
-// processor locked, the right one unlocks it and the next sync asks nothing.
+// `vemora --simulate-locked E9F6`: the dialog after the sync; a wrong password leaves the
+// processor locked and the dialog is offered again (here cancelled); the right one after the
+// next sync unlocks it, and the sync after that asks nothing.
 TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
   QString password = QStringLiteral("E9F7");
   int asked = 0;
+  bool cancel = false;
   ScopedDialogRunner runner([&](QDialog& d) {
     auto* login = qobject_cast<CLoginDlg*>(&d);
     if (login == nullptr) return int(QDialog::Rejected);
     ++asked;
+    if (cancel) {
+      Click(login->CancelButton());
+      return login->result();
+    }
     login->SupervisorButton()->click();
     login->PasswordField()->setText(password);
     Click(login->OkButton());
@@ -257,9 +263,12 @@ TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
   });
   MakeSimulatedAndSync(true);
   EXPECT_EQ(asked, 1);
+  cancel = true;
   Exchange();
+  EXPECT_EQ(asked, 2);
   EXPECT_TRUE(child->Link().Locked());
 
+  cancel = false;
   password = QStringLiteral("e9f6");
   child->Link().Disconnect();
   {
@@ -267,10 +276,60 @@ TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
     ASSERT_EQ(child->Link().Connect(), kOpenOk);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
   }
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 3);
   Exchange();
   EXPECT_FALSE(child->Link().Locked());
   EXPECT_EQ(child->Simulator()->Store().loggedIn, kLoginSupervisor);
+
+  child->Link().Disconnect();
+  {
+    QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+    ASSERT_EQ(child->Link().Connect(), kOpenOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+  }
+  EXPECT_EQ(asked, 3);
+}
+
+// The processor's lock report after a login is its answer: a refusal is said, in the interface
+// language, and the dialog is offered again at once; its frames are the login frames alone.
+TEST_F(PresetDialogsTest, ARefusedPasswordIsSaidAndTheDialogOfferedAgain) {
+  struct Case {
+    int lcid;
+    const char* said;
+  };
+  const Case cases[] = {
+      {kLcidEnglishUs, "The password was not accepted: the processor stays locked."},
+      {kLcidChinese, "密码不正确，处理器仍处于锁定状态。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    SetInterfaceLanguage(c.lcid);
+    messages.shown.clear();
+    std::vector<QString> tried = {QStringLiteral("E9F7"), QStringLiteral("E9F6")};
+    std::vector<std::size_t> saidBefore;  // boxes shown when each dialog opened
+    ScopedDialogRunner runner([&](QDialog& d) {
+      auto* login = qobject_cast<CLoginDlg*>(&d);
+      if (login == nullptr || saidBefore.size() >= tried.size()) return int(QDialog::Rejected);
+      login->UserButton()->click();
+      login->PasswordField()->setText(tried[saidBefore.size()]);
+      saidBefore.push_back(messages.shown.size());
+      Click(login->OkButton());
+      return login->result();
+    });
+    MakeSimulatedAndSync(true);
+    const VirtualProcessor& processor = *child->Simulator();
+    const int others = processor.CommandCount() - processor.CommandCount(1544);
+    Exchange();
+    ASSERT_EQ(saidBefore.size(), 2u);
+    EXPECT_EQ(saidBefore[1], 1u);  // the refusal was said before the dialog came again
+    Exchange();
+    EXPECT_FALSE(child->Link().Locked());
+    EXPECT_EQ(messages.shown, std::vector<QString>{QString::fromUtf8(c.said)});
+    // The two login frames and nothing else.
+    EXPECT_EQ(processor.CommandCount(1544), 2);
+    EXPECT_EQ(processor.CommandCount() - processor.CommandCount(1544), others);
+    frame.reset();
+  }
 }
 
 }  // namespace
