@@ -71,6 +71,12 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
     Messages().ShowMessage(QString::fromStdString(LoginRefusedText(IsChineseInterface())));
     OpenLoginDialog(window(), *m_session, m_settings.passwordStartText);
   });
+  connect(&session, &EditorSession::editedWhileLocked, this, [this] {
+    if (m_bar) m_bar->ShowNote(QString::fromStdString(LockedEditNote(IsChineseInterface())));
+  });
+  connect(&session, &EditorSession::lockExplanationDue, this, [] {
+    Messages().ShowMessage(QString::fromStdString(LockedEditMessage(IsChineseInterface())));
+  });
   connect(&session, &EditorSession::taskRunningChanged, this, &CVemoraChildFrame::OnTaskRunning);
   connect(&session, &EditorSession::taskFinished, this, [this] {
     if (m_bar && !m_session->TaskResult().empty())

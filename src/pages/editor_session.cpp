@@ -52,6 +52,10 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
   connect(&m_link, &DeviceLink::lockChanged, this, &EditorSession::OnLockReported);
   connect(&m_link, &DeviceLink::connectionChanged, this, &EditorSession::OnConnectionChanged);
+  connect(&m_editor, &SetupEditor::parametersChanged, this, &EditorSession::OnEdited);
+  connect(&m_editor, &SetupEditor::gestureEnded, this, [this] {
+    if (m_lockExplanationDue) ExplainLock();
+  });
 }
 
 EditorSession::~EditorSession() {
@@ -351,6 +355,10 @@ void EditorSession::OnSyncFinished() {
 // ---- the processor's lock --------------------------------------------------------------------
 
 void EditorSession::OnLockReported(bool locked) {
+  if (!locked) {
+    m_lockExplained = false;
+    m_lockExplanationDue = false;
+  }
   if (!m_loginAnswerDue) return;
   m_loginAnswerDue = false;
   if (locked) emit loginRefused();
@@ -358,8 +366,33 @@ void EditorSession::OnLockReported(bool locked) {
 
 void EditorSession::OnConnectionChanged(ConnectionState state) {
   if (state == ConnectionState::Connected) return;
-  // An answer to a login sent before is lost with the connection.
+  // A new connection reports the lock anew; an answer to a login sent before is lost.
   m_loginAnswerDue = false;
+  m_lockExplained = false;
+  m_lockExplanationDue = false;
+}
+
+void EditorSession::OnEdited() {
+  if (m_link.Connection() != ConnectionState::Connected || !m_link.Locked()) return;
+  emit editedWhileLocked();
+  if (m_lockExplained) return;
+  m_lockExplained = true;
+  m_lockExplanationDue = true;
+  // A box that opened in the middle of a drag would take the pointer from the control.
+  if (!m_editor.GestureOpen()) ExplainLock();
+}
+
+void EditorSession::ExplainLock() {
+  m_lockExplanationDue = false;
+  // After the handlers of the edit have run: the box is modal.
+  std::weak_ptr<EditorSession*> self = m_self;
+  m_clock.CallAfter(0, [self] {
+    const auto alive = self.lock();
+    if (!alive) return;
+    EditorSession& session = **alive;
+    // Unlocked or gone meanwhile: nothing left to explain.
+    if (session.m_lockExplained && session.m_link.Locked()) emit session.lockExplanationDue();
+  });
 }
 
 void EditorSession::RefreshPagesOf(const std::vector<ParamRef>& refs) {

@@ -132,6 +132,12 @@ class EditorSession : public QObject {
   void loginRequested();
   // The processor answered a login by reporting its lock still on.
   void loginRefused();
+  // An edit was applied while the processor reports its lock on: it shows and is sent, but the
+  // processor ignores it.
+  void editedWhileLocked();
+  // Once a lock period (until the lock is reported off or the connection ends), after the first
+  // such edit and the gesture that made it: the time to say why edits take no effect.
+  void lockExplanationDue();
   // After pagesRefreshed, when parameters edited offline differ from what the processor
   // reported: a SetupComparison of the session is due.
   void comparisonDue();
@@ -158,6 +164,8 @@ class EditorSession : public QObject {
   void RefreshReported();
   void OnLockReported(bool locked);
   void OnConnectionChanged(ConnectionState state);
+  void OnEdited();
+  void ExplainLock();
 
   Clock& m_clock;
   EditorState m_state;
@@ -177,6 +185,8 @@ class EditorSession : public QObject {
   std::string m_taskResult;
   bool m_historyRestarted = false;  // a sync cleared the history
   bool m_loginAnswerDue = false;
+  bool m_lockExplained = false;       // in this lock period
+  bool m_lockExplanationDue = false;  // once the gesture that edited ends
 
   // Pages holding records that replies outside a sync changed; refreshed together once the
   // batch of replies has been handled.

@@ -1,4 +1,5 @@
-// A locked processor: how the session learns that a login was refused.
+// A locked processor: how the session learns that a login was refused, and how it tells of
+// edits the processor ignores, while sending them as ever.
 #include <gtest/gtest.h>
 
 #include "link/virtual_processor.h"
@@ -15,6 +16,8 @@ class ProcessorLockTest : public ::testing::Test {
     processor.SetDelivery(VirtualProcessor::Delivery::kManual);
     processor.SetLocked(true);
     QObject::connect(&session, &EditorSession::loginRefused, [this] { ++refused; });
+    QObject::connect(&session, &EditorSession::editedWhileLocked, [this] { ++notes; });
+    QObject::connect(&session, &EditorSession::lockExplanationDue, [this] { ++boxes; });
   }
 
   void Connect() {
@@ -32,11 +35,14 @@ class ProcessorLockTest : public ::testing::Test {
     session.LoginSent();
     Settle();
   }
+  void Edit(int value) { session.Echo().OnParamEntered(kEchoLeftGain, value); }
 
   VirtualClock clock;
   VirtualProcessor processor;
   EditorSession session{processor, clock};
   int refused = 0;
+  int notes = 0;
+  int boxes = 0;
 };
 
 TEST_F(ProcessorLockTest, TheLockReportAfterALoginTellsWhetherItWasAccepted) {
@@ -65,6 +71,55 @@ TEST_F(ProcessorLockTest, TheLockReportAfterALoginTellsWhetherItWasAccepted) {
   Connect();
   Settle();
   EXPECT_EQ(refused, 1);
+}
+
+TEST_F(ProcessorLockTest, EditsWhileLockedAreSentAndToldOfWithOneBoxALockPeriod) {
+  Connect();
+  const int ignoredBefore = processor.IgnoredCommandCount();
+  Edit(40);
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(boxes, 0);  // after the edit's handlers
+  clock.Advance(0);
+  EXPECT_EQ(boxes, 1);
+  Settle();
+  Edit(41);
+  Settle();
+  EXPECT_EQ(notes, 2);  // every edit
+  EXPECT_EQ(boxes, 1);  // once
+  // Sent as ever, and ignored by the processor.
+  EXPECT_EQ(processor.IgnoredCommandCount() - ignoredBefore, 2);
+  EXPECT_NE(processor.Store().current.echo.leftEchoGain, 41);
+  Edit(42);
+  Settle();
+  EXPECT_EQ(notes, 3);
+  EXPECT_EQ(boxes, 1);
+
+  // Unlocked: nothing to tell. Locked again on the next connection: a new period, whose box
+  // waits for the end of the drag that edited.
+  Login("E9F6");
+  Edit(43);
+  Settle();
+  EXPECT_EQ(notes, 3);
+  EXPECT_EQ(processor.Store().current.echo.leftEchoGain, 43);
+  processor.SetLocked(true);
+  session.Link().Disconnect();
+  Connect();
+  session.Editor().BeginGesture();
+  Edit(44);
+  Edit(45);
+  clock.Advance(0);
+  EXPECT_EQ(notes, 5);
+  EXPECT_EQ(boxes, 1);
+  session.Editor().EndGesture();
+  clock.Advance(0);
+  EXPECT_EQ(boxes, 2);
+
+  // Without a processor listening the edits are not sent at all: nothing to tell.
+  session.Link().Disconnect();
+  Edit(46);
+  clock.Advance(0);
+  EXPECT_EQ(notes, 5);
+  EXPECT_EQ(boxes, 2);
 }
 
 }  // namespace
