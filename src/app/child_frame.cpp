@@ -66,6 +66,17 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
   // Modal inside the link's handler, so no further reply is dispatched while it is open.
   connect(&session, &EditorSession::loginRequested, this,
           [this] { OpenLoginDialog(window(), *m_session, m_settings.passwordStartText); });
+  // Inside the link's handler too, so the dialog offered again is as modal as the first.
+  connect(&session, &EditorSession::loginRefused, this, [this] {
+    Messages().ShowMessage(QString::fromStdString(LoginRefusedText(IsChineseInterface())));
+    OpenLoginDialog(window(), *m_session, m_settings.passwordStartText);
+  });
+  connect(&session, &EditorSession::editedWhileLocked, this, [this] {
+    if (m_bar) m_bar->ShowNote(QString::fromStdString(LockedEditNote(IsChineseInterface())));
+  });
+  connect(&session, &EditorSession::lockExplanationDue, this, [] {
+    Messages().ShowMessage(QString::fromStdString(LockedEditMessage(IsChineseInterface())));
+  });
   connect(&session, &EditorSession::taskRunningChanged, this, &CVemoraChildFrame::OnTaskRunning);
   connect(&session, &EditorSession::taskFinished, this, [this] {
     if (m_bar && !m_session->TaskResult().empty())

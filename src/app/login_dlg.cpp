@@ -112,7 +112,7 @@ void CLoginDlg::paintEvent(QPaintEvent*) {
 
 void OpenLoginDialog(QWidget* parent, EditorSession& session, const std::string& startText) {
   CLoginDlg dialog(LoginDialogModel(startText), session.Link(), parent);
-  Dialogs().Run(dialog);
+  if (Dialogs().Run(dialog) == QDialog::Accepted) session.LoginSent();
 }
 
 }  // namespace vemora

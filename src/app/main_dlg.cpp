@@ -872,6 +872,8 @@ void CMainDlg::PushTexts() {
   const MainPageView& view = m_page.View();
   FillList(m_systemList, view.systemList, view.systemListSelection);
   FillList(m_presetList, view.presetList, view.presetListSelection);
+  if (m_presetList->placeholderText() != FromStd(view.presetListCaption))
+    m_presetList->setPlaceholderText(FromStd(view.presetListCaption));
   if (m_autoMode->isChecked() != view.autoModeSwitching)
     m_autoMode->setChecked(view.autoModeSwitching);
 

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kIdColumnWidth = 30;
-constexpr int kNameColumnWidth = 200;
-constexpr int kFormatColumnWidth = 48;
+constexpr int kNameColumnWidth = 186;
+constexpr int kFormatColumnWidth = 62;  // its header whole
 constexpr int kRowHeight = 24;
 constexpr int kHeaderHeight = 24;
 constexpr int kListWidth = kIdColumnWidth + kNameColumnWidth + kFormatColumnWidth + 2;
@@ -71,11 +71,15 @@ void SetUpDialog(QDialog* dialog, CDialogTitleStrip* strip, const QString& title
 
 QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows) {
   auto* list = new QTableWidget(static_cast<int>(rows.size()), 3, parent);
-  list->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Model"), QString()});
+  list->setHorizontalHeaderLabels(
+      {QStringLiteral("ID"), QStringLiteral("Model"),
+       QString::fromStdString(PresetFormatHeader(IsChineseInterface()))});
   list->verticalHeader()->hide();
   list->horizontalHeader()->setFixedHeight(kHeaderHeight);
   list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   list->horizontalHeader()->setHighlightSections(false);
+  // The style's least section, wider than the ID column, would push the last column out of view.
+  list->horizontalHeader()->setMinimumSectionSize(kIdColumnWidth);
   list->setColumnWidth(0, kIdColumnWidth);
   list->setColumnWidth(1, kNameColumnWidth);
   list->setColumnWidth(2, kFormatColumnWidth);

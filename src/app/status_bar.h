@@ -35,7 +35,7 @@ class CStatusBar : public QStatusBar {
   // A task with its progress in place of the activity text; `total` 0 hides it again.
   void ShowProgress(const QString& task, int done, int total);
   bool ProgressVisible() const;
-  // A closing word of a task ("Inport finished!", a saved file) in the activity pane, until the
+  // A closing word of a task ("Import finished!", a saved file) in the activity pane, until the
   // connection changes or the next task starts.
   void ShowNote(const QString& text);
   int ProgressValue() const;

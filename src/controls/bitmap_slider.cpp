@@ -108,6 +108,9 @@ int CBitmapSlider::PosFromPixel(int pixel) const {
 
 bool CBitmapSlider::StepTowards(int centre) {
   centre = std::clamp(centre, LowMargin(), std::max(LowMargin(), Extent() - HighMargin()));
+  // Pixels and positions do not map one to one: the pixel the thumb stands on may convert to a
+  // neighbouring position, and a thumb that is not moved must keep its value.
+  if (centre == ThumbCentre(m_pos)) return false;
   const int target = Clamp(PosFromPixel(centre));
   const int delta = std::clamp(target - m_pos, -kMaxStepPerMouseMessage, kMaxStepPerMouseMessage);
   if (delta == 0) return false;
@@ -142,10 +145,11 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
   const int pointer = Axis(event->position().toPoint());
   const int offset = pointer - ThumbCentre(m_pos);
   // Grabbed on the thumb: keep the grip; elsewhere the centre runs to the pointer.
-  m_dragOffset = std::abs(offset) <= ThumbLength() / 2 ? offset : 0;
-  const bool moved = StepTowards(pointer - m_dragOffset);
+  const bool onThumb = std::abs(offset) <= ThumbLength() / 2;
+  m_dragOffset = onThumb ? offset : 0;
+  m_movedInGesture = !onThumb && StepTowards(pointer);
   update();
-  if (moved) Notify(kSliderJumped);
+  if (m_movedInGesture) Notify(kSliderJumped);
 }
 
 void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
@@ -154,6 +158,7 @@ void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (StepTowards(Axis(event->position().toPoint()) - m_dragOffset)) {
+    m_movedInGesture = true;
     update();
     Notify(kSliderMoving);
   }
@@ -166,7 +171,8 @@ void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
   }
   m_dragging = false;
   update();
-  Notify(kSliderMoved);
+  // A click that moved nothing has nothing to set.
+  if (m_movedInGesture) Notify(kSliderMoved);
 }
 
 void CBitmapSlider::keyPressEvent(QKeyEvent* event) {

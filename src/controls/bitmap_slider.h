@@ -9,7 +9,7 @@ namespace vemora {
 
 // Fader notifications (first parameter the control id, second the position).
 constexpr int kSliderMoving = 0x28D1;  // while dragged, each time the position changes
-constexpr int kSliderMoved = 0x28D2;   // mouse released, or after a key
+constexpr int kSliderMoved = 0x28D2;   // mouse released after a change, or after a key
 constexpr int kSliderJumped = 0x28D3;  // a mouse press moved the thumb
 
 class CBitmapSlider : public QWidget {
@@ -103,6 +103,7 @@ class CBitmapSlider : public QWidget {
   bool m_drawFocusRect = true;
   bool m_dragging = false;
   int m_dragOffset = 0;
+  bool m_movedInGesture = false;  // the press or a move of this drag changed the position
 };
 
 }  // namespace vemora

@@ -105,8 +105,10 @@ void CComboBase::paintEvent(QPaintEvent*) {
   p.setBrush(m_hovered ? look::TextHover() : look::TextNormal());
   p.drawPath(arrow);
 
-  look::DrawTextInRect(p, QRect(5, 0, width() - kArrowBox - 6, height()), currentText(), ink,
-                       font(), Qt::AlignLeft | Qt::AlignVCenter);
+  // A list of commands shows its caption while none is chosen.
+  const QString text = currentIndex() < 0 ? placeholderText() : currentText();
+  look::DrawTextInRect(p, QRect(5, 0, width() - kArrowBox - 6, height()), text, ink, font(),
+                       Qt::AlignLeft | Qt::AlignVCenter);
   if (hasFocus()) look::DrawFocusRect(p, rect());
 }
 

@@ -24,6 +24,7 @@ constexpr QRgb kTotalColour = 0xFF0000;
 constexpr QRgb kBypassedColour = 0x808080;
 
 constexpr int kGridStep = 18;  // pixels per 6 dB
+constexpr int kFirstDrawnPoint = 1;
 
 QString LegendLabel(const PlotConfig& config, int k) {
   return config.legendNamedPeq ? QStringLiteral("PEQ0%1").arg(k + 1)
@@ -43,8 +44,12 @@ constexpr FreqLabel kFreqLabels[] = {{70, "20Hz"},   {163, "50Hz"}, {234, "100Hz
                                      {397, "500Hz"}, {465, "1kHz"}, {538, "2kHz"},  {631, "5kHz"},
                                      {701, "10kHz"}, {771, "20kHz"}};
 
-constexpr const char* kDbLabels[] = {"24dB", "18dB",  "12dB",  "6dB",  "0dB",
-                                     "-6dB", "-12dB", "-18dB", "-24dB"};
+// With a true minus sign: a hyphen is short enough to be taken for a dash, or lost at the edge.
+constexpr const char* kDbLabels[] = {"24dB",      "18dB",       "12dB",       "6dB",       "0dB",
+                                     "\u22126dB", "\u221212dB", "\u221218dB", "\u221224dB"};
+constexpr int kDbLabelCount = 9;
+constexpr int kDbLabelPad = 3;  // between the widget's left edge and the widest label
+constexpr int kDbLabelGap = 4;  // between a label and the plot
 
 // Curves can lie far outside the plot (steep filters at the ends of the
 // scale); keep the pixel value finite and inside int range before converting.
@@ -267,11 +272,9 @@ void CResponsePlotWin::BuildBackground() {
 
   p.setFont(DbLabelFont());
   p.setPen(QColor(kLabelColour));
-  if (left > 4) {
-    for (int k = 0; k <= 8; ++k) {
-      const QRect r(0, kTop + kGridStep * k - 8, left - 4, 20);
-      p.drawText(r, Qt::AlignRight | Qt::AlignTop, QString::fromLatin1(kDbLabels[k]));
-    }
+  for (int k = 0; k < kDbLabelCount; ++k) {
+    const QRect r = DbLabelRect(k);
+    if (!r.isEmpty()) p.drawText(r, Qt::AlignRight | Qt::AlignTop, DbLabel(k));
   }
   p.setFont(m_font);
   for (const FreqLabel& label : kFreqLabels) {
@@ -322,22 +325,25 @@ void CResponsePlotWin::RenderFrame() {
   // Everything that moves is cut at the plot rectangle.
   p.setClipRect(QRect(QPoint(m_left, kTop), QPoint(Right(), kBottom)));
 
+  // Point 0 of every curve stands for 10 Hz at 0 dB whatever the filters do: drawn, it would
+  // join a deep low end with a bar up to the baseline. The curves start at point 1.
+  constexpr int kDrawn = kFreqCount - kFirstDrawnPoint;
   if (ValidBand(m_selected)) {
     const Curve& curve = m_set->BandCurve(m_selected);
-    for (int i = 0; i < kFreqCount; ++i) {
+    for (int i = kFirstDrawnPoint; i < kFreqCount; ++i) {
       const int x = m_left + i;
       m_areaLines[i] = QLine(x, kBaseline, x, kBaseline - RoundPixels(curve[i] * kPixelsPerDb));
     }
     p.setPen(QPen(QColor(m_config.bandColours[m_selected]), 1));
-    p.drawLines(m_areaLines.data(), kFreqCount);
+    p.drawLines(m_areaLines.data() + kFirstDrawnPoint, kDrawn);
   }
 
   const Curve& total = m_set->TotalPlotUnits();
-  for (int i = 0; i < kFreqCount; ++i) {
+  for (int i = kFirstDrawnPoint; i < kFreqCount; ++i) {
     m_totalPoints[i] = QPoint(m_left + i, kBaseline - RoundPixels(total[i]));
   }
   p.setPen(QPen(QColor(kTotalColour), 1));
-  p.drawPolyline(m_totalPoints.data(), kFreqCount);
+  p.drawPolyline(m_totalPoints.data() + kFirstDrawnPoint, kDrawn);
 
   p.setFont(m_font);
   p.setBrush(Qt::NoBrush);
@@ -391,33 +397,49 @@ std::vector<QRect> CResponsePlotWin::NumberRects() const {
       return std::none_of(placed.begin(), placed.end(),
                           [&](const QRect& other) { return other.intersects(r); });
     };
-    // Up the stack first, then below the handle; the plain place when nothing is free.
+    // Up the stack first, then below the handle; when a crowd fills the column above and below,
+    // beside it, nearest first; the plain place when nothing is free.
+    const QRect below(QPoint(c.x() - 4, c.y() + 7), size);
+    const int w = size.width() + 2;
     QRect chosen = above;
     bool found = false;
-    for (int step = 0; step < 6 && !found; ++step) {
-      const QRect up = above.translated(0, -step * h);
-      const QRect down = QRect(QPoint(c.x() - 4, c.y() + 7 + step * h), size);
-      if (free(up)) {
-        chosen = up;
-        found = true;
-      } else if (free(down)) {
-        chosen = down;
-        found = true;
+    for (int column : {0, 1, -1, 2, -2, 3, -3}) {
+      for (int step = 0; step < 6 && !found; ++step) {
+        const QRect up = above.translated(column * w, -step * h);
+        const QRect down = below.translated(column * w, step * h);
+        if (free(up)) {
+          chosen = up;
+          found = true;
+        } else if (free(down)) {
+          chosen = down;
+          found = true;
+        }
       }
+      if (found) break;
     }
     placed.push_back(chosen);
   }
   return placed;
 }
 
+QString CResponsePlotWin::DbLabel(int k) {
+  return k >= 0 && k < kDbLabelCount ? QString::fromUtf8(kDbLabels[k]) : QString();
+}
+
+QRect CResponsePlotWin::DbLabelRect(int k) const {
+  const int right = m_left - kDbLabelGap;
+  if (k < 0 || k >= kDbLabelCount || right <= kDbLabelPad) return QRect();
+  return QRect(kDbLabelPad, kTop + kGridStep * k - 8, right - kDbLabelPad, 20);
+}
+
 QFont CResponsePlotWin::DbLabelFont() const {
   QFont font = m_font;
-  const int room = m_left - 4;
+  const int room = m_left - kDbLabelGap - kDbLabelPad;
   for (int px = font.pixelSize(); px > 8; --px) {
     font.setPixelSize(px);
     const QFontMetrics metrics(font);
     const bool fits = std::all_of(std::begin(kDbLabels), std::end(kDbLabels), [&](const char* t) {
-      return metrics.horizontalAdvance(QString::fromLatin1(t)) <= room;
+      return metrics.horizontalAdvance(QString::fromUtf8(t)) <= room;
     });
     if (fits) break;
   }
@@ -659,11 +681,12 @@ const PlotConfig& CEFOutPlotWin::ClassConfig() {
 CEFOutPlotWin::CEFOutPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
 
 const PlotConfig& CMicPlotWin::ClassConfig() {
+  // Left margin 50: the dB labels whole, with room at the widget's edge.
   static const PlotConfig config{11,
                                  true,
                                  true,
                                  6,
-                                 0,
+                                 14,
                                  1.4,
                                  1,
                                  14,
@@ -671,7 +694,7 @@ const PlotConfig& CMicPlotWin::ClassConfig() {
                                  40,
                                  2,
                                  false,
-                                 {0x505050, 0xA05050, 0xF05050, 0x50A050, 0xA0A050, 0xF0A050,
+                                 {0xF050F0, 0xA05050, 0xF05050, 0x50A050, 0xA0A050, 0xF0A050,
                                   0x50F050, 0xA0F050, 0xF0F050, 0x50A0A0, 0xA0A0A0, 0}};
   return config;
 }
@@ -679,14 +702,14 @@ CMicPlotWin::CMicPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), pare
 
 const PlotConfig& CDlyPlotWin::ClassConfig() {
   static const PlotConfig config{
-      3, false, true, 6, 0, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
+      3, false, true, 6, 14, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
   return config;
 }
 CDlyPlotWin::CDlyPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
 
 const PlotConfig& CRevPlotWin::ClassConfig() {
   static const PlotConfig config{
-      3, false, true, 9, -15, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
+      3, false, true, 9, -4, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
   return config;
 }
 CRevPlotWin::CRevPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}

@@ -122,11 +122,15 @@ class CResponsePlotWin : public QWidget {
   QString ReadoutText(QPoint pos) const;
   // Where the readout of the pointer's place is drawn: the plot's top right corner.
   QRect ReadoutRect() const;
-  // Where each band's number is drawn: above its handle, moved up (then below) out of the way
-  // of the numbers of bands close by.
+  // Where each band's number is drawn: above its handle, moved up (then below, then beside) out
+  // of the way of the numbers of bands close by.
   std::vector<QRect> NumberRects() const;
   // The dB scale's font: the plot font, smaller where the left margin is too narrow for it.
   QFont DbLabelFont() const;
+  // The dB scale's label k (0: the top line, +24 dB) and the box it is right-aligned in, clear
+  // of the widget's left edge and of the plot.
+  static QString DbLabel(int k);
+  QRect DbLabelRect(int k) const;
 
   // The off-screen frame the widget shows, rendered first if out of date.
   const QImage& Frame();

@@ -79,6 +79,28 @@ std::string LockText(bool locked) {
   return locked ? "Lock:On" : "Lock:Off";
 }
 
+std::string LoginRefusedText(bool chinese) {
+  return Pick(chinese, "密码不正确，处理器仍处于锁定状态。",
+              "The password was not accepted: the processor stays locked.");
+}
+
+std::string LockedEditNote(bool chinese) {
+  return Pick(chinese, "已锁定：处理器在解锁前忽略更改",
+              "Locked: the processor ignores changes until it is unlocked");
+}
+
+std::string LockedEditMessage(bool chinese) {
+  // The login dialog opens after every sync of a locked processor: a new connection brings it.
+  return Pick(
+      chinese,
+      "处理器已锁定：解锁前它会忽略所有更改。编辑器仍显示并发送这些更改，但它们不会生效。\n\n"
+      "解锁方法：用连接按钮断开并重新连接，然后在登录对话框中输入密码。",
+      "The processor is locked: it ignores changes until it is unlocked. The editor "
+      "shows and sends them, but they take no effect.\n\nTo unlock it, disconnect and "
+      "connect again with the connect button, then log in with the password in the login "
+      "dialog.");
+}
+
 std::string OpenFailureReason(int openResult, bool chinese) {
   switch (openResult) {
     case kOpenOk:

@@ -31,6 +31,12 @@ std::string ActivityText(ConnectionState state, bool chinese);
 std::string ConnectionText(ConnectionState state, bool chinese);
 // The lock pane, once the processor has reported its lock.
 std::string LockText(bool locked);
+// The processor answered a login by staying locked.
+std::string LoginRefusedText(bool chinese);
+// An edit made while the processor reports its lock on: the status bar's note, and the box
+// shown once a lock period, which also says how to unlock.
+std::string LockedEditNote(bool chinese);
+std::string LockedEditMessage(bool chinese);
 
 // Why Open failed and what to do about it, one or two lines; empty for kOpenOk.
 std::string OpenFailureReason(int openResult, bool chinese);

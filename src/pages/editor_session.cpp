@@ -50,6 +50,12 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   connect(&m_link, &DeviceLink::syncFinished, this, &EditorSession::OnSyncFinished);
   connect(&m_link, &DeviceLink::loginRequired, this, &EditorSession::loginRequested);
   connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
+  connect(&m_link, &DeviceLink::lockChanged, this, &EditorSession::OnLockReported);
+  connect(&m_link, &DeviceLink::connectionChanged, this, &EditorSession::OnConnectionChanged);
+  connect(&m_editor, &SetupEditor::parametersChanged, this, &EditorSession::OnEdited);
+  connect(&m_editor, &SetupEditor::gestureEnded, this, [this] {
+    if (m_lockExplanationDue) ExplainLock();
+  });
 }
 
 EditorSession::~EditorSession() {
@@ -111,9 +117,9 @@ bool EditorSession::RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDo
   const bool chinese = IsChineseLcid(m_main.Language());
   m_taskResult.clear();
   m_taskCaption = chinese ? "导入中,稍候" : "Importing,wait";
-  return RunTask(chinese ? "正在导入参数, 清稍候......" : "Inport params......", std::move(push),
+  return RunTask(chinese ? "正在导入参数, 请稍候......" : "Import params......", std::move(push),
                  [this, chinese, done = std::move(onDone)](bool completed) {
-                   m_taskResult = completed ? (chinese ? "导入参数完成!" : "Inport finished!") : "";
+                   m_taskResult = completed ? (chinese ? "导入参数完成!" : "Import finished!") : "";
                    if (done) done(completed);
                  });
 }
@@ -344,6 +350,49 @@ void EditorSession::OnSyncFinished() {
   } else {
     emit comparisonDue();
   }
+}
+
+// ---- the processor's lock --------------------------------------------------------------------
+
+void EditorSession::OnLockReported(bool locked) {
+  if (!locked) {
+    m_lockExplained = false;
+    m_lockExplanationDue = false;
+  }
+  if (!m_loginAnswerDue) return;
+  m_loginAnswerDue = false;
+  if (locked) emit loginRefused();
+}
+
+void EditorSession::OnConnectionChanged(ConnectionState state) {
+  if (state == ConnectionState::Connected) return;
+  // A new connection reports the lock anew; an answer to a login sent before is lost.
+  m_loginAnswerDue = false;
+  m_lockExplained = false;
+  m_lockExplanationDue = false;
+}
+
+void EditorSession::OnEdited() {
+  if (m_link.Connection() != ConnectionState::Connected || !m_link.Locked()) return;
+  emit editedWhileLocked();
+  if (m_lockExplained) return;
+  m_lockExplained = true;
+  m_lockExplanationDue = true;
+  // A box that opened in the middle of a drag would take the pointer from the control.
+  if (!m_editor.GestureOpen()) ExplainLock();
+}
+
+void EditorSession::ExplainLock() {
+  m_lockExplanationDue = false;
+  // After the handlers of the edit have run: the box is modal.
+  std::weak_ptr<EditorSession*> self = m_self;
+  m_clock.CallAfter(0, [self] {
+    const auto alive = self.lock();
+    if (!alive) return;
+    EditorSession& session = **alive;
+    // Unlocked or gone meanwhile: nothing left to explain.
+    if (session.m_lockExplained && session.m_link.Locked()) emit session.lockExplanationDue();
+  });
 }
 
 void EditorSession::RefreshPagesOf(const std::vector<ParamRef>& refs) {

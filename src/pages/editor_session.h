@@ -92,7 +92,7 @@ class EditorSession : public QObject {
   void SetTaskResult(std::string text) { m_taskResult = std::move(text); }
   // What the connection button shows while the running task runs (empty: its usual look).
   const std::string& TaskCaption() const { return m_taskCaption; }
-  // The last finished task's closing word for the status bar ("Inport finished!"); empty for
+  // The last finished task's closing word for the status bar ("Import finished!"); empty for
   // a task without one.
   const std::string& TaskResult() const { return m_taskResult; }
 
@@ -122,11 +122,22 @@ class EditorSession : public QObject {
   // Every page that shows one of the parameters redraws.
   void RefreshPagesOf(const std::vector<ParamRef>& refs);
 
+  // The login dialog sent its frame: the processor's next lock report is its answer.
+  void LoginSent() { m_loginAnswerDue = true; }
+
  signals:
   // End of a sync: every page has refreshed from its record.
   void pagesRefreshed();
   // After pagesRefreshed, when the processor reports its lock on: the login dialog is due.
   void loginRequested();
+  // The processor answered a login by reporting its lock still on.
+  void loginRefused();
+  // An edit was applied while the processor reports its lock on: it shows and is sent, but the
+  // processor ignores it.
+  void editedWhileLocked();
+  // Once a lock period (until the lock is reported off or the connection ends), after the first
+  // such edit and the gesture that made it: the time to say why edits take no effect.
+  void lockExplanationDue();
   // After pagesRefreshed, when parameters edited offline differ from what the processor
   // reported: a SetupComparison of the session is due.
   void comparisonDue();
@@ -151,6 +162,10 @@ class EditorSession : public QObject {
   void OnSyncFinished();
   void OnParameterReported(const ParamRef& ref);
   void RefreshReported();
+  void OnLockReported(bool locked);
+  void OnConnectionChanged(ConnectionState state);
+  void OnEdited();
+  void ExplainLock();
 
   Clock& m_clock;
   EditorState m_state;
@@ -169,6 +184,9 @@ class EditorSession : public QObject {
   std::string m_taskCaption;
   std::string m_taskResult;
   bool m_historyRestarted = false;  // a sync cleared the history
+  bool m_loginAnswerDue = false;
+  bool m_lockExplained = false;       // in this lock period
+  bool m_lockExplanationDue = false;  // once the gesture that edited ends
 
   // Pages holding records that replies outside a sync changed; refreshed together once the
   // batch of replies has been handled.

@@ -94,6 +94,10 @@ std::vector<std::string> PresetListEntries(int lcid) {
           "Save As PC Presets File"};
 }
 
+std::string PresetListCaption(int lcid) {
+  return IsChineseLcid(lcid) ? "参数预设" : "Presets";
+}
+
 std::vector<std::string> InputListEntries(int lcid) {
   if (IsChineseLcid(lcid)) return {"模拟", "光纤A", "光纤B", "混合", "蓝牙"};
   return {"analog", "digitalA", "digitalB", "mixer", "BT"};
@@ -178,7 +182,8 @@ void MainPage::OnSystemListSelected(int entry) {
 
 void MainPage::OnPresetListSelected(int entry) {
   if (entry < 0 || entry > 3) return;
-  m_view.presetListSelection = entry;
+  // The entries are commands, not a state: the list shows its caption again.
+  m_view.presetListSelection = -1;
   switch (entry) {
     case 0:
       emit recallFromDevice();
@@ -437,6 +442,7 @@ void MainPage::UpdateMic() {
 void MainPage::UpdateLists() {
   m_view.systemList = SystemListEntries(m_language);
   m_view.presetList = PresetListEntries(m_language);
+  m_view.presetListCaption = PresetListCaption(m_language);
   m_view.inputList = InputListEntries(m_language);
   m_view.feedbackList = FeedbackListEntries();
 }

@@ -61,6 +61,8 @@ std::string LanguageFileFailureText(const std::string& path, const std::string& 
 // List texts for a language.
 std::vector<std::string> SystemListEntries(int lcid);
 std::vector<std::string> PresetListEntries(int lcid);
+// What the preset list shows when closed: none of its commands.
+std::string PresetListCaption(int lcid);
 std::vector<std::string> InputListEntries(int lcid);
 std::vector<std::string> FeedbackListEntries();
 // Title of a sub-page ("话筒音效" / "MIC-EQ", "输入-通道3" / "Input-CH3", ...); channel 0..11.
@@ -96,7 +98,9 @@ struct MainPageView {
   std::vector<std::string> inputList;
   std::vector<std::string> feedbackList;
   int systemListSelection = 0;
-  int presetListSelection = 0;
+  // The preset list's entries are commands: none stays chosen and the caption shows.
+  int presetListSelection = -1;
+  std::string presetListCaption;
   ChannelNames channelNames;
 };
 

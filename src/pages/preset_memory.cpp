@@ -69,6 +69,10 @@ bool RenameMemory(EditorState& state, CommandSink& sink, int memory, std::string
   return true;
 }
 
+std::string PresetFormatHeader(bool chinese) {
+  return chinese ? "声道布局" : "Layout";
+}
+
 std::vector<PresetRow> PresetRows(const EditorState& state, bool syncStarted,
                                   const PresetNameCodec& codec, bool recall) {
   const int count = recall ? kRecallMemoryCount : kStoreMemoryCount;

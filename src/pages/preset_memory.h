@@ -42,6 +42,9 @@ struct PresetRow {
   std::string format;  // the third column: "5.1", "2.0" or empty
 };
 
+// The third column's header: the speaker layout the memory is meant for.
+std::string PresetFormatHeader(bool chinese);
+
 // Rows of the recall (8) or store (7) list: the names the processor reported once it has
 // acknowledged a connection, empty names before that.
 std::vector<PresetRow> PresetRows(const EditorState& state, bool syncStarted,

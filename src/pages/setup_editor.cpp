@@ -104,6 +104,12 @@ void SetupEditor::BeginGesture() {
   m_gestureOpen = true;
 }
 
+void SetupEditor::EndGesture() {
+  if (!m_gestureOpen) return;
+  m_gestureOpen = false;
+  emit gestureEnded();
+}
+
 void SetupEditor::Record(const EditGroup& group) {
   const int64_t now = m_clock != nullptr ? m_clock->NowMs() : 0;
   const uint64_t gesture = m_gestureOpen ? m_gesture : 0;

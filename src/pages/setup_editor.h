@@ -98,7 +98,8 @@ class SetupEditor : public QObject {
   // A pointer press and its release: the groups of one drag on the same parameters are one
   // step, however slow the drag.
   void BeginGesture();
-  void EndGesture() { m_gestureOpen = false; }
+  void EndGesture();
+  bool GestureOpen() const { return m_gestureOpen; }
   bool CanUndo() const { return !m_undo.empty(); }
   bool CanRedo() const { return !m_redo.empty(); }
   const HistoryStep* NextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back(); }
@@ -119,6 +120,8 @@ class SetupEditor : public QObject {
   void parametersChanged(const std::vector<vemora::ParamRef>& refs);
   // The undo or redo step on offer changed.
   void historyChanged();
+  // The pointer that made a gesture was released.
+  void gestureEnded();
 
  private:
   void Finish();

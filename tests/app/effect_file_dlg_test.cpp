@@ -86,7 +86,7 @@ TEST_F(EffectFileDlgTest, ExportChangeImportPutsTheProcessorBack) {
   EXPECT_TRUE(frame->Bar()->ProgressVisible());
   RunTransfer();
   EXPECT_TRUE(child->View()->isEnabled());
-  EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity), QStringLiteral("Inport finished!"));
+  EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity), QStringLiteral("Import finished!"));
   EXPECT_EQ(processor->Store().current.outputs[2].bands, saved.outputs[2].bands);
   EXPECT_EQ(processor->Store().current.outputs[7].volume, saved.outputs[7].volume);
   EXPECT_EQ(child->State().outputs[2].bands[0].gain, saved.outputs[2].bands[0].gain);

@@ -165,6 +165,66 @@ TEST_F(EffectPagesTest, EntriesSlidersAndBoxesReachTheProcessor) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// A press grabs the thumb where it is hit: a click on it without moving keeps the value and
+// sends nothing, whichever way the fader runs and however its pixels and positions map.
+TEST_F(EffectPagesTest, AClickOnAFadersThumbKeepsItsValueAndSendsNothing) {
+  ASSERT_NE(dlg, nullptr);
+  Sync();
+  QTest::mouseClick(dlg->Mic().echo, Qt::LeftButton);
+  auto* echo = Page<CDlyDlg>(SubPage::Echo);
+  QTest::mouseClick(dlg->Mic().reverb, Qt::LeftButton);
+  auto* reverb = Page<CRevDlg>(SubPage::Reverb);
+  QTest::mouseClick(dlg->Mic().select, Qt::LeftButton);
+  auto* mic = Page<CMicDlg>(SubPage::Mic);
+  QTest::mouseClick(dlg->Output(0).select, Qt::LeftButton);
+  auto* out = qobject_cast<CEFOutDlg*>(child->View()->SubPageWidget(SubPage::OutEq, 0));
+  ASSERT_TRUE(echo && reverb && mic && out);
+  struct Case {
+    const char* what;
+    SubPage page;  // shown before the click; the main page's faders show beside any
+    CBitmapSlider* slider;
+  };
+  const Case cases[] = {
+      {"echo L gain", SubPage::Echo, echo->ParamSlider(kEchoLeftGain)},
+      {"echo R time", SubPage::Echo, echo->ParamSlider(kEchoRightTime)},
+      {"reverb decay", SubPage::Reverb, reverb->ParamSlider(kReverbDecay)},
+      {"reverb early diffuser", SubPage::Reverb, reverb->ParamSlider(kReverbEarlyDiffuser)},
+      {"mic band 3 gain", SubPage::Mic, mic->Columns()->GainSlider(2)},
+      {"CH1 band 1 gain", SubPage::OutEq, out->GainSlider(0)},
+      {"mic effect level", SubPage::OutEq, dlg->Mic().fader},
+      {"music level", SubPage::OutEq, dlg->Source(kSourceMusic).fader},
+      {"CH1 volume", SubPage::OutEq, dlg->Output(0).fader},
+  };
+  SetupEditor& editor = child->Session().Editor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.slider, nullptr);
+    child->Host().ShowSubPage(c.page, 0);
+    ASSERT_TRUE(c.slider->isVisible());
+    // Every position a user may find the thumb at: the ends, and values between that do not
+    // fall on whole pixels.
+    const int lo = std::min(c.slider->RangeMin(), c.slider->RangeMax());
+    const int hi = std::max(c.slider->RangeMin(), c.slider->RangeMax());
+    for (int pos : {lo, lo + 1, (lo + hi) / 3, (lo + hi) / 2 + 1, hi - 1, hi}) {
+      c.slider->SetPos(pos);
+      const int half = (c.slider->IsVertical() ? c.slider->ThumbSize().height()
+                                               : c.slider->ThumbSize().width()) /
+                       2;
+      for (int off : {0, 2, -2, half - 1, -(half - 1)}) {
+        const int along = c.slider->ThumbCentre(pos) + off;
+        const QPoint at = c.slider->IsVertical() ? QPoint(c.slider->width() / 2, along)
+                                                 : QPoint(along, c.slider->height() / 2);
+        QSignalSpy notified(c.slider, &CBitmapSlider::Notified);
+        QSignalSpy edited(&editor, &SetupEditor::parametersChanged);
+        QTest::mouseClick(c.slider, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(c.slider->GetPos(), pos) << "at " << pos << " off " << off;
+        EXPECT_EQ(notified.count(), 0) << "at " << pos << " off " << off;
+        EXPECT_EQ(edited.count(), 0) << "at " << pos << " off " << off;
+      }
+    }
+  }
+}
+
 TEST_F(EffectPagesTest, TitlesAndLabelsFollowTheLanguage) {
   ASSERT_NE(dlg, nullptr);
   auto* mic = Page<CMicDlg>(SubPage::Mic);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -118,6 +119,56 @@ TEST_F(PresetDialogsTest, PresetListOpensRecallAndStoreWithTheProcessorsNames) {
   EXPECT_EQ(recallNames[7], QStringLiteral("Factory setup"));
 }
 
+// The list's entries are commands: closed, it shows its caption, at start and after each.
+TEST_F(PresetDialogsTest, PresetListShowsItsCaptionAfterEachCommand) {
+  ScopedDialogRunner runner([](QDialog&) { return int(QDialog::Rejected); });
+  MakeSimulatedAndSync();
+  CMainDlg* dlg = MainDlgOf(child->View());
+  ASSERT_NE(dlg, nullptr);
+  dlg->SetFileChooser([](bool) { return QString(); });  // the file commands are cancelled
+  CBtnComboBox* list = dlg->PresetList();
+  EXPECT_EQ(list->currentIndex(), -1);
+  EXPECT_EQ(list->placeholderText(), QStringLiteral("Presets"));
+  const QImage atStart = list->grab().toImage();
+  for (int entry = 0; entry < list->count(); ++entry) {
+    list->setCurrentIndex(entry);  // as the open list leaves it
+    emit list->activated(entry);
+    EXPECT_EQ(list->currentIndex(), -1) << entry;
+    EXPECT_EQ(list->grab().toImage(), atStart) << entry;
+  }
+}
+
+// The recall and store lists name every column, the third (the speaker layout a memory is meant
+// for) in the interface language, each header whole in its column.
+TEST_F(PresetDialogsTest, PresetColumnsHaveWholeHeadersInBothLanguages) {
+  RecordingSink sink;
+  EditorState state;
+  struct Case {
+    int lcid;
+    const char* layout;
+  };
+  const Case cases[] = {{kLcidEnglishUs, "Layout"}, {kLcidChinese, "声道布局"}};
+  for (const Case& c : cases) {
+    SetInterfaceLanguage(c.lcid);
+    CReCallDlg recall(RecallDialogModel(state, false, Gbk()), sink);
+    CStoreDlg store(StoreDialogModel(state, true, Gbk()), sink);
+    for (QTableWidget* list : {recall.List(), store.List()}) {
+      ASSERT_EQ(list->columnCount(), 3);
+      EXPECT_EQ(list->item(0, 2)->text(), QStringLiteral("5.1"));
+      EXPECT_EQ(list->horizontalHeaderItem(2)->text(), QString::fromUtf8(c.layout));
+      QHeaderView* header = list->horizontalHeader();
+      const QFontMetrics metrics(header->font());
+      for (int column = 0; column < 3; ++column) {
+        const QString text = list->horizontalHeaderItem(column)->text();
+        EXPECT_FALSE(text.isEmpty()) << column;
+        EXPECT_LE(metrics.horizontalAdvance(text) + 8, header->sectionSize(column)) << column;
+      }
+      // Every column in view.
+      EXPECT_LE(header->length(), list->contentsRect().width());
+    }
+  }
+}
+
 TEST_F(PresetDialogsTest, RecallAsksForARowAndSendsTheOneChosen) {
   RecordingSink sink;
   EditorState state;
@@ -190,15 +241,21 @@ TEST_F(PresetDialogsTest, LoginMasksThePasswordAndSendsOnlyOnOk) {
   EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1544, 10, 1, 0, 0}}));
 }
 
-// `vemora --simulate-locked E9F6`: the dialog after the sync, a wrong password leaves the
-// processor locked, the right one unlocks it and the next sync asks nothing.
+// `vemora --simulate-locked E9F6`: the dialog after the sync; a wrong password leaves the
+// processor locked and the dialog is offered again (here cancelled); the right one after the
+// next sync unlocks it, and the sync after that asks nothing.
 TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
   QString password = QStringLiteral("E9F7");
   int asked = 0;
+  bool cancel = false;
   ScopedDialogRunner runner([&](QDialog& d) {
     auto* login = qobject_cast<CLoginDlg*>(&d);
     if (login == nullptr) return int(QDialog::Rejected);
     ++asked;
+    if (cancel) {
+      Click(login->CancelButton());
+      return login->result();
+    }
     login->SupervisorButton()->click();
     login->PasswordField()->setText(password);
     Click(login->OkButton());
@@ -206,9 +263,12 @@ TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
   });
   MakeSimulatedAndSync(true);
   EXPECT_EQ(asked, 1);
+  cancel = true;
   Exchange();
+  EXPECT_EQ(asked, 2);
   EXPECT_TRUE(child->Link().Locked());
 
+  cancel = false;
   password = QStringLiteral("e9f6");
   child->Link().Disconnect();
   {
@@ -216,10 +276,60 @@ TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
     ASSERT_EQ(child->Link().Connect(), kOpenOk);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
   }
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 3);
   Exchange();
   EXPECT_FALSE(child->Link().Locked());
   EXPECT_EQ(child->Simulator()->Store().loggedIn, kLoginSupervisor);
+
+  child->Link().Disconnect();
+  {
+    QSignalSpy finished(&child->Link(), &DeviceLink::syncFinished);
+    ASSERT_EQ(child->Link().Connect(), kOpenOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+  }
+  EXPECT_EQ(asked, 3);
+}
+
+// The processor's lock report after a login is its answer: a refusal is said, in the interface
+// language, and the dialog is offered again at once; its frames are the login frames alone.
+TEST_F(PresetDialogsTest, ARefusedPasswordIsSaidAndTheDialogOfferedAgain) {
+  struct Case {
+    int lcid;
+    const char* said;
+  };
+  const Case cases[] = {
+      {kLcidEnglishUs, "The password was not accepted: the processor stays locked."},
+      {kLcidChinese, "密码不正确，处理器仍处于锁定状态。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    SetInterfaceLanguage(c.lcid);
+    messages.shown.clear();
+    std::vector<QString> tried = {QStringLiteral("E9F7"), QStringLiteral("E9F6")};
+    std::vector<std::size_t> saidBefore;  // boxes shown when each dialog opened
+    ScopedDialogRunner runner([&](QDialog& d) {
+      auto* login = qobject_cast<CLoginDlg*>(&d);
+      if (login == nullptr || saidBefore.size() >= tried.size()) return int(QDialog::Rejected);
+      login->UserButton()->click();
+      login->PasswordField()->setText(tried[saidBefore.size()]);
+      saidBefore.push_back(messages.shown.size());
+      Click(login->OkButton());
+      return login->result();
+    });
+    MakeSimulatedAndSync(true);
+    const VirtualProcessor& processor = *child->Simulator();
+    const int others = processor.CommandCount() - processor.CommandCount(1544);
+    Exchange();
+    ASSERT_EQ(saidBefore.size(), 2u);
+    EXPECT_EQ(saidBefore[1], 1u);  // the refusal was said before the dialog came again
+    Exchange();
+    EXPECT_FALSE(child->Link().Locked());
+    EXPECT_EQ(messages.shown, std::vector<QString>{QString::fromUtf8(c.said)});
+    // The two login frames and nothing else.
+    EXPECT_EQ(processor.CommandCount(1544), 2);
+    EXPECT_EQ(processor.CommandCount() - processor.CommandCount(1544), others);
+    frame.reset();
+  }
 }
 
 }  // namespace

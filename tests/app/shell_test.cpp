@@ -18,6 +18,7 @@
 #include "app/child_frame.h"
 #include "app/dialog_runner.h"
 #include "app/form_view.h"
+#include "app/main_dlg.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
 #include "app/out_eq_dlg.h"
@@ -230,6 +231,58 @@ TEST_F(ShellTest, ConnectButtonFollowsTheLinkThroughSyncDisconnectAndCable) {
       EXPECT_EQ(shown[i].second, expected[i].image);
     }
     EXPECT_TRUE(messages.shown.empty());
+    frame.reset();
+  }
+}
+
+// Edits of a locked processor show and are sent, and the processor ignores them: the status bar
+// says so at each, a box once a lock period, with how to unlock.
+TEST_F(ShellTest, EditsOfALockedProcessorAreSaidToBeIgnored) {
+  struct Case {
+    int lcid;
+    const char* note;
+    const char* ignored;  // the box: the same sense, and how to unlock
+    const char* unlock;
+  };
+  const Case cases[] = {
+      {kLcidEnglishUs, "Locked: the processor ignores changes until it is unlocked",
+       "ignores changes until it is unlocked", "log in with the password"},
+      {kLcidChinese, "已锁定：处理器在解锁前忽略更改", "解锁前它会忽略所有更改",
+       "登录对话框中输入密码"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    SetInterfaceLanguage(c.lcid);
+    messages.shown.clear();
+    MakeSimulated();
+    frame->show();
+    child->Simulator()->SetLocked(true);
+    ClickConnectAndSync();  // the login is cancelled
+    CMainDlg* dlg = MainDlgOf(View());
+    ASSERT_NE(dlg, nullptr);
+    const int ignored = child->Simulator()->IgnoredCommandCount();
+    for (int click = 0; click < 3; ++click) {
+      QTest::mouseClick(dlg->Output(0).mute, Qt::LeftButton);
+      EXPECT_EQ(Pane(kStatusPaneActivity), QString::fromUtf8(c.note)) << click;
+      clock.Advance(0);
+      ASSERT_EQ(messages.shown.size(), 1u) << click;
+      EXPECT_TRUE(messages.shown[0].contains(QString::fromUtf8(c.ignored)))
+          << messages.shown[0].toStdString();
+      EXPECT_TRUE(messages.shown[0].contains(QString::fromUtf8(c.unlock)))
+          << messages.shown[0].toStdString();
+      clock.Advance(40 * 20);  // each click's frame leaves before the next
+    }
+    EXPECT_TRUE(WaitFor([&] { return child->Simulator()->IgnoredCommandCount() == ignored + 3; }));
+
+    // Unlocked, edits say nothing more.
+    child->Simulator()->SetLocked(false);
+    child->Link().Disconnect();
+    ClickConnectAndSync();
+    EXPECT_EQ(Pane(kStatusPaneLock), QStringLiteral("Lock:Off"));
+    QTest::mouseClick(dlg->Output(0).mute, Qt::LeftButton);
+    clock.Advance(0);
+    EXPECT_NE(Pane(kStatusPaneActivity), QString::fromUtf8(c.note));
+    EXPECT_EQ(messages.shown.size(), 1u);
     frame.reset();
   }
 }

@@ -28,6 +28,7 @@
 #include "controls/language.h"
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
+#include "controls/value_edit.h"
 #include "link/virtual_processor.h"
 #include "pages/recording_sink.h"
 #include "presets/name_codec.h"
@@ -153,6 +154,31 @@ TEST_F(ToolTipsTest, EveryControlOfTheDialogs) {
   ExpectTipsInBothLanguages(&login);
   CCompareDlg compare(child->Session());
   ExpectTipsInBothLanguages(&compare);
+}
+
+// The microphone strip's "DC" entry and the fader beside it set the microphone's effect level
+// (not its direct sound): their tips say so in both languages.
+TEST_F(ToolTipsTest, MicrophoneEffectLevelIsCalledSo) {
+  auto* child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+  CMainFrame frame(child);
+  CMainDlg* dlg = MainDlgOf(child->View());
+  ASSERT_NE(dlg, nullptr);
+  struct Case {
+    int lcid;
+    QString says, never;
+  };
+  const Case cases[] = {
+      {kLcidEnglishUs, QStringLiteral("effect level"), QStringLiteral("own sound")},
+      {kLcidChinese, QString::fromUtf8("效果音量"), QString::fromUtf8("原声")},
+  };
+  for (const Case& c : cases) {
+    SetInterfaceLanguage(c.lcid);
+    for (QWidget* w :
+         {static_cast<QWidget*>(dlg->Mic().level), static_cast<QWidget*>(dlg->Mic().fader)}) {
+      EXPECT_TRUE(w->toolTip().contains(c.says)) << w->toolTip().toStdString();
+      EXPECT_FALSE(w->toolTip().contains(c.never)) << w->toolTip().toStdString();
+    }
+  }
 }
 
 TEST_F(ToolTipsTest, CopyDialogSpeaksTheInterfaceLanguage) {

@@ -169,7 +169,7 @@ check "show lists keys the editor does not know" "$("$cli" show "$work/quiet.eff
 "$cli" export "$work/quiet.eff" --simulate >/dev/null
 check "export over a file keeps its foreign keys" "$(grep -q '^NOTE=kept' "$work/quiet.eff" && grep -q '^CH03_VOLUME=1030' "$work/quiet.eff"; echo $?)"
 out=$("$cli" push "$work/room.eff" --simulate 2>/dev/null)
-check "push runs to its end" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ]; echo $?)"
+check "push runs to its end" "$([ $? -eq 0 ] && [ "$out" = "Import finished!" ]; echo $?)"
 printf '[OTHER]\nA=1\n' >"$work/other.ini"
 "$cli" push "$work/other.ini" --simulate >/dev/null 2>"$work/err"
 check "push of a file that is no effect file exits 2" "$([ $? -eq 2 ] && grep -q 'not an effect file' "$work/err"; echo $?)"
@@ -203,7 +203,7 @@ out=$("$cli" push "$work/empty.eff" --simulate 2>"$work/err")
 check "push of a file without any known key exits 1 and pushes nothing" "$([ $? -eq 1 ] && [ -z "$out" ] && grep -q 'nothing was loaded' "$work/err"; echo $?)"
 printf '[VEMORA]\r\nCH01_VOLUME=5000\r\nCH01_PEQ01_FREQ=9999\r\nCH02_MUTE=1\r\n' >"$work/wild.eff"
 out=$("$cli" push "$work/wild.eff" --simulate 2>"$work/err")
-check "push of wild values runs and lists what it limited" "$([ $? -eq 0 ] && [ "$out" = "Inport finished!" ] && grep -q 'wild.eff: CH01_VOLUME=5000 is out of range; 1150 used' "$work/err" && grep -q 'CH01_PEQ01_FREQ=9999 is out of range; 772 used' "$work/err"; echo $?)"
+check "push of wild values runs and lists what it limited" "$([ $? -eq 0 ] && [ "$out" = "Import finished!" ] && grep -q 'wild.eff: CH01_VOLUME=5000 is out of range; 1150 used' "$work/err" && grep -q 'CH01_PEQ01_FREQ=9999 is out of range; 772 used' "$work/err"; echo $?)"
 out=$("$cli" show "$work/wild.eff" 2>"$work/err")
 check "show prints the limited value and lists it" "$(echo "$out" | grep -Eq '^  CH01_VOLUME +1150  15.0 dB  \(limited\)$' && grep -q 'CH01_VOLUME=5000 is out of range' "$work/err"; echo $?)"
 # A file against the processor: the processor's values left, the file's right, as diff A B
@@ -229,7 +229,7 @@ want='FC FD 0A 01 05 05 00 00 FE FF
 FC FD 12 01 02 41 01 00 00 00 00 26 00 82 01 8D FE FF
 FC FD 12 01 02 03 01 00 03 84 00 00 00 00 00 00 FE FF
 FC FD 0A 01 05 05 00 01 FE FF'
-check "push --changed sends only the two changed frames, ganging off around them" "$([ $rc -eq 0 ] && [ "$out" = "Inport finished!" ] && [ "$sent" = "$want" ]; echo $?)"
+check "push --changed sends only the two changed frames, ganging off around them" "$([ $rc -eq 0 ] && [ "$out" = "Import finished!" ] && [ "$sent" = "$want" ]; echo $?)"
 out=$("$cli" push "$work/room.eff" --changed --simulate --trace 2>"$work/err")
 rc=$?
 check "push --changed of the processor's own setup sends nothing and says so" "$([ $rc -eq 0 ] && [ "$out" = "nothing differs from the processor; nothing sent" ] && [ "$(grep -c '\] > ' "$work/err")" -eq 1 ]; echo $?)"

@@ -124,6 +124,36 @@ TEST_F(HorizontalSlider, GrabbedThumbKeepsItsOffset) {
   EXPECT_EQ(moving.at(0).at(1).toInt(), 55);
 }
 
+// Where pixels and positions do not map one to one, the pixel under the thumb may convert to
+// a neighbouring position: a click on the thumb must still keep the value and tell nothing.
+TEST(SliderThumbClick, KeepsTheValueWhateverThePixelsPerPosition) {
+  struct Case {
+    bool vertical;
+    int min, max;
+  };
+  const Case cases[] = {{false, 0, 300}, {false, 20, 97},   {false, 0, 1000},
+                        {true, 0, 240},  {true, 400, 1060}, {true, 0, 7}};
+  for (const Case& c : cases) {
+    CBitmapSlider s;
+    s.SetVertical(c.vertical);
+    s.SetChannelSize(c.vertical ? QSize(26, 170) : QSize(170, 26));
+    s.SetRange(c.min, c.max);
+    for (int pos = c.min; pos <= c.max; pos += std::max(1, (c.max - c.min) / 37)) {
+      s.SetPos(pos);
+      QSignalSpy notified(&s, &CBitmapSlider::Notified);
+      for (int off : {0, 3, -3}) {
+        const int along = s.ThumbCentre(pos) + off;
+        const QPoint at = c.vertical ? QPoint(13, along) : QPoint(along, 13);
+        Mouse(&s, QEvent::MouseButtonPress, at);
+        Mouse(&s, QEvent::MouseMove, at);
+        Mouse(&s, QEvent::MouseButtonRelease, at);
+        EXPECT_EQ(s.GetPos(), pos) << c.vertical << " " << c.max << " off " << off;
+      }
+      EXPECT_EQ(notified.count(), 0) << c.vertical << " " << c.max << " at " << pos;
+    }
+  }
+}
+
 TEST_F(HorizontalSlider, PressOutsideTheThumbAimsTheCentreAndClampsToMargins) {
   slider.SetPos(4);
   QSignalSpy jumped(&slider, &CBitmapSlider::Jumped);

@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -114,9 +115,9 @@ struct ClassCase {
 
 TEST(PlotGeometry, LeftMarginBandCountAndLegendPerClass) {
   const ClassCase cases[] = {{PlotClass::EFOut, 54, 12, 21},
-                             {PlotClass::Mic, 36, 11, 24},
-                             {PlotClass::Dly, 36, 3, 80},
-                             {PlotClass::Rev, 39, 3, 80}};
+                             {PlotClass::Mic, 50, 11, 24},
+                             {PlotClass::Dly, 50, 3, 80},
+                             {PlotClass::Rev, 50, 3, 80}};
   for (const ClassCase& c : cases) {
     SCOPED_TRACE(Name(c.cls));
     PlotPage page(c.cls);
@@ -586,6 +587,46 @@ TEST_F(PlotPaint, FrameDrawsGridSelectedAreaTotalAndHandles) {
   EXPECT_NE(Rgb(img, q0.x() - 4, q0.y()), 0x6FD8EAu);
 }
 
+// Point 0 of every curve is 0 dB whatever the filters do; drawn, it joins a deep low end (a
+// high-pass, a low shelf's cut) with a bar up the plot's left edge.
+TEST_F(PlotPaint, NoBarAtTheLeftEdgeAboveADeepLowEnd) {
+  struct Case {
+    const char* what;
+    PlotClass cls;
+    PassFilter highPass;
+    PeqBand band0;
+  };
+  const Case cases[] = {
+      {"output high-pass", PlotClass::EFOut, {2, 200}, {1, kPeak, 22, 300, 120}},
+      {"mic high-pass", PlotClass::Mic, {7, 300}, {1, kPeak, 22, 300, 120}},
+      {"echo low shelf", PlotClass::Dly, {0, 0}, {1, kLosh, 22, 200, 0}},
+      {"reverb low shelf", PlotClass::Rev, {0, 0}, {1, kLosh, 22, 250, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlotPage page(c.cls);
+    page.highPass = c.highPass;
+    page.bands[0] = c.band0;
+    page.plot->RecomputeAll();
+    page.plot->SetSelectedBand(0);
+    const int left = page.plot->Left();
+    ASSERT_LT(page.plot->TotalCurve()[1], -10.0) << "the low end is deep";
+    const QImage& img = page.plot->Frame();
+    const QRgb colour = page.plot->Config().bandColours[0];
+    for (int y = CResponsePlotWin::kTop; y <= CResponsePlotWin::kBottom; ++y) {
+      EXPECT_NE(Rgb(img, left, y), 0xFF0000u) << y;
+      EXPECT_NE(Rgb(img, left, y), colour) << y;
+    }
+    // The curve itself is drawn from the next point on.
+    int red = 0;
+    for (int x = left + 1; x <= page.plot->Right(); ++x) {
+      for (int y = CResponsePlotWin::kTop; y <= CResponsePlotWin::kBottom; ++y)
+        red += Rgb(img, x, y) == 0xFF0000u ? 1 : 0;
+    }
+    EXPECT_GT(red, 0);
+  }
+}
+
 // A bypassed band's handle is grey and hollow, selected or not, and says so in its tip.
 TEST_F(PlotPaint, BypassedHandlesAreGreyAndHollow) {
   PlotPage page(PlotClass::Dly);
@@ -695,6 +736,8 @@ TEST(PlotLegend, BandColoursAreDistinctAndLinesMissTheLabels) {
     const auto& colours = plot.Config().bandColours;
     const int n = plot.Config().bandCount;
     for (int i = 0; i < n; ++i) {
+      // Bright enough to stand out on the black plot, filled area and all.
+      EXPECT_GE(std::max({qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i])}), 0x90) << i;
       // Nor mistaken for the total curve or a bypassed handle.
       EXPECT_GT(ColourDistance(colours[i], 0xFF0000), 60) << i;
       EXPECT_GT(ColourDistance(colours[i], 0x808080), 40) << i;
@@ -749,6 +792,40 @@ TEST(PlotNumbers, NumbersOfCloseBandsDoNotOverlap) {
   }
 }
 
+// Every band of a page in a crowd: on one spot, or in a row closer than a number is wide, at
+// 0 dB and at the top; each number still has a place of its own inside the plot.
+TEST(PlotNumbers, NumbersOfACrowdOfBandsDoNotOverlap) {
+  struct Case {
+    const char* what;
+    PlotClass cls;
+    int spacing;  // frequency indices between neighbours
+    int gain;
+  };
+  const Case cases[] = {
+      {"output, one spot", PlotClass::EFOut, 0, 120},
+      {"output, in a row", PlotClass::EFOut, 3, 120},
+      {"mic, one spot", PlotClass::Mic, 0, 120},
+      {"mic, in a row", PlotClass::Mic, 4, 120},
+      {"mic, in a row at the top", PlotClass::Mic, 2, 240},
+      {"echo, one spot", PlotClass::Dly, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlotPage page(c.cls);
+    const int n = page.plot->BandCount();
+    for (int b = 0; b < n; ++b) page.bands[b] = PeqBand{1, kPeak, 22, 450 + c.spacing * b, c.gain};
+    page.plot->RecomputeAll();
+    const std::vector<QRect> rects = page.plot->NumberRects();
+    ASSERT_EQ(static_cast<int>(rects.size()), n);
+    const QRect plot(QPoint(page.plot->Left(), CResponsePlotWin::kTop),
+                     QPoint(page.plot->Right(), CResponsePlotWin::kBottom));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(plot.contains(rects[i])) << i;
+      for (int j = i + 1; j < n; ++j) EXPECT_FALSE(rects[i].intersects(rects[j])) << i << "," << j;
+    }
+  }
+}
+
 TEST(PlotReadout, FrequencyAndLevelUnderThePointer) {
   PlotPage page(PlotClass::EFOut);
   CResponsePlotWin& plot = *page.plot;
@@ -782,15 +859,24 @@ TEST(PlotReadout, FrequencyAndLevelUnderThePointer) {
   EXPECT_EQ(plot.grab(box).toImage(), before);
 }
 
+// The dB labels stand whole between the widget's edge and the plot, in a readable size, the
+// negative ones with a true minus sign.
 TEST(PlotGeometry, DbLabelsFitTheLeftMargin) {
   for (PlotClass c : {PlotClass::EFOut, PlotClass::Mic, PlotClass::Dly, PlotClass::Rev}) {
     SCOPED_TRACE(Name(c));
     PlotPage page(c);
-    const QFontMetrics metrics(page.plot->DbLabelFont());
-    for (const char* label : {"-24dB", "-18dB", "24dB"}) {
-      EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(label)), page.plot->Left() - 4);
+    CResponsePlotWin& plot = *page.plot;
+    const QFontMetrics metrics(plot.DbLabelFont());
+    for (int k = 0; k < 9; ++k) {
+      const QString label = CResponsePlotWin::DbLabel(k);
+      const QRect box = plot.DbLabelRect(k);
+      EXPECT_GE(box.left(), 2) << k;
+      EXPECT_LE(box.right(), plot.Left() - 3) << k;
+      EXPECT_LE(metrics.horizontalAdvance(label), box.width()) << label.toStdString();
+      EXPECT_FALSE(label.contains(QLatin1Char('-'))) << k;
+      EXPECT_EQ(label.startsWith(QChar(0x2212)), k > 4) << k;
     }
-    EXPECT_GE(page.plot->DbLabelFont().pixelSize(), 9);
+    EXPECT_GE(plot.DbLabelFont().pixelSize(), 11);
   }
 }
 

@@ -59,6 +59,31 @@ class EffectImportTest : public ::testing::Test {
   EditorSession session{transport, clock};
 };
 
+// What the status bar shows while an import is pushed and after it, in either language.
+TEST(EffectImportTexts, TaskNameAndClosingWordPerLanguage) {
+  struct Case {
+    int lcid;
+    const char* name;
+    const char* result;
+  };
+  const Case cases[] = {{kLanguageEnglish, "Import params......", "Import finished!"},
+                        {kLanguageChinese, "正在导入参数, 请稍候......", "导入参数完成!"}};
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    test::RecordingTransport transport;
+    VirtualClock clock;
+    EditorSession session{transport, clock, nullptr, c.lcid};
+    transport.SetOpen(false);
+    ASSERT_EQ(session.Link().Connect(), kOpenOk);
+    const std::string path = dir.filePath("one.eff").toStdString();
+    std::ofstream(path, std::ios::binary) << "[VEMORA]\r\nCH03_VOLUME=900\r\n";
+    ASSERT_TRUE(session.ImportEffectFile(path).ok);
+    EXPECT_EQ(session.TaskName(), c.name);
+    clock.RunUntilIdle();
+    EXPECT_EQ(session.TaskResult(), c.result);
+  }
+}
+
 // Ganging goes off in the processor before the first push and back to the editor's state
 // after the last; the file's values are what is pushed.
 TEST_F(EffectImportTest, APushIsFramedByTheGangingSwitch) {
@@ -69,7 +94,7 @@ TEST_F(EffectImportTest, APushIsFramedByTheGangingSwitch) {
   EXPECT_FALSE(session.TaskCaption().empty());
   clock.RunUntilIdle();
   EXPECT_FALSE(session.TaskRunning());
-  EXPECT_EQ(session.TaskResult(), "Inport finished!");
+  EXPECT_EQ(session.TaskResult(), "Import finished!");
 
   ASSERT_GT(transport.frames.size(), 200u);
   EXPECT_EQ(CodeOf(transport.frames.front()), 1285);

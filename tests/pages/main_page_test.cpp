@@ -347,7 +347,15 @@ TEST_F(MainPageTest, LanguageFileThatCannotBeWrittenIsReportedOnceButTheSwitchHa
 }
 
 TEST_F(MainPageTest, TopBarEntriesReachTheirCommands) {
-  for (int entry = 0; entry < 5; ++entry) page.OnPresetListSelected(entry);
+  // The preset list's entries are commands too: none stays chosen and the list shows its
+  // caption, before and after each.
+  EXPECT_EQ(page.View().presetListSelection, -1);
+  EXPECT_EQ(page.View().presetListCaption, "Presets");
+  for (int entry = 0; entry < 5; ++entry) {
+    page.OnPresetListSelected(entry);
+    EXPECT_EQ(page.View().presetListSelection, -1) << entry;
+  }
+  EXPECT_EQ(PresetListCaption(kLanguageChinese), "参数预设");
   // The system list's entries are commands: after each the list shows its first entry again.
   for (int entry : {2, 3, 1}) {
     page.OnSystemListSelected(entry);

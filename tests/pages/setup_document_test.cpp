@@ -167,7 +167,7 @@ TEST_F(SetupDocumentTest, NoImportFrameFollowsTheFinalGangingSwitch) {
   ASSERT_TRUE(session.ImportEffectFile(path).ok);
   Settle();
   EXPECT_FALSE(session.TaskRunning());
-  EXPECT_EQ(session.TaskResult(), "Inport finished!");
+  EXPECT_EQ(session.TaskResult(), "Import finished!");
   EXPECT_EQ(session.Link().QueuedFrames(), 0);
   const vemora::Setup running = Running();
   EXPECT_EQ(running.outputs[11].mute, 1);
@@ -195,12 +195,12 @@ TEST_F(SetupDocumentTest, AChannelCopyIntoAGangedChannelLeavesItsPartnerAlone) {
   EXPECT_EQ(CommandDifferences(running, session.State()), "");
 }
 
-// A channel copy after an import once ended with the import's "Inport finished!".
+// A channel copy after an import once ended with the import's "Import finished!".
 TEST_F(SetupDocumentTest, ATaskEndsWithItsOwnClosingWordOrNone) {
   Sync();
   ASSERT_TRUE(session.ImportEffectFile(Write("a.eff", "[VEMORA]\r\nCH03_VOLUME=900\r\n")).ok);
   Settle();
-  ASSERT_EQ(session.TaskResult(), "Inport finished!");
+  ASSERT_EQ(session.TaskResult(), "Import finished!");
   ChannelCopyModel model(0);
   model.SetDestination(3, true);
   model.Items().peq = true;
@@ -348,7 +348,7 @@ TEST_F(SetupDocumentTest, APushOfTheDifferencesSendsOnlyThemWithGangingOffAround
   ASSERT_TRUE(session.PushDifferences());
   Settle();
   EXPECT_FALSE(session.TaskRunning());
-  EXPECT_EQ(session.TaskResult(), "Inport finished!");
+  EXPECT_EQ(session.TaskResult(), "Import finished!");
   const std::vector<std::vector<uint8_t>> want = {
       test::Short(1285, 0), test::Long(CommandCode(Param::NoiseGate), 1, gate, 0, 0, 0, 0),
       test::Long(OutputBandCode(0, 2), band.enable, band.type, band.q, gain, band.freq, 0),
