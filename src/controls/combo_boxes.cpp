@@ -107,7 +107,7 @@ void CComboBase::paintEvent(QPaintEvent*) {
 
   look::DrawTextInRect(p, QRect(5, 0, width() - kArrowBox - 6, height()), currentText(), ink,
                        font(), Qt::AlignLeft | Qt::AlignVCenter);
-  if (hasFocus()) look::DrawFocusRect(p, rect());
+  if (hasFocus()) look::DrawFocusRect(p, rect(), fill);
 }
 
 CBtnComboBox::CBtnComboBox(QWidget* parent) : CComboBase(Look::Button, parent) {}

@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -188,14 +189,22 @@ ButtonColours ButtonColoursFor(ButtonFace face, bool on, bool hovered, bool pres
 
 CCVTraButton::CCVTraButton(QWidget* parent) : QAbstractButton(parent) {
   setFont(look::CaptionFont(10));
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches every button; a click leaves the focus where it was, so an entry being typed in
+  // keeps it and the wheel still steps it.
+  setFocusPolicy(Qt::TabFocus);
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CCVTraButton::Relabel);
 }
 
 void CCVTraButton::SetControlId(int id) {
   m_controlId = id;
+  FollowFace();
   update();
+}
+
+// A separator is no control: nothing to tab to.
+void CCVTraButton::FollowFace() {
+  setFocusPolicy(Face() == ButtonFace::Separator ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void CCVTraButton::SetImage(int resourceId, int frameWidth, int frameHeight) {
@@ -236,6 +245,7 @@ void CCVTraButton::SetStretch(bool on) {
 
 void CCVTraButton::SetFace(ButtonFace face) {
   m_face = face;
+  FollowFace();
   update();
 }
 
@@ -259,6 +269,17 @@ void CCVTraButton::ShowNormalImage() {
 
 bool CCVTraButton::ShowsOn() const {
   return ImageShowsOn(m_imageId).value_or(m_on);
+}
+
+void CCVTraButton::keyPressEvent(QKeyEvent* event) {
+  // Enter acts like Space, at once: a keyboard user's click.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void CCVTraButton::enterEvent(QEnterEvent* event) {
@@ -356,6 +377,7 @@ void CCVTraButton::paintEvent(QPaintEvent*) {
   }
 
   if (hasCaption) look::DrawTextInRect(p, textRect, caption, ink, font(), Qt::AlignCenter);
+  if (hasFocus()) look::DrawFocusRect(p, face, colours.fill);
 }
 
 }  // namespace vemora
