@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "controls/accessibility.h"
 #include "controls/caption_controls.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
@@ -187,6 +188,11 @@ CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
     for (int c = 0; c < kGangSize; ++c) tips.push_back({m_cells[r][c], "gang.cell", c + 1});
   }
   ApplyToolTips(tips);
+  std::vector<AccessibleNameFor> names;
+  for (int r = 0; r < kGangSize; ++r) {
+    for (int c = 0; c < kGangSize; ++c) names.push_back({m_cells[r][c], "gang.cell", c + 1, r + 1});
+  }
+  ApplyAccessibleNames(names);
 
   // Tab goes through the grid row by row, then the buttons below it.
   QWidget* previous = nullptr;

@@ -25,6 +25,7 @@
 #include "app/matrix_dlg.h"
 #include "app/message_service.h"
 #include "app/preset_dlgs.h"
+#include "controls/accessibility.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -643,6 +644,22 @@ void CMainDlg::ApplyMainToolTips() {
     }
   }
   ApplyToolTips(tips);
+
+  // The names the tips cannot give: which source, and the arrow buttons.
+  std::vector<AccessibleNameFor> names = {{m_undoButton, "history.undo"},
+                                          {m_redoButton, "history.redo"}};
+  for (int source = 0; source < kSourceCount; ++source) {
+    const SourceStrip& strip = m_sources[source];
+    const char* caption = kSourceCaptions[source];
+    for (const auto& [widget, key] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{strip.level, "source.level"},
+                                                                 {strip.fader, "source.fader"},
+                                                                 {strip.mute, "source.mute"},
+                                                                 {strip.phase, "source.phase"}}) {
+      names.push_back({widget, key, -1, -1, caption});
+    }
+  }
+  ApplyAccessibleNames(names);
 }
 
 // Tab goes through the top bar and the title band's buttons from left to right, then the source

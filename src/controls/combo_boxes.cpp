@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "controls/accessibility.h"
 #include "controls/look.h"
 
 namespace vemora {
@@ -39,6 +40,7 @@ CComboBase::CComboBase(Look look, QWidget* parent) : QComboBox(parent), m_look(l
   // The wheel steps the focused entry on every page; passing over a list must not take the
   // focus from it (which would also commit the entry).
   setFocusPolicy(Qt::StrongFocus);
+  InstallAccessibleInterfaces();
 }
 
 void CComboBase::SetDroppedWidth(int pixels) {

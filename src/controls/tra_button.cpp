@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/accessibility.h"
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/translations.h"
@@ -192,6 +193,7 @@ CCVTraButton::CCVTraButton(QWidget* parent) : QAbstractButton(parent) {
   // Tab reaches every button; a click leaves the focus where it was, so an entry being typed in
   // keeps it and the wheel still steps it.
   setFocusPolicy(Qt::TabFocus);
+  InstallAccessibleInterfaces();
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CCVTraButton::Relabel);
 }
@@ -211,7 +213,10 @@ void CCVTraButton::SetImage(int resourceId, int frameWidth, int frameHeight) {
   m_imageId = resourceId;
   m_frameWidth = frameWidth;
   m_frameHeight = frameHeight;
-  if (const auto on = ImageShowsOn(resourceId)) m_on = *on;
+  if (const auto on = ImageShowsOn(resourceId); on && *on != m_on) {
+    m_on = *on;
+    AnnounceButtonState(this);
+  }
   update();
 }
 
@@ -227,6 +232,7 @@ void CCVTraButton::Relabel() {
 }
 
 void CCVTraButton::SetOn(bool on) {
+  const bool changed = on != m_on;
   m_on = on;
   if (m_hovered) {
     if (const auto images = ButtonImagesFor(m_controlId, width())) {
@@ -236,6 +242,7 @@ void CCVTraButton::SetOn(bool on) {
     ShowNormalImage();
   }
   update();
+  if (changed) AnnounceButtonState(this);
 }
 
 void CCVTraButton::SetStretch(bool on) {
