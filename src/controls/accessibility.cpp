@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
