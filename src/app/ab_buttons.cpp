@@ -18,10 +18,12 @@ constexpr int kButtonHeight = 18;
 constexpr int kGap = 3;
 constexpr int kMargin = 6;
 
-// The buttons take no focus: a value still being typed commits here, into the slot it was typed
-// for, before a switch or a copy.
-void CommitTypedValue() {
-  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+// A click takes no focus: a value still being typed commits here, into the slot it was typed
+// for, before a switch or a copy. A button reached with Tab keeps its focus; the entry it came
+// from committed when it was left.
+void CommitTypedValue(const QWidget* buttons) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus->parentWidget() != buttons) focus->clearFocus();
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ CAbButtons::CAbButtons(AbSlots& ab, QWidget* parent) : QWidget(parent), m_slots(
     button->setGeometry(x, top, kSlotWidth, kButtonHeight);
     x += kSlotWidth + kGap;
     connect(button, &QAbstractButton::clicked, this, [this, slot] {
-      CommitTypedValue();
+      CommitTypedValue(this);
       m_slots.Switch(slot);
       Update();  // a click on the active slot leaves it lit
     });
@@ -51,7 +53,7 @@ CAbButtons::CAbButtons(AbSlots& ab, QWidget* parent) : QWidget(parent), m_slots(
   m_copy->setFont(look::CaptionFont(9));
   m_copy->setGeometry(x, top, kCopyWidth, kButtonHeight);
   connect(m_copy, &QAbstractButton::clicked, this, [this] {
-    CommitTypedValue();
+    CommitTypedValue(this);
     m_slots.CopyActiveToOther();
   });
   setFixedSize(x + kCopyWidth + kMargin, kButtonHeight);

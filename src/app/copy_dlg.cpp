@@ -112,6 +112,12 @@ CQN12ChCopyDlg::CQN12ChCopyDlg(EditorSession& session, int source, QWidget* pare
     tips.push_back({m_destinations[c], "copy.destination", c + 1});
   ApplyToolTips(tips);
 
+  // Tab follows the rows: source, destinations, items, then the buttons.
+  std::vector<QWidget*> order = {m_source};
+  order.insert(order.end(), m_destinations.begin(), m_destinations.end());
+  order.insert(order.end(), {m_peq, m_delay, m_filters, m_copy, m_quit});
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
   m_source->setCurrentIndex(m_model.Source());
   Redraw();
 }

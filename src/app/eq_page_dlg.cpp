@@ -11,6 +11,7 @@
 #include <map>
 
 #include "app/message_service.h"
+#include "controls/accessibility.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -129,6 +130,7 @@ void CEqBandColumns::BuildColumn(int band) {
     connect(col.slider, &CBitmapSlider::Notified, this,
             [this, band](int, int, int pos) { m_bands.OnGainSlider(band, pos); });
   }
+  ApplyAccessibleNames({{col.enable, "band.enable", band + 1}});
   ApplyToolTips({{col.type, "band.type", band + 1},
                  {col.freq, "band.freq", band + 1},
                  {col.q, "band.q", band + 1},

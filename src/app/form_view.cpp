@@ -13,6 +13,7 @@
 #include "app/mic_dlg.h"
 #include "app/out_eq_dlg.h"
 #include "app/status_bar.h"
+#include "controls/accessibility.h"
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/tool_tips.h"
@@ -84,6 +85,8 @@ CMainTitleStrip::CMainTitleStrip(QWidget* parent)
   m_quit->setGeometry(quitX, y, kQuitWidth, kButtonHeight);
   m_quit->SetImage(button_image::kClose, kQuitWidth);
   ApplyToolTips({{m_minimise, "title.minimise"}, {m_quit, "title.quit"}});
+  // Its caption tells the state, its tip what a click does.
+  ApplyAccessibleNames({{m_connect, "title.connect"}});
 }
 
 void CMainTitleStrip::paintEvent(QPaintEvent*) {

@@ -1,8 +1,10 @@
 #include "app/gang_dlg.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "controls/accessibility.h"
 #include "controls/caption_controls.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
@@ -38,14 +40,56 @@ CGangCell::CGangCell(int gang, int channel, QWidget* parent)
     : QAbstractButton(parent), m_gang(gang), m_channel(channel) {
   setText(QString::number(channel + 1));
   setFont(look::CaptionPixelFont(12, true));
-  setFocusPolicy(Qt::NoFocus);
+  // Tab and the arrow keys reach the cells; a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
+  // Checked while a member, so a screen reader tells the state; the dialog's model decides it.
+  setCheckable(true);
 }
 
 void CGangCell::SetMember(bool member) {
+  setChecked(member);
   if (member == m_member) return;
   m_member = member;
   update();
+}
+
+void CGangCell::nextCheckState() {
+  // The click goes to the dialog, which sets the membership back through SetMember.
+}
+
+void CGangCell::keyPressEvent(QKeyEvent* event) {
+  int gang = m_gang;
+  int channel = m_channel;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!event->isAutoRepeat()) click();
+      return;
+    case Qt::Key_Left:
+      --channel;
+      break;
+    case Qt::Key_Right:
+      ++channel;
+      break;
+    case Qt::Key_Up:
+      --gang;
+      break;
+    case Qt::Key_Down:
+      ++gang;
+      break;
+    default:
+      QAbstractButton::keyPressEvent(event);
+      return;
+  }
+  // Along the grid, stopping at its edges.
+  for (CGangCell* cell : parentWidget()->findChildren<CGangCell*>(Qt::FindDirectChildrenOnly)) {
+    if (cell->Gang() == gang && cell->ChannelIndex() == channel) {
+      cell->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+  event->accept();
 }
 
 QSize CGangCell::sizeHint() const {
@@ -79,6 +123,7 @@ void CGangCell::paintEvent(QPaintEvent*) {
   look::DrawPanel(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fill, border);
   const QColor textColour = m_member ? look::TextNormal() : look::TextDisabled();
   look::DrawTextInRect(p, rect(), text(), m_hovered ? look::TextHover() : textColour, font());
+  if (hasFocus()) look::DrawFocusRect(p, rect(), fill);
 }
 
 // ---- dialog ----------------------------------------------------------------------------------
@@ -143,6 +188,24 @@ CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
     for (int c = 0; c < kGangSize; ++c) tips.push_back({m_cells[r][c], "gang.cell", c + 1});
   }
   ApplyToolTips(tips);
+  std::vector<AccessibleNameFor> names;
+  for (int r = 0; r < kGangSize; ++r) {
+    for (int c = 0; c < kGangSize; ++c) names.push_back({m_cells[r][c], "gang.cell", c + 1, r + 1});
+  }
+  ApplyAccessibleNames(names);
+
+  // Tab goes through the grid row by row, then the buttons below it.
+  QWidget* previous = nullptr;
+  for (const auto& row : m_cells) {
+    for (CGangCell* cell : row) {
+      if (previous != nullptr) setTabOrder(previous, cell);
+      previous = cell;
+    }
+  }
+  for (QWidget* next : std::initializer_list<QWidget*>{m_allow, m_reset, m_ok, m_quit}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
 
   Redraw();
 }

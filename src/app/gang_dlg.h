@@ -18,7 +18,8 @@ class CDialogTitleStrip;
 class CLumoStatic;
 class PageHost;
 
-// One painted cell (gang row, channel): lit while the channel belongs to the gang.
+// One painted cell (gang row, channel): lit while the channel belongs to the gang. Space or
+// Enter clicks it, the arrow keys move along the grid.
 class CGangCell : public QAbstractButton {
   Q_OBJECT
  public:
@@ -31,6 +32,8 @@ class CGangCell : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void nextCheckState() override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 

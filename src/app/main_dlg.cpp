@@ -25,6 +25,7 @@
 #include "app/matrix_dlg.h"
 #include "app/message_service.h"
 #include "app/preset_dlgs.h"
+#include "controls/accessibility.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -232,6 +233,7 @@ CMainDlg::CMainDlg(CVemoraChildFrame& frame)
   ConnectPage();
   BuildMatrixPages();
   ApplyMainToolTips();
+  SetTabOrder();
 
   connect(&frame, &CVemoraChildFrame::subPageChanged, this, &CMainDlg::OnSubPageChanged);
   connect(&frame, &CVemoraChildFrame::crossoverChanged, this, &CMainDlg::OnCrossoverChanged);
@@ -642,6 +644,57 @@ void CMainDlg::ApplyMainToolTips() {
     }
   }
   ApplyToolTips(tips);
+
+  // The names the tips cannot give: which source, and the arrow buttons.
+  std::vector<AccessibleNameFor> names = {{m_undoButton, "history.undo"},
+                                          {m_redoButton, "history.redo"}};
+  for (int source = 0; source < kSourceCount; ++source) {
+    const SourceStrip& strip = m_sources[source];
+    const char* caption = kSourceCaptions[source];
+    for (const auto& [widget, key] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{strip.level, "source.level"},
+                                                                 {strip.fader, "source.fader"},
+                                                                 {strip.mute, "source.mute"},
+                                                                 {strip.phase, "source.phase"}}) {
+      names.push_back({widget, key, -1, -1, caption});
+    }
+  }
+  ApplyAccessibleNames(names);
+}
+
+// Tab goes through the top bar and the title band's buttons from left to right, then the source
+// strips and the crossover column, the mic strip, the output strips from left to right, and
+// last the sub-page shown; each strip from top to bottom.
+void CMainDlg::SetTabOrder() {
+  CMainTitleStrip* title = m_view->TitleStrip();
+  std::vector<QWidget*> order = {m_systemList,
+                                 m_presetList,
+                                 m_linkButton,
+                                 m_copyButton,
+                                 m_autoMode,
+                                 m_undoButton,
+                                 m_redoButton,
+                                 title->ConnectButton(),
+                                 title->MinimiseButton(),
+                                 title->QuitButton()};
+  for (int position = 0; position < kSourceCount; ++position) {
+    const SourceStrip& strip = m_sources[kSourceScreenOrder[position]];
+    order.insert(order.end(), {strip.level, strip.fader, strip.mute, strip.phase});
+  }
+  order.insert(order.end(), {m_inputList, m_hpfType, m_hpfFreq, m_lpfType, m_lpfFreq});
+  order.insert(order.end(), {m_mic.select, m_mic.level, m_mic.noiseGate, m_mic.feedback,
+                             m_mic.fader, m_mic.phase, m_mic.echo, m_mic.reverb});
+  for (const OutputStrip& strip : m_outputs) {
+    order.insert(order.end(), {strip.select, strip.name, strip.delayMs, strip.delayMetres,
+                               strip.volume, strip.fader, strip.matrix, strip.mute, strip.phase});
+  }
+  // The sub-pages keep the order their controls have among themselves.
+  QWidget* window = m_view->window();
+  QWidget* subPages = m_view->SubPageArea();
+  for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && subPages->isAncestorOf(w)) order.push_back(w);
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // ---- top bar -------------------------------------------------------------------------------

@@ -146,6 +146,7 @@ class CMainDlg : public QObject {
   // The undo and redo buttons: enabled when there is a step, tooltips saying what it changes.
   void ShowHistory();
   void ApplyMainToolTips();
+  void SetTabOrder();
   void ConnectValueEntry(CEntryEdit* entry, MainControl control, int index);
 
   void OnSystemListActivated(int entry);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/message_service.h"
+#include "controls/accessibility.h"
 #include "controls/bitmap_slider.h"
 #include "controls/caption_controls.h"
 #include "controls/language.h"
@@ -115,6 +116,8 @@ CMaxtrixGainDlg::CMaxtrixGainDlg(MatrixPage& page, QWidget* parent)
     connect(col.fader, &CBitmapSlider::Notified, this,
             [this, input](int, int, int pos) { m_page.OnFaderMoved(input, pos); });
     ApplyToolTips({{col.entry, "matrix.level"}, {col.fader, "matrix.fader"}});
+    ApplyAccessibleNames({{col.entry, "matrix.level", -1, -1, MixInputLabel(input)},
+                          {col.fader, "matrix.fader", -1, -1, MixInputLabel(input)}});
   }
 
   connect(&m_page, &MatrixPage::textsChanged, this, &CMaxtrixGainDlg::ShowViews);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "controls/accessibility.h"
 #include "controls/look.h"
 
 namespace vemora {
@@ -14,6 +15,7 @@ namespace vemora {
 CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  InstallAccessibleInterfaces();
 }
 
 void CBitmapSlider::SetRange(int minimum, int maximum) {
@@ -26,6 +28,7 @@ void CBitmapSlider::SetRange(int minimum, int maximum) {
 void CBitmapSlider::SetPos(int pos) {
   m_pos = Clamp(pos);
   update();
+  AnnounceSliderValue(this);
 }
 
 void CBitmapSlider::SetVertical(bool vertical) {
@@ -119,6 +122,7 @@ bool CBitmapSlider::StepTowards(int centre) {
 }
 
 void CBitmapSlider::Notify(int message) {
+  AnnounceSliderValue(this);
   switch (message) {
     case kSliderMoving:
       emit Moving(m_controlId, m_pos);
@@ -294,6 +298,13 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
   }
 
   if (m_drawFocusRect && hasFocus()) look::DrawFocusRect(p, area);
+}
+
+void CBitmapSlider::MoveTo(int pos) {
+  if (!Usable()) return;
+  m_pos = Clamp(pos);
+  update();
+  Notify(kSliderMoved);
 }
 
 }  // namespace vemora

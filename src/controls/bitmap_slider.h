@@ -28,6 +28,9 @@ class CBitmapSlider : public QWidget {
   int RangeMax() const { return m_max; }
   void SetPos(int pos);
   int GetPos() const { return m_pos; }
+  // Moves as the keys do: clamped, and the page hears kSliderMoved (a screen reader setting the
+  // value). Nothing while the fader is disabled.
+  void MoveTo(int pos);
   void SetPageSize(int size) { m_pageSize = size; }
   int PageSize() const { return m_pageSize; }
 

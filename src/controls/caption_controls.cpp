@@ -81,6 +81,7 @@ void CCheckBox::paintEvent(QPaintEvent*) {
   const QRect textRect(kBox + 6, 0, width() - kBox - 6, height());
   const QColor ink = isEnabled() ? m_textColour : look::TextDisabled();
   look::DrawTextInRect(p, textRect, text(), ink, font(), Qt::AlignLeft | Qt::AlignVCenter);
+  if (hasFocus()) look::DrawFocusRect(p, rect(), m_background);
 }
 
 // ---------------------------------------------------------------------------

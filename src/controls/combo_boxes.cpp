@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "controls/accessibility.h"
 #include "controls/look.h"
 
 namespace vemora {
@@ -39,6 +40,7 @@ CComboBase::CComboBase(Look look, QWidget* parent) : QComboBox(parent), m_look(l
   // The wheel steps the focused entry on every page; passing over a list must not take the
   // focus from it (which would also commit the entry).
   setFocusPolicy(Qt::StrongFocus);
+  InstallAccessibleInterfaces();
 }
 
 void CComboBase::SetDroppedWidth(int pixels) {
@@ -109,7 +111,7 @@ void CComboBase::paintEvent(QPaintEvent*) {
   const QString text = currentIndex() < 0 ? placeholderText() : currentText();
   look::DrawTextInRect(p, QRect(5, 0, width() - kArrowBox - 6, height()), text, ink, font(),
                        Qt::AlignLeft | Qt::AlignVCenter);
-  if (hasFocus()) look::DrawFocusRect(p, rect());
+  if (hasFocus()) look::DrawFocusRect(p, rect(), fill);
 }
 
 CBtnComboBox::CBtnComboBox(QWidget* parent) : CComboBase(Look::Button, parent) {}

@@ -170,15 +170,34 @@ QPalette DarkPalette() {
   return pal;
 }
 
-void DrawFocusRect(QPainter& p, const QRect& r) {
-  p.save();
-  QPen pen(TextNormal());
-  pen.setStyle(Qt::DotLine);
-  pen.setWidth(1);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(r.adjusted(1, 1, -2, -2));
-  p.restore();
+QColor FocusMark() {
+  return TextFocused();
+}
+
+QColor FocusMarkEdge() {
+  return QColor(0x10, 0x12, 0x16);
+}
+
+QColor FocusRingOn(const QColor& fill) {
+  if (ContrastOnPanel(FocusMark(), fill) >= kMinFocusMarkContrast) return FocusMark();
+  // Mid-tone faces (pressed red or green, a lit blue) take neither orange nor the dark edge.
+  const QColor light = TextNormal();
+  return ContrastOnPanel(FocusMarkEdge(), fill) >= ContrastOnPanel(light, fill) ? FocusMarkEdge()
+                                                                                : light;
+}
+
+void DrawFocusRect(QPainter& p, const QRect& r, const QColor& face) {
+  if (r.width() < 10 || r.height() < 10) return;
+  // Filled strips, not pens: whole pixels however the painter is set.
+  const auto frame = [&p](const QRect& box, int thickness, const QColor& colour) {
+    p.fillRect(QRect(box.left(), box.top(), box.width(), thickness), colour);
+    p.fillRect(QRect(box.left(), box.bottom() - thickness + 1, box.width(), thickness), colour);
+    p.fillRect(QRect(box.left(), box.top(), thickness, box.height()), colour);
+    p.fillRect(QRect(box.right() - thickness + 1, box.top(), thickness, box.height()), colour);
+  };
+  const QColor ring = FocusRingOn(face);
+  frame(r.adjusted(1, 1, -1, -1), 1, ring == FocusMarkEdge() ? FocusMark() : FocusMarkEdge());
+  frame(r.adjusted(2, 2, -2, -2), 2, ring);
 }
 
 void DrawPanel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,

@@ -71,8 +71,16 @@ QFont EntryFont(int pixelHeight);
 // Palette for the whole application or one top-level window.
 QPalette DarkPalette();
 
-// Dotted rectangle of a focused control, inset by one pixel.
-void DrawFocusRect(QPainter& p, const QRect& r);
+// The focus mark of a control: a 2 px ring inset by 2 px with a hairline outside it. The ring is
+// orange #F6BE38 with a dark hairline on the dark faces; where orange would not stand out it is
+// dark with an orange hairline (amber faces) or white with a dark one (mid-tone red, green, blue).
+void DrawFocusRect(QPainter& p, const QRect& r, const QColor& face = PanelFill());
+QColor FocusMark();      // orange #F6BE38
+QColor FocusMarkEdge();  // the dark hairline
+// The ring's colour on a DrawPanel face of `fill`.
+QColor FocusRingOn(const QColor& fill);
+// Least contrast of a focus ring on the face around it.
+constexpr double kMinFocusMarkContrast = 3.0;
 // Rounded, slightly shaded face with an outline.
 void DrawPanel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
                qreal radius = 3.0);

@@ -44,6 +44,21 @@ void CDialogTitleStrip::resizeEvent(QResizeEvent*) {
   m_title->setGeometry(10, 0, std::max(0, width() - kCloseWidth - 20), height());
 }
 
+void CDialogTitleStrip::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A dialog that opens gives its focus to its first control, never to the close button, which
+  // comes first in its tab chain (and so last when going round).
+  QWidget* dialog = window();
+  if (dialog->focusWidget() != nullptr) return;
+  for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain()) {
+    if (w != m_close && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(dialog)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 void CDialogTitleStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), look::TitleStripFill());

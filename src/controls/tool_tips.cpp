@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "controls/accessibility.h"
 #include "controls/language.h"
 
 namespace vemora {
@@ -172,6 +173,8 @@ void ShowTip(QWidget* widget) {
   const QByteArray key = widget->property(kKeyProperty).toByteArray();
   const int number = widget->property(kNumberProperty).toInt();
   widget->setToolTip(ToolTipText(key.constData(), IsChineseInterface(), number));
+  // A screen reader reads the tip as the description; the name comes with it.
+  NameAfterToolTip(widget, key.constData(), number);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ struct ToolTipFor {
 };
 
 // Gives each widget its tip in the interface language and keeps it so when the language
-// changes; applying again to a widget replaces its key.
+// changes; applying again to a widget replaces its key. The widget takes the key's short name
+// for screen readers too (controls/accessibility.h).
 void ApplyToolTips(std::initializer_list<ToolTipFor> tips);
 void ApplyToolTips(const std::vector<ToolTipFor>& tips);
 

@@ -2,11 +2,13 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
+#include "controls/accessibility.h"
 #include "controls/language.h"
 #include "controls/look.h"
 #include "controls/translations.h"
@@ -188,21 +190,33 @@ ButtonColours ButtonColoursFor(ButtonFace face, bool on, bool hovered, bool pres
 
 CCVTraButton::CCVTraButton(QWidget* parent) : QAbstractButton(parent) {
   setFont(look::CaptionFont(10));
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches every button; a click leaves the focus where it was, so an entry being typed in
+  // keeps it and the wheel still steps it.
+  setFocusPolicy(Qt::TabFocus);
+  InstallAccessibleInterfaces();
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CCVTraButton::Relabel);
 }
 
 void CCVTraButton::SetControlId(int id) {
   m_controlId = id;
+  FollowFace();
   update();
+}
+
+// A separator is no control: nothing to tab to.
+void CCVTraButton::FollowFace() {
+  setFocusPolicy(Face() == ButtonFace::Separator ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void CCVTraButton::SetImage(int resourceId, int frameWidth, int frameHeight) {
   m_imageId = resourceId;
   m_frameWidth = frameWidth;
   m_frameHeight = frameHeight;
-  if (const auto on = ImageShowsOn(resourceId)) m_on = *on;
+  if (const auto on = ImageShowsOn(resourceId); on && *on != m_on) {
+    m_on = *on;
+    AnnounceButtonState(this);
+  }
   update();
 }
 
@@ -218,6 +232,7 @@ void CCVTraButton::Relabel() {
 }
 
 void CCVTraButton::SetOn(bool on) {
+  const bool changed = on != m_on;
   m_on = on;
   if (m_hovered) {
     if (const auto images = ButtonImagesFor(m_controlId, width())) {
@@ -227,6 +242,7 @@ void CCVTraButton::SetOn(bool on) {
     ShowNormalImage();
   }
   update();
+  if (changed) AnnounceButtonState(this);
 }
 
 void CCVTraButton::SetStretch(bool on) {
@@ -236,6 +252,7 @@ void CCVTraButton::SetStretch(bool on) {
 
 void CCVTraButton::SetFace(ButtonFace face) {
   m_face = face;
+  FollowFace();
   update();
 }
 
@@ -259,6 +276,17 @@ void CCVTraButton::ShowNormalImage() {
 
 bool CCVTraButton::ShowsOn() const {
   return ImageShowsOn(m_imageId).value_or(m_on);
+}
+
+void CCVTraButton::keyPressEvent(QKeyEvent* event) {
+  // Enter acts like Space, at once: a keyboard user's click.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void CCVTraButton::enterEvent(QEnterEvent* event) {
@@ -356,6 +384,7 @@ void CCVTraButton::paintEvent(QPaintEvent*) {
   }
 
   if (hasCaption) look::DrawTextInRect(p, textRect, caption, ink, font(), Qt::AlignCenter);
+  if (hasFocus()) look::DrawFocusRect(p, face, colours.fill);
 }
 
 }  // namespace vemora

@@ -1,6 +1,7 @@
 #pragma once
 // The painted push button of every page: a caption translated by the button table,
 // an on state for toggles, and a picture chosen by control id, size, on state and hover.
+// Tab reaches it (a click does not take the focus); Space and Enter click it.
 #include <QAbstractButton>
 #include <QColor>
 #include <optional>
@@ -101,11 +102,13 @@ class CCVTraButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
   void Relabel();
+  void FollowFace();
   void ShowNormalImage();
   bool ShowsOn() const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <functional>
 
@@ -72,6 +73,40 @@ TEST_F(GangDlgTest, ResetShowsIdentityAndKeepsTheToggle) {
   Click(dialog.OkButton());
   ASSERT_EQ(sink.frames.size(), 14u);
   for (int r = 0; r < kGangSize; ++r) EXPECT_EQ(sink.frames[r].word2, 1 << r);
+}
+
+// The grid without a mouse: Tab opens on its first cell, the arrows move along it and stop at its
+// edges, Space and Enter click the cell with the focus.
+TEST_F(GangDlgTest, KeysMoveAlongTheGridAndClickCells) {
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog.Cell(0, 0); }));
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  const struct {
+    Qt::Key key;
+    int gang;
+    int channel;
+  } steps[] = {
+      {Qt::Key_Left, 0, 0}, {Qt::Key_Up, 0, 0},   {Qt::Key_Right, 0, 1}, {Qt::Key_Right, 0, 2},
+      {Qt::Key_Down, 1, 2}, {Qt::Key_Down, 2, 2}, {Qt::Key_Left, 2, 1},  {Qt::Key_Tab, 2, 2},
+  };
+  for (const auto& s : steps) {
+    press(s.key);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Cell(s.gang, s.channel))
+        << s.key << " to " << s.gang << "," << s.channel;
+  }
+  press(Qt::Key_Left);
+  press(Qt::Key_Space);  // channel 2 joins gang 3
+  EXPECT_TRUE(dialog.Cell(2, 1)->IsMember());
+  EXPECT_TRUE(dialog.Cell(2, 1)->isChecked()) << "a screen reader reads it checked";
+  press(Qt::Key_Up);
+  press(Qt::Key_Return);  // and moves on to gang 2
+  EXPECT_TRUE(dialog.Cell(1, 1)->IsMember());
+  EXPECT_FALSE(dialog.Cell(2, 1)->IsMember());
+  EXPECT_FALSE(dialog.Cell(2, 1)->isChecked());
+  EXPECT_TRUE(sink.frames.empty());
+  dialog.hide();
 }
 
 TEST(GangDlgLeave, QuitAndCloseSendNothingAndKeepTheTable) {

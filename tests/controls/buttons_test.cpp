@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -241,6 +242,113 @@ TEST(Button, ClickEmitsClicked) {
   QSignalSpy clicked(&b, &QAbstractButton::clicked);
   QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(clicked.count(), 1);
+}
+
+// Tab reaches a button, a click leaves the focus in the entry being typed in, and Space and
+// Enter click a focused button; a separator is no stop.
+TEST(Button, TabReachesItAndSpaceOrEnterClicksIt) {
+  QWidget window;
+  auto* entry = new QLineEdit(&window);
+  auto* button = new CCVTraButton(&window);
+  entry->setGeometry(0, 0, 80, 20);
+  button->setGeometry(0, 30, 81, 26);
+  button->SetCaption("OK");
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QSignalSpy clicked(button, &QAbstractButton::clicked);
+
+  entry->setFocus();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_TRUE(entry->hasFocus());
+
+  QTest::keyClick(entry, Qt::Key_Tab);
+  ASSERT_TRUE(button->hasFocus());
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{Qt::Key_Space, Qt::NoModifier},
+              {Qt::Key_Return, Qt::NoModifier},
+              {Qt::Key_Enter, Qt::KeypadModifier}};
+  int expected = 1;
+  for (const auto& k : keys) {
+    QTest::keyClick(button, k.key, k.modifiers);
+    EXPECT_EQ(clicked.count(), ++expected) << k.key;
+  }
+  // Enter with a modifier is some other command's.
+  QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(clicked.count(), expected);
+
+  CCVTraButton separator;
+  separator.SetControlId(60038);
+  EXPECT_EQ(separator.focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Look, FocusRingStandsOutOnEveryFace) {
+  std::vector<QColor> fills = {look::PanelFill(),
+                               look::EntryFill(),
+                               look::EntryFill().lighter(140),
+                               look::PanelFill().lighter(140),
+                               look::GroupFill(),
+                               look::WindowBackground(),
+                               look::TitleStripFill().lighter(109),
+                               look::PanelFillPressed(),
+                               look::PanelFillHover()};
+  const ButtonFace faces[] = {ButtonFace::Plain,   ButtonFace::Toggle,  ButtonFace::Mute,
+                              ButtonFace::Phase,   ButtonFace::Connect, ButtonFace::Close,
+                              ButtonFace::Minimise};
+  for (ButtonFace face : faces) {
+    for (int state = 0; state < 16; ++state) {
+      fills.push_back(ButtonColoursFor(face, state & 1, state & 2, state & 4, state & 8).fill);
+    }
+  }
+  for (const QColor& fill : fills) {
+    const QColor ring = look::FocusRingOn(fill);
+    EXPECT_GE(look::ContrastOnPanel(ring, fill), look::kMinFocusMarkContrast)
+        << "fill " << fill.name().toStdString() << " ring " << ring.name().toStdString();
+  }
+  // Orange where it reads, which is on the dark faces.
+  EXPECT_EQ(look::FocusRingOn(look::PanelFill()), look::FocusMark());
+  EXPECT_EQ(look::FocusMark(), QColor(0xF6, 0xBE, 0x38));
+  EXPECT_NE(look::FocusRingOn(look::StatePhaseInverted()), look::FocusMark());
+}
+
+// The ring lies 2 px inside the face, 2 px wide, with the hairline outside it.
+TEST(Button, AFocusedButtonShowsTheRing) {
+  const struct {
+    ButtonFace face;
+    bool on;
+    QColor ring;
+    QColor edge;
+  } cases[] = {
+      {ButtonFace::Plain, false, look::FocusMark(), look::FocusMarkEdge()},
+      {ButtonFace::Phase, true, look::FocusMarkEdge(), look::FocusMark()},  // amber face
+  };
+  for (const auto& c : cases) {
+    QWidget window;
+    auto* entry = new QLineEdit(&window);
+    auto* button = new CCVTraButton(&window);
+    button->setGeometry(0, 30, 81, 26);
+    button->SetFace(c.face);
+    button->SetOn(c.on);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    entry->setFocus();
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    const int y = 13;
+    EXPECT_EQ(QColor(focused.pixel(1, y)), c.edge);
+    EXPECT_EQ(QColor(focused.pixel(2, y)), c.ring);
+    EXPECT_EQ(QColor(focused.pixel(3, y)), c.ring);
+    EXPECT_EQ(QColor(focused.pixel(80 - 3, y)), c.ring);
+    EXPECT_EQ(QColor(focused.pixel(40, 2)), c.ring);
+    EXPECT_NE(QColor(unfocused.pixel(2, y)), c.ring);
+    EXPECT_NE(QColor(focused.pixel(4, y)), c.ring);
+  }
 }
 
 // ---------------------------------------------------------------------------
