@@ -124,6 +124,9 @@ CReCallDlg::CReCallDlg(RecallDialogModel model, CommandSink& sink, QWidget* pare
   connect(m_recall, &QAbstractButton::clicked, this, &CReCallDlg::OnRecall);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(m_list, &QTableWidget::cellDoubleClicked, this, &CReCallDlg::OnRecall);
+  // The list, then the buttons as they stand, left to right.
+  setTabOrder(m_list, m_recall);
+  setTabOrder(m_recall, m_quit);
   ApplyToolTips({{m_list, "preset.list"},
                  {m_recall, "preset.recall"},
                  {m_quit, "dialog.cancel"},
