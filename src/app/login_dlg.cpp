@@ -5,6 +5,7 @@
 
 #include "app/dialog_runner.h"
 #include "controls/caption_controls.h"
+#include "controls/language.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
 #include "controls/tool_tips.h"
@@ -44,7 +45,14 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
   setPalette(look::DarkPalette());
   setFixedSize(kDialogWidth, height);
   m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
-  m_strip->SetTitle(QStringLiteral("Login dialog"));
+  const bool chinese = IsChineseInterface();
+  const auto text = [chinese](const char* zh, const char* en) {
+    return chinese ? QString::fromUtf8(zh) : QString::fromLatin1(en);
+  };
+  m_strip->SetTitle(text("登录", "Login dialog"));
+  m_user->setText(text("用户", "User"));
+  m_supervisor->setText(text("管理员", "Supervisor"));
+  m_show->SetCaption(text("显示", "Show"));
   connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
 
   // Neither role is chosen when the dialog opens.
@@ -61,7 +69,7 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
     if (on) m_model.SetRole(LoginAs::Supervisor);
   });
 
-  auto* label = new CLumoStatic(QStringLiteral("Password:"), 0, this);
+  auto* label = new CLumoStatic(text("密码:", "Password:"), 0, this);
   label->setGeometry(kMargin, passwordTop, kLabelWidth, kRowHeight);
   const int fieldLeft = kMargin + kLabelWidth;
   m_password->setGeometry(fieldLeft, passwordTop, 110, kRowHeight);
@@ -82,8 +90,8 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
     b->SetStretch(true);
     b->SetFace(ButtonFace::Plain);
   }
-  m_ok->SetCaption(QStringLiteral("OK"));
-  m_cancel->SetCaption(QStringLiteral("Cancel"));
+  m_ok->SetCaption(text("确定", "OK"));
+  m_cancel->SetCaption(text("取消", "Cancel"));
   m_cancel->setGeometry(right - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
   m_ok->setGeometry(right - 2 * kButtonWidth - 10, buttonTop, kButtonWidth, kButtonHeight);
   connect(m_ok, &QAbstractButton::clicked, this, &CLoginDlg::OnOk);

@@ -22,6 +22,7 @@ class CLoginDlg : public QDialog {
   CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent = nullptr);
 
   const LoginDialogModel& Model() const { return m_model; }
+  CDialogTitleStrip* TitleStrip() const { return m_strip; }
   QRadioButton* UserButton() const { return m_user; }
   QRadioButton* SupervisorButton() const { return m_supervisor; }
   CHexEdit* PasswordField() const { return m_password; }

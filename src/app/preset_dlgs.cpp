@@ -69,10 +69,21 @@ void SetUpDialog(QDialog* dialog, CDialogTitleStrip* strip, const QString& title
 
 }  // namespace
 
+namespace {
+
+// "Please select item!" in the interface language.
+QString SelectItemText() {
+  return IsChineseInterface() ? QString::fromUtf8("请选择一项!")
+                              : QString::fromLatin1(kSelectItemText);
+}
+
+}  // namespace
+
 QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows) {
   auto* list = new QTableWidget(static_cast<int>(rows.size()), 3, parent);
   list->setHorizontalHeaderLabels(
-      {QStringLiteral("ID"), QStringLiteral("Model"),
+      {QStringLiteral("ID"),
+       IsChineseInterface() ? QString::fromUtf8("名称") : QStringLiteral("Model"),
        QString::fromStdString(PresetFormatHeader(IsChineseInterface()))});
   list->verticalHeader()->hide();
   list->horizontalHeader()->setFixedHeight(kHeaderHeight);
@@ -102,6 +113,8 @@ QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows
     const QString cells[3] = {QString::fromStdString(row.id), QString::fromStdString(row.name),
                               QString::fromStdString(row.format)};
     for (int c = 0; c < 3; ++c) list->setItem(r, c, new QTableWidgetItem(cells[c]));
+    if (row.factory && IsChineseInterface())
+      list->item(r, 1)->setText(QString::fromUtf8("出厂设置"));
   }
   list->setGeometry(kMargin, kTitleStripHeight + kMargin, kListWidth,
                     ListHeight(static_cast<int>(rows.size())));
@@ -135,7 +148,7 @@ CReCallDlg::CReCallDlg(RecallDialogModel model, CommandSink& sink, QWidget* pare
 
 void CReCallDlg::OnRecall() {
   if (!m_model.Recall(SelectedRow(m_list), m_sink)) {
-    Messages().ShowMessage(QString::fromLatin1(kSelectItemText));
+    Messages().ShowMessage(SelectItemText());
     return;
   }
   accept();
@@ -171,7 +184,7 @@ CStoreDlg::CStoreDlg(StoreDialogModel model, CommandSink& sink, QWidget* parent)
 
 void CStoreDlg::OnSave() {
   if (!m_model.Save(SelectedRow(m_list), m_sink)) {
-    Messages().ShowMessage(QString::fromLatin1(kSelectItemText));
+    Messages().ShowMessage(SelectItemText());
     return;
   }
   accept();
@@ -181,7 +194,7 @@ void CStoreDlg::OnRename() {
   const int row = SelectedRow(m_list);
   std::optional<RenameDialogModel> rename = m_model.BeginRename(row);
   if (!rename) {
-    Messages().ShowMessage(QString::fromLatin1(kSelectItemText));
+    Messages().ShowMessage(SelectItemText());
     return;
   }
   CReNameDlg dialog(*rename, this);

@@ -40,8 +40,12 @@ CStatusBar::CStatusBar(QWidget* parent)
   m_progress->hide();
   insertWidget(1, m_progress);
   Relabel();
-  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
-          &CStatusBar::Relabel);
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this, [this] {
+    // A closing word is written in the language of its moment: after a switch the pane shows
+    // the connection in the new language instead of keeping the old one's word.
+    m_note.clear();
+    Relabel();
+  });
 }
 
 QLabel* CStatusBar::Label(int pane) const {

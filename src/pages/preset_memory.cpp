@@ -84,6 +84,7 @@ std::vector<PresetRow> PresetRows(const EditorState& state, bool syncStarted,
     if (r == 1) row.format = "2.0";
     if (recall && r + 1 == kFactoryMemory) {
       row.name = kFactorySetupText;
+      row.factory = true;
     } else if (syncStarted) {
       row.name = PresetNameText(state.presetNames[r], codec);
     }

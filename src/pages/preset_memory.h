@@ -37,9 +37,10 @@ bool StoreMemory(CommandSink& sink, int memory);
 bool RenameMemory(EditorState& state, CommandSink& sink, int memory, std::string_view bytes);
 
 struct PresetRow {
-  std::string id;      // "1" ..
-  std::string name;    // UTF-8
-  std::string format;  // the third column: "5.1", "2.0" or empty
+  std::string id;        // "1" ..
+  std::string name;      // UTF-8
+  std::string format;    // the third column: "5.1", "2.0" or empty
+  bool factory = false;  // the factory setup's row: its name is the editor's, not a memory's
 };
 
 // The third column's header: the speaker layout the memory is meant for.

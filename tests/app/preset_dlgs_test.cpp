@@ -23,6 +23,7 @@
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
+#include "controls/title_strip.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "link/virtual_processor.h"
@@ -167,6 +168,44 @@ TEST_F(PresetDialogsTest, PresetColumnsHaveWholeHeadersInBothLanguages) {
       EXPECT_LE(header->length(), list->contentsRect().width());
     }
   }
+}
+
+// In a Chinese session the preset lists and the login dialog say nothing in English.
+TEST_F(PresetDialogsTest, DialogTextsFollowTheInterfaceLanguage) {
+  RecordingSink sink;
+  EditorState state;
+  struct Case {
+    int lcid;
+    const char* name;
+    const char* factory;
+    const char* select;
+    std::vector<const char*> login;  // title, user, supervisor, OK
+  };
+  const Case cases[] = {
+      {kLcidEnglishUs,
+       "Model",
+       "Factory setup",
+       "Please select item!",
+       {"Login dialog", "User", "Supervisor", "OK"}},
+      {kLcidChinese, "名称", "出厂设置", "请选择一项!", {"登录", "用户", "管理员", "确定"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    SetInterfaceLanguage(c.lcid);
+    messages.shown.clear();
+    CReCallDlg recall(RecallDialogModel(state, false, Gbk()), sink);
+    EXPECT_EQ(recall.List()->horizontalHeaderItem(1)->text(), QString::fromUtf8(c.name));
+    EXPECT_EQ(recall.List()->item(7, 1)->text(), QString::fromUtf8(c.factory));
+    Click(recall.RecallButton());
+    EXPECT_EQ(messages.shown, std::vector<QString>{QString::fromUtf8(c.select)});
+    CLoginDlg login(LoginDialogModel(), sink);
+    EXPECT_EQ(login.TitleStrip()->Title(), QString::fromUtf8(c.login[0]));
+    EXPECT_EQ(login.UserButton()->text(), QString::fromUtf8(c.login[1]));
+    EXPECT_EQ(login.SupervisorButton()->text(), QString::fromUtf8(c.login[2]));
+    EXPECT_EQ(login.OkButton()->Caption(), QString::fromUtf8(c.login[3]));
+  }
+  SetInterfaceLanguage(kLcidEnglishUs);
+  EXPECT_TRUE(sink.frames.empty());
 }
 
 TEST_F(PresetDialogsTest, RecallAsksForARowAndSendsTheOneChosen) {

@@ -300,6 +300,9 @@ TEST_F(ShellTest, StatusBarShowsConnectionAndLockAndFollowsTheLanguage) {
   EXPECT_TRUE(frame->Bar()->ConnectedLook());
   EXPECT_EQ(login.count(), 1);
 
+  // A closing word in English does not stay behind in a Chinese bar.
+  frame->Bar()->ShowNote(QStringLiteral("Import finished!"));
+  EXPECT_EQ(Pane(kStatusPaneActivity), QStringLiteral("Import finished!"));
   SetInterfaceLanguage(kLcidChinese);
   EXPECT_EQ(Pane(kStatusPaneActivity), QString::fromUtf8("机器参数同步完成..."));
   EXPECT_EQ(Pane(kStatusPaneConnection), QString::fromUtf8("已连接"));
