@@ -7,6 +7,7 @@
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "pages/ab_slots.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -81,17 +82,11 @@ void CAbButtons::Update() {
 QString AbClearQuestion(int activeSlot, bool chinese) {
   const QString active = QString::fromLatin1(AbSlots::SlotName(activeSlot));
   const QString other = QString::fromLatin1(AbSlots::SlotName(1 - activeSlot));
-  if (chinese) {
-    return QString::fromUtf8(
-               "处理器已断开。A/B 比较中 %1 组的设置与当前的 %2 组不同。\n\n"
-               "清除两组吗?\n是: 两组都变为当前设置, A 组有效。\n否: 保留两组, "
-               "重新连接后可继续比较。")
-        .arg(other, active);
-  }
-  return QStringLiteral(
-             "The processor is disconnected. A/B slot %1 holds other settings than the current "
-             "slot %2.\n\nClear the slots?\nYes: both become the current settings, A active.\n"
-             "No: keep both to compare again after reconnecting.")
+  return Tr("ab_buttons",
+            "The processor is disconnected. A/B slot %1 holds other settings than the current "
+            "slot %2.\n\nClear the slots?\nYes: both become the current settings, A active.\n"
+            "No: keep both to compare again after reconnecting.")
+      .Q(chinese)
       .arg(other, active);
 }
 

@@ -10,6 +10,7 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "model/version.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -29,14 +30,12 @@ QLabel* MakeLabel(const std::string& text, const QFont& font, QWidget* parent) {
 }  // namespace
 
 AboutTexts AboutTextsFor(bool chinese) {
-  if (chinese) {
-    return {"关于 Vemora", "Vemora 编辑器", std::string("版本 ") + VEMORA_VERSION,
-            "Vemora 卡拉OK音频处理器的编辑软件: 调整处理器的全部参数, "
-            "管理机内预设和电脑上的参数文件。"};
-  }
-  return {"About Vemora", "Vemora editor", std::string("Version ") + VEMORA_VERSION,
-          "Editor for the Vemora karaoke audio processor: every setting of the processor, its "
-          "stored presets and effect files on the PC."};
+  return {Tr("about", "About Vemora").In(chinese), Tr("about", "Vemora editor").In(chinese),
+          Tr("about", "Version %1").Fill(chinese, std::string(VEMORA_VERSION)),
+          Tr("about",
+             "Editor for the Vemora karaoke audio processor: every setting of the processor, its "
+             "stored presets and effect files on the PC.")
+              .In(chinese)};
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -53,7 +52,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  m_ok->setText(IsChineseInterface() ? QString::fromUtf8("确定") : QStringLiteral("OK"));
+  m_ok->setText(Tr("about_dlg", "OK").Q(IsChineseInterface()));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
   auto* layout = new QVBoxLayout(this);

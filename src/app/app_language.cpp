@@ -11,6 +11,7 @@
 #include "pages/main_page.h"
 #include "presets/safe_file.h"
 #include "presets/user_settings.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -36,17 +37,19 @@ FileResult ReadLanguageBytes(const QString& path, int& lcid) {
 
 // The saved language is unknown, so the message is in both.
 std::string UnreadableText(const FileResult& file) {
-  return "The interface language could not be read from " + file.path + ": " + file.Reason(false) +
-         ".\nThe editor starts in English and leaves the file as it is.\n\n" +
-         "无法读取界面语言: " + file.path + "\n" + file.Reason(true) +
-         "\n编辑器以英文启动，文件保持不变。";
+  const UiText text = Tr("app_language",
+                         "The interface language could not be read from %1: %2.\nThe editor "
+                         "starts in English and leaves the file as it is.");
+  return text.Fill(false, file.path, file.Reason(false)) + "\n\n" +
+         text.Fill(true, file.path, file.Reason(true));
 }
 
 std::string NotMadeText(const std::string& path, const std::string& reason, bool chinese) {
-  return chinese ? "无法保存界面语言: " + path + "\n" + FileReasonIn(reason, true) +
-                       "\n本次以中文启动，下次启动时可能不使用此语言。"
-                 : "The interface language could not be saved to " + path + ": " + reason +
-                       ".\nThe editor starts in English; the next start may not keep it.";
+  // The start's own language is the one named: Chinese when the message is.
+  return Tr("app_language",
+            "The interface language could not be saved to %1: %2.\nThe editor starts in "
+            "English; the next start may not keep it.")
+      .Fill(chinese, path, FileReasonIn(reason, chinese));
 }
 
 }  // namespace

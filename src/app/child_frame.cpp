@@ -16,6 +16,7 @@
 #include "link/virtual_processor.h"
 #include "pages/connection_texts.h"
 #include "presets/channel_names.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -183,8 +184,7 @@ void CVemoraChildFrame::OnConnectionChanged(ConnectionState state) {
 
 void CVemoraChildFrame::ShowSyncProgress(int received, int expected) {
   if (m_bar == nullptr || m_session->TaskRunning()) return;
-  const QString task =
-      IsChineseInterface() ? QString::fromUtf8("同步参数") : QStringLiteral("Reading settings");
+  const QString task = Tr("child_frame", "Reading settings").Q(IsChineseInterface());
   m_bar->ShowProgress(task, received, expected);
 }
 

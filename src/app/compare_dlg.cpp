@@ -14,6 +14,7 @@
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -153,18 +154,13 @@ CCompareDlg::CCompareDlg(EditorSession& session, QWidget* parent)
 
 void CCompareDlg::Relabel() {
   const bool chinese = IsChineseInterface();
-  m_strip->SetTitle(chinese ? QString::fromUtf8("与处理器比较")
-                            : QStringLiteral("Compare with the processor"));
-  m_intro->SetText(chinese
-                       ? QString::fromUtf8("以下参数在未连接处理器时修改过, 与处理器中的值不同。"
-                                           "请选择两边都采用哪一方的值:")
-                       : QStringLiteral("These settings were changed while no processor was "
-                                        "connected, and the processor holds other values. "
-                                        "Choose whose values both sides keep:"));
-  m_send->SetCaption(chinese ? QString::fromUtf8("把我的发送到处理器")
-                             : QStringLiteral("Send mine to the processor"));
-  m_keep->SetCaption(chinese ? QString::fromUtf8("保留处理器的")
-                             : QStringLiteral("Keep the processor's"));
+  m_strip->SetTitle(Tr("compare_dlg", "Compare with the processor").Q(chinese));
+  m_intro->SetText(Tr("compare_dlg",
+                      "These settings were changed while no processor was connected, and the "
+                      "processor holds other values. Choose whose values both sides keep:")
+                       .Q(chinese));
+  m_send->SetCaption(Tr("compare_dlg", "Send mine to the processor").Q(chinese));
+  m_keep->SetCaption(Tr("compare_dlg", "Keep the processor's").Q(chinese));
   std::vector<ComparisonLine> lines;
   for (const ComparisonPage& page : m_comparison.Pages(chinese)) {
     lines.push_back(ComparisonLine{true, Utf8(page.heading), {}, {}});
@@ -174,10 +170,8 @@ void CCompareDlg::Relabel() {
   }
   // After a choice the comparison is spent; the dialog closes showing what it offered.
   if (lines.empty() && !m_table->Lines().empty()) return;
-  m_table->SetLines(chinese ? QString::fromUtf8("参数") : QStringLiteral("Setting"),
-                    chinese ? QString::fromUtf8("我的") : QStringLiteral("Mine"),
-                    chinese ? QString::fromUtf8("处理器") : QStringLiteral("Processor"),
-                    std::move(lines));
+  m_table->SetLines(Tr("compare_dlg", "Setting").Q(chinese), Tr("compare_dlg", "Mine").Q(chinese),
+                    Tr("compare_dlg", "Processor").Q(chinese), std::move(lines));
 }
 
 void CCompareDlg::OnSend() {

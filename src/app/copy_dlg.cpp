@@ -13,6 +13,7 @@
 #include "controls/tra_button.h"
 #include "controls/translations.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -42,8 +43,7 @@ CQN12ChCopyDlg::CQN12ChCopyDlg(EditorSession& session, int source, QWidget* pare
       m_strip(new CDialogTitleStrip(this)),
       m_source(new CLumoComboBox(this)),
       m_peq(new CCheckBox(QStringLiteral("PEQ"), this)),
-      m_delay(new CCheckBox(
-          IsChineseInterface() ? QString::fromUtf8("延时") : QStringLiteral("Delay"), this)),
+      m_delay(new CCheckBox(Tr("copy_dlg", "Delay").Q(IsChineseInterface()), this)),
       m_filters(new CCheckBox(QStringLiteral("HPF/LPF"), this)),
       m_copy(new CCVTraButton(this)),
       m_quit(new CCVTraButton(this)) {

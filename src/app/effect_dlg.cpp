@@ -16,6 +16,7 @@
 #include "controls/value_edit.h"
 #include "pages/edit_text.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -66,7 +67,7 @@ CEffectDlg::CEffectDlg(EffectPage& page, CResponsePlotWin* plot, EffectDlgLayout
   for (int b = 0; b < m_columns->Count(); ++b) GuardListWheel(m_columns->TypeList(b));
 
   BuildLpfRow();
-  m_reset->SetCaption(QStringLiteral("重置"));
+  m_reset->SetCaption(QStringLiteral("RST"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
 
@@ -113,7 +114,7 @@ QSize CEffectDlg::sizeHint() const {
 }
 
 void CEffectDlg::BuildLpfRow() {
-  m_lpfCaption = new CLumoStatic(QStringLiteral("低通"), 0, this);
+  m_lpfCaption = new CLumoStatic(Tr("effect_dlg", "LPF").Q(IsChineseInterface()), 0, this);
   m_lpfCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   m_lpfType = new CLumoComboBox(this);
@@ -244,7 +245,7 @@ void CEffectDlg::Relabel() {
   const bool chinese = IsChineseInterface();
   m_title->SetText(m_layout.title());
   m_plot->SetChinese(chinese);
-  m_lpfCaption->SetText(chinese ? QStringLiteral("低通") : QStringLiteral("LPF"));
+  m_lpfCaption->SetText(Tr("effect_dlg", "LPF").Q(chinese));
   for (const ParamControls& p : m_params) p.label->SetText(ParamCaption(p.index, chinese));
 }
 
@@ -338,14 +339,14 @@ CDlyDlg::CDlyDlg(EchoPage& page, QWidget* parent)
     : CEffectDlg(page, new CDlyPlotWin, EchoLayout(), parent) {}
 
 QString CDlyDlg::TitleFor() {
-  return IsChineseInterface() ? QStringLiteral("话筒回声") : QStringLiteral("MIC ECHO");
+  return Tr("effect_dlg", "MIC ECHO").Q(IsChineseInterface());
 }
 
 CRevDlg::CRevDlg(ReverbPage& page, QWidget* parent)
     : CEffectDlg(page, new CRevPlotWin, ReverbLayout(), parent) {}
 
 QString CRevDlg::TitleFor() {
-  return IsChineseInterface() ? QStringLiteral("话筒混响") : QStringLiteral("MIC reverb");
+  return Tr("effect_dlg", "MIC reverb").Q(IsChineseInterface());
 }
 
 void AddEffectPages(CVemoraFormView& view, EditorSession& session) {

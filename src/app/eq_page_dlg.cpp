@@ -21,6 +21,7 @@
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -38,7 +39,7 @@ constexpr int kEntryHeight = 20;
 constexpr int kSliderWidth = 26;
 constexpr int kTypeListItemHeight = 20;
 
-constexpr const char* kRowCaptions[] = {"类型", "频率", "Q值", "增益"};
+constexpr const char* kRowCaptions[] = {"Type", "Fre", "Qval", "Gain"};
 
 // Laid over a bypassed band's controls: they stay usable, but read as switched off.
 class ColumnShade : public QWidget {
@@ -231,14 +232,11 @@ void CEqBandColumns::UpdateEnableTip(int band) {
   const bool on = !m_bands.View(band).bypassed;
   const int number = band + 1;
   QString tip;
-  if (IsChineseInterface()) {
-    tip = on ? QStringLiteral("第%1段已开启：单击旁通本段").arg(number)
-             : QStringLiteral("第%1段已旁通（不起作用）：单击开启本段").arg(number);
-  } else {
-    tip = on ? QStringLiteral("Band %1 is on. Click to bypass it.").arg(number)
-             : QStringLiteral("Band %1 is bypassed and has no effect. Click to switch it on.")
-                   .arg(number);
-  }
+  const bool chinese = IsChineseInterface();
+  tip = (on ? Tr("eq_page_dlg", "Band %1 is on. Click to bypass it.").Q(chinese)
+            : Tr("eq_page_dlg", "Band %1 is bypassed and has no effect. Click to switch it on.")
+                  .Q(chinese))
+            .arg(number);
   m_columns[static_cast<std::size_t>(band)].enable->setToolTip(tip);
 }
 
@@ -451,15 +449,13 @@ void CEqPageDlg::AddFilterButtons() {
 void CEqPageDlg::RelabelFilterButtons() {
   if (m_importFilters == nullptr) return;
   const bool chinese = IsChineseInterface();
-  m_importFilters->SetCaption(chinese ? QString::fromUtf8("导入滤波器…")
-                                      : QString::fromUtf8("Import filters…"));
-  m_exportFilters->SetCaption(chinese ? QString::fromUtf8("导出滤波器…")
-                                      : QString::fromUtf8("Export filters…"));
+  m_importFilters->SetCaption(Tr("eq_page_dlg", "Import filters…").Q(chinese));
+  m_exportFilters->SetCaption(Tr("eq_page_dlg", "Export filters…").Q(chinese));
   m_importFilters->setToolTip(
-      chinese ? QString::fromUtf8("从测量软件的滤波器列表导入本通道的频段")
-              : QStringLiteral("Bands of this channel from a measurement program's filter list"));
-  m_exportFilters->setToolTip(chinese ? QString::fromUtf8("把本通道的频段保存为滤波器列表")
-                                      : QStringLiteral("This channel's bands as a filter list"));
+      Tr("eq_page_dlg", "Bands of this channel from a measurement program's filter list")
+          .Q(chinese));
+  m_exportFilters->setToolTip(
+      Tr("eq_page_dlg", "This channel's bands as a filter list").Q(chinese));
 }
 
 void CEqPageDlg::LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumns* columns,

@@ -20,6 +20,7 @@
 #include "controls/tra_button.h"
 #include "model/scales.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -53,8 +54,7 @@ FilterFileChooser& Chooser() {
 QString ChooseFilterFile(QWidget* parent, bool save, const QString& suggested) {
   if (Chooser()) return Chooser()(save, suggested);
   const bool chinese = IsChineseInterface();
-  const QString filter = chinese ? QString::fromUtf8("滤波器列表 (*.txt);;所有文件 (*)")
-                                 : QStringLiteral("Filter lists (*.txt);;All files (*)");
+  const QString filter = Tr("filter_dlg", "Filter lists (*.txt);;All files (*)").Q(chinese);
   QFileDialog dialog(parent, QString(), suggested, filter);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -251,46 +251,37 @@ void CFilterImportDlg::Recompute() {
 void CFilterImportDlg::Relabel() {
   const bool chinese = IsChineseInterface();
   const FilterFit& fit = m_preview.fit;
-  m_strip->SetTitle(chinese ? QString::fromUtf8("导入滤波器") : QStringLiteral("Import filters"));
+  m_strip->SetTitle(Tr("filter_dlg", "Import filters").Q(chinese));
   const QString name = QFileInfo(m_path).fileName();
   const QString channel = Utf8(FilterChannelName(m_channel));
-  m_intro->SetText(chinese ? QString::fromUtf8("%1 → %2：%3 个滤波器，%4 个频段")
-                                 .arg(name, channel)
-                                 .arg(fit.fitted.size())
-                                 .arg(fit.bandCount)
-                           : QStringLiteral("%1 → %2: %3 filters for %4 bands")
-                                 .arg(name, channel)
-                                 .arg(fit.fitted.size())
-                                 .arg(fit.bandCount));
+  m_intro->SetText(Tr("filter_dlg", "%1 → %2: %3 filters for %4 bands")
+                       .Q(chinese)
+                       .arg(name, channel)
+                       .arg(fit.fitted.size())
+                       .arg(fit.bandCount));
   std::vector<ComparisonLine> lines;
   for (const PreviewRow& row : PreviewRows(m_preview, chinese)) {
     const int line = m_preview.file.filters[static_cast<std::size_t>(row.filter)].line;
-    lines.push_back(ComparisonLine{
-        false, (chinese ? QString::fromUtf8("第 %1 行") : QStringLiteral("line %1")).arg(line),
-        Utf8(row.fileText), Utf8(row.targetText)});
+    lines.push_back(ComparisonLine{false, Tr("filter_dlg", "line %1").Q(chinese).arg(line),
+                                   Utf8(row.fileText), Utf8(row.targetText)});
   }
-  m_table->SetLines(
-      chinese ? QString::fromUtf8("文件") : QStringLiteral("File"),
-      chinese ? QString::fromUtf8("文件中的滤波器") : QStringLiteral("Filter in the file"),
-      chinese ? QString::fromUtf8("处理器得到") : QStringLiteral("The processor gets"),
-      std::move(lines));
+  m_table->SetLines(Tr("filter_dlg", "File").Q(chinese),
+                    Tr("filter_dlg", "Filter in the file").Q(chinese),
+                    Tr("filter_dlg", "The processor gets").Q(chinese), std::move(lines));
   const QString hz = m_preview.atHz >= 1000.0 ? QString::number(m_preview.atHz, 'f', 0)
                                               : QString::number(m_preview.atHz, 'f', 1);
   m_difference->SetText(
-      (chinese
-           ? QString::fromUtf8("最大差异：%1 dB（%2 Hz）    虚线：文件的设计    实线：处理器")
-           : QStringLiteral("Largest difference: %1 dB at %2 Hz    dashed: the file's design    "
-                            "solid: the processor"))
+      Tr("filter_dlg",
+         "Largest difference: %1 dB at %2 Hz    dashed: the file's design    solid: the processor")
+          .Q(chinese)
           .arg(QString::number(m_preview.largestDifferenceDb, 'f', 2), hz));
 
   QStringList notes;
   if (fit.bandFilters < fit.bandCount) {
     notes << (fit.bandFilters + 1 == fit.bandCount
-                  ? (chinese ? QString::fromUtf8("频段 %1 将关闭。")
-                             : QStringLiteral("Band %1 is switched off."))
-                        .arg(fit.bandCount)
-                  : (chinese ? QString::fromUtf8("频段 %1–%2 将关闭。")
-                             : QStringLiteral("Bands %1–%2 are switched off."))
+                  ? Tr("filter_dlg", "Band %1 is switched off.").Q(chinese).arg(fit.bandCount)
+                  : Tr("filter_dlg", "Bands %1–%2 are switched off.")
+                        .Q(chinese)
                         .arg(fit.bandFilters + 1)
                         .arg(fit.bandCount));
   }
@@ -298,30 +289,26 @@ void CFilterImportDlg::Relabel() {
   for (const SkippedLine& line : m_preview.file.skipped) {
     if (line.reason == SkipReason::Unsupported || line.reason == SkipReason::BadValue ||
         line.reason == SkipReason::UnknownCommand) {
-      notes << (chinese ? QString::fromUtf8("已跳过 ") : QStringLiteral("Skipped ")) +
-                   Utf8(SkippedText(line, chinese));
+      notes << Tr("filter_dlg", "Skipped ").Q(chinese) + Utf8(SkippedText(line, chinese));
     }
   }
   m_notes->SetText(notes.join(QLatin1Char('\n')));
   if (m_preview.file.preampDb) {
     const QString db = QString::number(*m_preview.file.preampDb, 'f', 1);
     m_preamp->SetCaption(
-        chinese ? QString::fromUtf8("把前级增益 %1 dB 加到通道音量").arg(db)
-                : QStringLiteral("Add the preamp %1 dB to the channel volume").arg(db));
+        Tr("filter_dlg", "Add the preamp %1 dB to the channel volume").Q(chinese).arg(db));
   } else {
-    m_preamp->SetCaption(chinese ? QString::fromUtf8("文件没有前级增益")
-                                 : QStringLiteral("The file has no preamp"));
+    m_preamp->SetCaption(Tr("filter_dlg", "The file has no preamp").Q(chinese));
   }
-  m_ok->SetCaption(chinese ? QString::fromUtf8("导入") : QStringLiteral("Import"));
-  m_cancel->SetCaption(chinese ? QString::fromUtf8("取消") : QStringLiteral("Cancel"));
+  m_ok->SetCaption(Tr("filter_dlg", "Import").Q(chinese));
+  m_cancel->SetCaption(Tr("filter_dlg", "Cancel").Q(chinese));
 }
 
 void CFilterImportDlg::OnOk() {
   if (!ImportFilters(m_session, m_preview.fit)) {
     Messages().ShowMessage(
-        IsChineseInterface()
-            ? QString::fromUtf8("另一个传输仍在进行，未导入任何滤波器。")
-            : QStringLiteral("Another transfer is still running; nothing was imported."));
+        Tr("filter_dlg", "Another transfer is still running; nothing was imported.")
+            .Q(IsChineseInterface()));
     return;
   }
   accept();
@@ -340,8 +327,7 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
   const bool chinese = IsChineseInterface();
   if (session.TaskRunning()) {
     Messages().ShowMessage(
-        chinese ? QString::fromUtf8("另一个传输仍在进行，请稍候。")
-                : QStringLiteral("Another transfer is still running; try again when it ends."));
+        Tr("filter_dlg", "Another transfer is still running; try again when it ends.").Q(chinese));
     return {};
   }
   const QString path = ChooseFilterFile(parent, false, QString());
@@ -349,8 +335,7 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
   FilterFile file;
   const FileResult read = ReadFilterFile(path.toStdString(), file);
   const QString cannot =
-      chinese ? QString::fromUtf8("无法导入滤波器：\n%1：%2\n未做任何更改。")
-              : QStringLiteral("The filters cannot be imported:\n%1: %2\nNothing changed.");
+      Tr("filter_dlg", "The filters cannot be imported:\n%1: %2\nNothing changed.").Q(chinese);
   if (!read.Ok()) {
     Messages().ShowMessage(cannot.arg(path, Utf8(read.Reason(chinese))));
     return {};
@@ -368,10 +353,9 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
   CFilterImportDlg dialog(session, channel, std::move(file), path, parent);
   if (Dialogs().Run(dialog) != QDialog::Accepted) return {};
   const QString channelName = Utf8(FilterChannelName(channel));
-  return chinese
-             ? QString::fromUtf8("滤波器已导入 %1：%2").arg(channelName, QFileInfo(path).fileName())
-             : QStringLiteral("Filters imported into %1: %2")
-                   .arg(channelName, QFileInfo(path).fileName());
+  return Tr("filter_dlg", "Filters imported into %1: %2")
+      .Q(chinese)
+      .arg(channelName, QFileInfo(path).fileName());
 }
 
 QString ExportFiltersWithDialog(QWidget* parent, EditorSession& session, int channel) {
@@ -383,21 +367,19 @@ QString ExportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
   const std::string text = ExportFiltersText(session.State(), channel, &approximated);
   const FileResult written = WriteFileBytes(path.toStdString(), text);
   if (!written.Ok()) {
-    Messages().ShowMessage((chinese ? QString::fromUtf8("无法保存滤波器：\n%1：%2")
-                                    : QStringLiteral("The filters cannot be saved:\n%1: %2"))
+    Messages().ShowMessage((Tr("filter_dlg", "The filters cannot be saved:\n%1: %2").Q(chinese))
                                .arg(path, Utf8(written.Reason(chinese))));
     return {};
   }
   for (int code : approximated) {
     const PassTypeInfo* info = FindPassType(code);
-    Messages().ShowMessage(
-        (chinese ? QString::fromUtf8("%1 以同类 12 dB/oct 滤波器写出：其一阶部分无法用一行表示。")
-                 : QStringLiteral("%1 is written as the 12 dB/oct filter of its family: its "
-                                  "first-order section has no line of its own."))
-            .arg(QString::fromLatin1(info ? info->label : "?")));
+    Messages().ShowMessage(Tr("filter_dlg",
+                              "%1 is written as the 12 dB/oct filter of its family: its "
+                              "first-order section has no line of its own.")
+                               .Q(chinese)
+                               .arg(QString::fromLatin1(info ? info->label : "?")));
   }
-  return (chinese ? QString::fromUtf8("滤波器已保存：") : QStringLiteral("Filters saved: ")) +
-         Utf8(written.path);
+  return Tr("filter_dlg", "Filters saved: ").Q(chinese) + Utf8(written.path);
 }
 
 }  // namespace vemora

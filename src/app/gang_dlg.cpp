@@ -133,7 +133,7 @@ CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
       m_editor(editor),
       m_model(editor.State().ganging),
       m_strip(new CDialogTitleStrip(this)),
-      m_allow(new CCheckBox(QStringLiteral("允许关联"), this)),
+      m_allow(new CCheckBox(QStringLiteral("Link"), this)),
       m_reset(new CCVTraButton(this)),
       m_ok(new CCVTraButton(this)),
       m_quit(new CCVTraButton(this)) {
@@ -141,7 +141,7 @@ CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
   setPalette(look::DarkPalette());
   setFixedSize(kDialogWidth, kDialogHeight);
   m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
-  m_strip->SetTitle(QStringLiteral("输出关联设置"));
+  m_strip->SetTitle(QStringLiteral("Link Setup"));
   connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
 
   for (int r = 0; r < kGangSize; ++r) {
@@ -165,9 +165,9 @@ CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
     Redraw();
   });
 
-  m_reset->SetCaption(QStringLiteral("重置"));
-  m_ok->SetCaption(QStringLiteral("确定"));
-  m_quit->SetCaption(QStringLiteral("退出"));
+  m_reset->SetCaption(QStringLiteral("RST"));
+  m_ok->SetCaption(QStringLiteral("OK"));
+  m_quit->SetCaption(QStringLiteral("Quit"));
   const int right = kDialogWidth - kMargin;
   m_quit->setGeometry(right - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);
   m_ok->setGeometry(right - 2 * kButtonWidth - 10, kButtonTop, kButtonWidth, kButtonHeight);

@@ -12,6 +12,7 @@
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -46,13 +47,10 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
   setFixedSize(kDialogWidth, height);
   m_strip->setGeometry(0, 0, kDialogWidth, kTitleStripHeight);
   const bool chinese = IsChineseInterface();
-  const auto text = [chinese](const char* zh, const char* en) {
-    return chinese ? QString::fromUtf8(zh) : QString::fromLatin1(en);
-  };
-  m_strip->SetTitle(text("登录", "Login dialog"));
-  m_user->setText(text("用户", "User"));
-  m_supervisor->setText(text("管理员", "Supervisor"));
-  m_show->SetCaption(text("显示", "Show"));
+  m_strip->SetTitle(Tr("login_dlg", "Login dialog").Q(chinese));
+  m_user->setText(Tr("login_dlg", "User").Q(chinese));
+  m_supervisor->setText(Tr("login_dlg", "Supervisor").Q(chinese));
+  m_show->SetCaption(Tr("login_dlg", "Show").Q(chinese));
   connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
 
   // Neither role is chosen when the dialog opens.
@@ -69,7 +67,7 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
     if (on) m_model.SetRole(LoginAs::Supervisor);
   });
 
-  auto* label = new CLumoStatic(text("密码:", "Password:"), 0, this);
+  auto* label = new CLumoStatic(Tr("login_dlg", "Password:").Q(chinese), 0, this);
   label->setGeometry(kMargin, passwordTop, kLabelWidth, kRowHeight);
   const int fieldLeft = kMargin + kLabelWidth;
   m_password->setGeometry(fieldLeft, passwordTop, 110, kRowHeight);
@@ -90,8 +88,8 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
     b->SetStretch(true);
     b->SetFace(ButtonFace::Plain);
   }
-  m_ok->SetCaption(text("确定", "OK"));
-  m_cancel->SetCaption(text("取消", "Cancel"));
+  m_ok->SetCaption(Tr("login_dlg", "OK").Q(chinese));
+  m_cancel->SetCaption(Tr("login_dlg", "Cancel").Q(chinese));
   m_cancel->setGeometry(right - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
   m_ok->setGeometry(right - 2 * kButtonWidth - 10, buttonTop, kButtonWidth, kButtonHeight);
   connect(m_ok, &QAbstractButton::clicked, this, &CLoginDlg::OnOk);

@@ -37,6 +37,7 @@
 #include "controls/value_edit.h"
 #include "model/peq.h"
 #include "pages/compare.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -89,8 +90,8 @@ constexpr int kSmallEntryFont = 12;
 constexpr int kSmallCaptionPoints = 9;
 
 // Source captions by source index (Chinese form; the static text table gives the English).
-constexpr std::array<const char*, kSourceCount> kSourceCaptions = {"数字", "模拟", "蓝牙", "话筒",
-                                                                   "音乐"};
+constexpr std::array<const char*, kSourceCount> kSourceCaptions = {"SPDIF", "ANALOG", "BT", "MIC",
+                                                                   "MUSIC"};
 
 QString FromStd(const std::string& s) {
   return QString::fromStdString(s);
@@ -268,13 +269,13 @@ void CMainDlg::BuildTopBar(QWidget* bar) {
   m_presetList->installEventFilter(this);
   connect(m_presetList, &QComboBox::activated, this, &CMainDlg::OnPresetListActivated);
 
-  m_linkButton = MakeButton(bar, kLinkButtonRect, "联调");
+  m_linkButton = MakeButton(bar, kLinkButtonRect, "Link");
   connect(m_linkButton, &QAbstractButton::clicked, this, [this] { m_page.OnLinkButton(); });
 
-  m_copyButton = MakeButton(bar, kCopyButtonRect, "参数复制");
+  m_copyButton = MakeButton(bar, kCopyButtonRect, "Copy Parm");
   connect(m_copyButton, &QAbstractButton::clicked, this, [this] { m_page.OnCopyButton(); });
 
-  m_autoMode = new CCheckBox(QString::fromUtf8("模式自动切换"), bar);
+  m_autoMode = new CCheckBox(QString::fromUtf8("AutoSwiMode"), bar);
   m_autoMode->setGeometry(kAutoModeRect);
   m_autoMode->SetBackground(look::TitleStripFill().lighter(109));
   m_autoMode->SetFontPointSize(10);
@@ -361,7 +362,7 @@ void CMainDlg::BuildSources(QWidget* area) {
     label->setFont(look::CaptionFont(kSmallCaptionPoints));
     return label;
   };
-  caption("音源输入", 4);
+  caption("Audio in", 4);
   m_inputList = new CLumoComboBox(column);
   m_inputList->setGeometry(3, 21, w - 6, kListHeight);
   m_inputList->SetDroppedWidth(kInputListDroppedWidth);
@@ -380,9 +381,9 @@ void CMainDlg::BuildSources(QWidget* area) {
     int maxIndex;
     MainControl control;
   } filters[] = {
-      {"高通滤波器", 54, &m_hpfType, &m_hpfFreq, kMainHpfFreqMin, kMainHpfFreqMax,
+      {"HP filter", 54, &m_hpfType, &m_hpfFreq, kMainHpfFreqMin, kMainHpfFreqMax,
        MainControl::HpfFreq},
-      {"低通滤波器", 134, &m_lpfType, &m_lpfFreq, kMainLpfFreqMin, kMainLpfFreqMax,
+      {"LP filter", 134, &m_lpfType, &m_lpfFreq, kMainLpfFreqMin, kMainLpfFreqMax,
        MainControl::LpfFreq},
   };
   for (const auto& f : filters) {
@@ -428,7 +429,7 @@ void CMainDlg::BuildSources(QWidget* area) {
 
 void CMainDlg::BuildMicStrip(QWidget* panel) {
   const int w = panel->width();
-  m_mic.select = MakeButton(panel, QRect(2, 3, w - 4, 20), "话筒");
+  m_mic.select = MakeButton(panel, QRect(2, 3, w - 4, 20), "MIC");
   connect(m_mic.select, &QAbstractButton::clicked, this,
           [this] { m_view->ShowSubPage(SubPage::Mic); });
 
@@ -448,7 +449,7 @@ void CMainDlg::BuildMicStrip(QWidget* panel) {
           [this](int code) { m_page.OnMicEffectLevelEntered(code); });
   ConnectValueEntry(m_mic.level, MainControl::MicEffectLevel, 0);
 
-  label("静噪", 49, 18);
+  label("noise", 49, 18);
   m_mic.noiseGate = new CLineVolEdit(panel);
   m_mic.noiseGate->setFont(look::EntryFont(kSmallEntryFont - 1));
   m_mic.noiseGate->SetLimits(kNoiseGateEntryMinDb, kNoiseGateEntryMaxDb);
@@ -458,7 +459,7 @@ void CMainDlg::BuildMicStrip(QWidget* panel) {
           [this](int code) { m_page.OnNoiseGateEntered(code); });
   ConnectValueEntry(m_mic.noiseGate, MainControl::NoiseGate, 0);
 
-  label("啸叫", 71, 20);
+  label("feeb", 71, 20);
   m_mic.feedback = new CColorComboBox(panel);
   m_mic.feedback->setGeometry(entryLeft, 71, w - entryLeft - 2, 20);
   m_mic.feedback->SetItemHeight(kTypeListItemHeight);
@@ -479,12 +480,12 @@ void CMainDlg::BuildMicStrip(QWidget* panel) {
   // The effect pages of the microphone, beside the fader below the phase button.
   const int effectTop = lower + 22 + 8;
   const int effectHeight = 24;
-  m_mic.echo = MakeButton(panel, QRect(24, effectTop, w - 26, effectHeight), "回声");
+  m_mic.echo = MakeButton(panel, QRect(24, effectTop, w - 26, effectHeight), "echo");
   m_mic.echo->setFont(look::CaptionFont(kSmallCaptionPoints));
   connect(m_mic.echo, &QAbstractButton::clicked, this,
           [this] { m_view->ShowSubPage(SubPage::Echo); });
   m_mic.reverb =
-      MakeButton(panel, QRect(24, effectTop + effectHeight + 6, w - 26, effectHeight), "混响");
+      MakeButton(panel, QRect(24, effectTop + effectHeight + 6, w - 26, effectHeight), "reveb");
   m_mic.reverb->setFont(look::CaptionFont(kSmallCaptionPoints));
   connect(m_mic.reverb, &QAbstractButton::clicked, this,
           [this] { m_view->ShowSubPage(SubPage::Reverb); });
@@ -511,7 +512,7 @@ void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
   connect(strip.name, &CEntryEdit::Left, this,
           [this, c] { m_page.OnNameEntered(c, m_outputs[c].name->text().toStdString()); });
 
-  MakeLabel("延时", panel, QRect(0, 42, w, 14))->setFont(look::CaptionFont(kSmallCaptionPoints));
+  MakeLabel("delay", panel, QRect(0, 42, w, 14))->setFont(look::CaptionFont(kSmallCaptionPoints));
   strip.delayMs = new COutDelaymsEdit(panel);
   strip.delayMs->setFont(look::EntryFont(kDelayEntryFont));
   strip.delayMs->setGeometry(1, 56, w - 2, 16);
@@ -534,7 +535,7 @@ void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
   });
   m_stepTargets.emplace_back(strip.delayMetres, FocusedControl{MainControl::OutputDelayMetres, c});
 
-  MakeLabel("音量", panel, QRect(0, 92, w, 14))->setFont(look::CaptionFont(kSmallCaptionPoints));
+  MakeLabel("vol", panel, QRect(0, 92, w, 14))->setFont(look::CaptionFont(kSmallCaptionPoints));
   strip.volume = new CVolEdit(panel);
   strip.volume->setFont(look::EntryFont(kSmallEntryFont));
   strip.volume->SetLimits(kOutputEntryMinDb, kOutputEntryMaxDb);
@@ -555,7 +556,7 @@ void CMainDlg::BuildOutputStrip(QWidget* panel, int c) {
   const int bw = w - x - 2;
   const int bh = 26;
   const int gap = (kStripHeight - lower - 3 - 3 * bh) / 2;
-  strip.matrix = MakeButton(panel, QRect(x, lower, bw, bh), "输入");
+  strip.matrix = MakeButton(panel, QRect(x, lower, bw, bh), "MIX");
   strip.matrix->setFont(look::CaptionFont(kSmallCaptionPoints));
   connect(strip.matrix, &QAbstractButton::clicked, this,
           [this, c] { m_view->ShowSubPage(SubPage::Matrix, c); });
@@ -756,20 +757,19 @@ void CMainDlg::ImportEffectFile() {
       // No push shows the pages as it goes: they show the file's values at once.
       m_frame.Session().RefreshPagesOf(AllParams());
       if (CStatusBar* bar = m_frame.StatusBar()) {
-        bar->ShowNote(chinese ? QString::fromUtf8("已载入, 未发送: 连接处理器后将与其比较")
-                              : QStringLiteral("Loaded, not sent: compared with the processor "
-                                               "when one connects"));
+        bar->ShowNote(
+            Tr("main_dlg", "Loaded, not sent: compared with the processor when one connects")
+                .Q(chinese));
       }
       if (!report->isEmpty()) Messages().ShowMessage(*report);
     }
   } else {
     Messages().ShowMessage(
-        chinese ? QString::fromUtf8("无法导入参数文件:\n") +
-                      QString::fromStdString(result.Message(true)) +
-                      QString::fromUtf8("\n未导入任何参数，处理器的设置保持不变。")
-                : QStringLiteral("The effect file cannot be loaded:\n") +
-                      QString::fromStdString(result.Message(false)) +
-                      QStringLiteral("\nNothing was imported; the processor keeps its setup."));
+        Tr("main_dlg",
+           "The effect file cannot be loaded:\n%1\nNothing was imported; the processor keeps "
+           "its setup.")
+            .Q(chinese)
+            .arg(QString::fromStdString(result.Message(chinese))));
   }
 }
 
@@ -780,29 +780,25 @@ void CMainDlg::ExportEffectFile() {
   const bool chinese = IsChineseInterface();
   if (CStatusBar* bar = m_frame.StatusBar()) {
     bar->ShowNote(result.ok
-                      ? (chinese ? QString::fromUtf8("参数已保存: ") : QStringLiteral("Saved: ")) +
-                            QString::fromStdString(result.path)
-                      : (chinese ? QString::fromUtf8("参数未保存") : QStringLiteral("Not saved")));
+                      ? Tr("main_dlg", "Saved: ").Q(chinese) + QString::fromStdString(result.path)
+                      : Tr("main_dlg", "Not saved").Q(chinese));
   }
   if (!result.ok) {
     Messages().ShowMessage(
-        chinese
-            ? QString::fromUtf8("无法保存参数文件:\n") +
-                  QString::fromStdString(result.Message(true)) +
-                  QString::fromUtf8("\n未写入任何内容，原有文件保持不变。")
-            : QStringLiteral("The effect file cannot be saved:\n") +
-                  QString::fromStdString(result.Message(false)) +
-                  QStringLiteral("\nNothing was written; a file already there is left as it is."));
+        Tr("main_dlg",
+           "The effect file cannot be saved:\n%1\nNothing was written; a file already there is "
+           "left as it is.")
+            .Q(chinese)
+            .arg(QString::fromStdString(result.Message(chinese))));
   }
 }
 
 bool CMainDlg::ConfirmFactoryReset() {
   const bool chinese = IsChineseInterface();
-  const QString text =
-      chinese ? QString::fromUtf8("恢复出厂设置？处理器的全部参数将回到出厂值。")
-              : QStringLiteral(
-                    "Restore the factory settings?\nEvery parameter of the processor returns to "
-                    "its factory value.");
+  const QString text = Tr("main_dlg",
+                          "Restore the factory settings?\nEvery parameter of the processor returns "
+                          "to its factory value.")
+                           .Q(chinese);
   return Confirm(text);
 }
 
@@ -885,11 +881,11 @@ QString CMainDlg::CrossoverTargetText(int selected, bool chinese) {
   if (selected >= 0 && selected < kOutputCount) {
     target = QStringLiteral("CH%1").arg(selected + 1);
   } else if (selected == kMicSelected) {
-    target = chinese ? QString::fromUtf8("话筒") : QStringLiteral("MIC");
+    target = Tr("main_dlg", "MIC").Q(chinese);
   } else {
     return QString();
   }
-  return chinese ? QString::fromUtf8("调节: %1").arg(target) : QStringLiteral("for %1").arg(target);
+  return Tr("main_dlg", "for %1").Q(chinese).arg(target);
 }
 
 void CMainDlg::ShowCrossoverTarget() {
@@ -899,12 +895,10 @@ void CMainDlg::ShowCrossoverTarget() {
   const QString tip =
       CrossoverTargetText(selected, chinese).isEmpty()
           ? QString()
-          : (chinese ? QString::fromUtf8("高通和低通滤波器作用于 %1")
-                     : QStringLiteral("The high-pass and low-pass filters above "
-                                      "belong to %1"))
-                .arg(selected == kMicSelected
-                         ? (chinese ? QString::fromUtf8("话筒") : QStringLiteral("the microphone"))
-                         : QStringLiteral("CH%1").arg(selected + 1));
+          : Tr("main_dlg", "The high-pass and low-pass filters above belong to %1")
+                .Q(chinese)
+                .arg(selected == kMicSelected ? Tr("main_dlg", "the microphone").Q(chinese)
+                                              : QStringLiteral("CH%1").arg(selected + 1));
   m_crossoverTarget->setToolTip(tip);
 }
 

@@ -43,10 +43,10 @@ struct CaptionGroup {
   int columnCount;
 };
 constexpr std::array<CaptionGroup, CMaxtrixGainDlg::kCaptionGroupCount> kGroups = {{
-    {"光纤输入", 0, 6},   // FL .. RR
-    {"模拟输入", 6, 8},   // aux1 .. aux8
-    {"蓝牙输入", 14, 2},  // bt_l, bt_r
-    {"话筒输入", 16, 3},  // EffL, EffR, MicDL
+    {"SPDIF input", 0, 6},   // FL .. RR
+    {"ANALOG input", 6, 8},  // aux1 .. aux8
+    {"BT input", 14, 2},     // bt_l, bt_r
+    {"MIC input", 16, 3},    // EffL, EffR, MicDL
 }};
 
 int GroupOfScreenColumn(int column) {

@@ -11,6 +11,7 @@
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -28,7 +29,7 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
 
   for (int b = 0; b < m_columns->Count(); ++b) GuardListWheel(m_columns->TypeList(b));
 
-  m_reset->SetCaption(QStringLiteral("重置"));
+  m_reset->SetCaption(QStringLiteral("RST"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
   AddFilterButtons();
@@ -55,7 +56,7 @@ CMicDlg::~CMicDlg() {
 }
 
 QString CMicDlg::TitleFor() {
-  return IsChineseInterface() ? QStringLiteral("话筒音效") : QStringLiteral("MIC-EQ");
+  return Tr("mic_dlg", "MIC-EQ").Q(IsChineseInterface());
 }
 
 QSize CMicDlg::sizeHint() const {

@@ -10,6 +10,7 @@
 #include "controls/title_strip.h"
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -27,7 +28,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
 
   for (int b = 0; b < kOutputBandCount; ++b) GuardListWheel(m_columns->TypeList(b));
 
-  m_reset->SetCaption(QStringLiteral("重置"));
+  m_reset->SetCaption(QStringLiteral("RST"));
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
   AddFilterButtons();
@@ -64,8 +65,7 @@ CEFOutDlg::~CEFOutDlg() {
 
 QString CEFOutDlg::TitleFor(int channel) {
   const int number = channel + 1;
-  return IsChineseInterface() ? QStringLiteral("音效-通道%1").arg(number)
-                              : QStringLiteral("EQ-CH%1").arg(number);
+  return Tr("out_eq_dlg", "EQ-CH%1").Q(IsChineseInterface()).arg(number);
 }
 
 QSize CEFOutDlg::sizeHint() const {

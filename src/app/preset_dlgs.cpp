@@ -16,6 +16,7 @@
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -73,8 +74,7 @@ namespace {
 
 // "Please select item!" in the interface language.
 QString SelectItemText() {
-  return IsChineseInterface() ? QString::fromUtf8("请选择一项!")
-                              : QString::fromLatin1(kSelectItemText);
+  return Tr("preset_dlgs", "Please select item!").Q(IsChineseInterface());
 }
 
 }  // namespace
@@ -82,8 +82,7 @@ QString SelectItemText() {
 QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows) {
   auto* list = new QTableWidget(static_cast<int>(rows.size()), 3, parent);
   list->setHorizontalHeaderLabels(
-      {QStringLiteral("ID"),
-       IsChineseInterface() ? QString::fromUtf8("名称") : QStringLiteral("Model"),
+      {QStringLiteral("ID"), Tr("preset_dlgs", "Model").Q(IsChineseInterface()),
        QString::fromStdString(PresetFormatHeader(IsChineseInterface()))});
   list->verticalHeader()->hide();
   list->horizontalHeader()->setFixedHeight(kHeaderHeight);
@@ -114,7 +113,7 @@ QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows
                               QString::fromStdString(row.format)};
     for (int c = 0; c < 3; ++c) list->setItem(r, c, new QTableWidgetItem(cells[c]));
     if (row.factory && IsChineseInterface())
-      list->item(r, 1)->setText(QString::fromUtf8("出厂设置"));
+      list->item(r, 1)->setText(Tr("preset_dlgs", "Factory setup").Q(true));
   }
   list->setGeometry(kMargin, kTitleStripHeight + kMargin, kListWidth,
                     ListHeight(static_cast<int>(rows.size())));
@@ -130,10 +129,11 @@ CReCallDlg::CReCallDlg(RecallDialogModel model, CommandSink& sink, QWidget* pare
       m_strip(new CDialogTitleStrip(this)),
       m_list(MakePresetList(this, m_model.Rows())) {
   const int buttonTop = m_list->geometry().bottom() + 1 + kMargin;
-  SetUpDialog(this, m_strip, QStringLiteral("调用机内参数"), buttonTop + kButtonHeight + kMargin);
+  SetUpDialog(this, m_strip, QStringLiteral("Recall params from memory"),
+              buttonTop + kButtonHeight + kMargin);
   const int right = kDialogWidth - kMargin;
-  m_quit = MakeButton(this, "退出", right - kButtonWidth, buttonTop);
-  m_recall = MakeButton(this, "调用", right - 2 * kButtonWidth - 10, buttonTop);
+  m_quit = MakeButton(this, "Quit", right - kButtonWidth, buttonTop);
+  m_recall = MakeButton(this, "Recall", right - 2 * kButtonWidth - 10, buttonTop);
   connect(m_recall, &QAbstractButton::clicked, this, &CReCallDlg::OnRecall);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(m_list, &QTableWidget::cellDoubleClicked, this, &CReCallDlg::OnRecall);
@@ -167,11 +167,12 @@ CStoreDlg::CStoreDlg(StoreDialogModel model, CommandSink& sink, QWidget* parent)
       m_strip(new CDialogTitleStrip(this)),
       m_list(MakePresetList(this, m_model.Rows())) {
   const int buttonTop = m_list->geometry().bottom() + 1 + kMargin;
-  SetUpDialog(this, m_strip, QStringLiteral("保存参数到机器"), buttonTop + kButtonHeight + kMargin);
+  SetUpDialog(this, m_strip, QStringLiteral("Store params to memory"),
+              buttonTop + kButtonHeight + kMargin);
   const int right = kDialogWidth - kMargin;
-  m_quit = MakeButton(this, "退出", right - kButtonWidth, buttonTop);
-  m_save = MakeButton(this, "保存", right - 2 * kButtonWidth - 10, buttonTop);
-  m_rename = MakeButton(this, "命名", kMargin, buttonTop);
+  m_quit = MakeButton(this, "Quit", right - kButtonWidth, buttonTop);
+  m_save = MakeButton(this, "Save", right - 2 * kButtonWidth - 10, buttonTop);
+  m_rename = MakeButton(this, "Rename", kMargin, buttonTop);
   connect(m_save, &QAbstractButton::clicked, this, &CStoreDlg::OnSave);
   connect(m_rename, &QAbstractButton::clicked, this, &CStoreDlg::OnRename);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -224,15 +225,12 @@ CReNameDlg::CReNameDlg(RenameDialogModel model, QWidget* parent)
   const int fieldLeft = kMargin + kLabelWidth;
   const int fieldWidth = kDialogWidth - fieldLeft - kMargin;
   const int buttonTop = top + 2 * kRowStep + 28;
-  SetUpDialog(this, m_strip,
-              chinese ? QString::fromUtf8("存档重命名") : QStringLiteral("Memory rename "),
+  SetUpDialog(this, m_strip, Tr("preset_dlgs", "Memory rename ").Q(chinese),
               buttonTop + kButtonHeight + kMargin);
 
-  auto* idLabel =
-      new CLumoStatic(chinese ? QString::fromUtf8("标号:") : QStringLiteral("ID:"), 0, this);
+  auto* idLabel = new CLumoStatic(Tr("preset_dlgs", "ID:").Q(chinese), 0, this);
   idLabel->setGeometry(kMargin, top, kLabelWidth, kFieldHeight);
-  auto* nameLabel =
-      new CLumoStatic(chinese ? QString::fromUtf8("名称:") : QStringLiteral("Name:"), 0, this);
+  auto* nameLabel = new CLumoStatic(Tr("preset_dlgs", "Name:").Q(chinese), 0, this);
   nameLabel->setGeometry(kMargin, top + kRowStep, kLabelWidth, kFieldHeight);
 
   m_id->setReadOnly(true);
@@ -247,8 +245,8 @@ CReNameDlg::CReNameDlg(RenameDialogModel model, QWidget* parent)
   connect(m_name, &QLineEdit::textChanged, this, &CReNameDlg::OnTextEdited);
 
   const int right = kDialogWidth - kMargin;
-  m_quit = MakeButton(this, "退出", right - kButtonWidth, buttonTop);
-  m_ok = MakeButton(this, "命名", right - 2 * kButtonWidth - 10, buttonTop);
+  m_quit = MakeButton(this, "Quit", right - kButtonWidth, buttonTop);
+  m_ok = MakeButton(this, "Rename", right - 2 * kButtonWidth - 10, buttonTop);
   connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
   connect(m_quit, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);

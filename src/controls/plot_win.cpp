@@ -12,6 +12,7 @@
 
 #include "model/scales.h"
 #include "model/values.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -558,8 +559,7 @@ QString CResponsePlotWin::HandleToolTip(QPoint pos) const {
   const QString gain = QString::fromStdString(FormatGain(rec.gain)).trimmed();
   QString tip = QStringLiteral("%1: %2Hz  Q %3  %4dB").arg(band + 1).arg(freq, q, gain);
   if (rec.enable == 0) {
-    tip += m_chinese ? QStringLiteral("  (已旁通，拖动即开启)")
-                     : QStringLiteral("  (bypassed; dragging switches it on)");
+    tip += Tr("plot_win", "  (bypassed; dragging switches it on)").Q(m_chinese);
   }
   return tip;
 }

@@ -3,159 +3,114 @@
 #include <cstddef>
 
 #include "controls/language.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
 namespace {
 
-struct CaptionPair {
-  const char* from;
-  const char* to;
+// Static texts. To Chinese: each English caption's translation. To English: any Chinese form
+// the pages write, these and the further forms below.
+constexpr UiText kStatic[] = {
+    Tr("captions", "vol"),
+    Tr("captions", "delay"),
+    Tr("captions", "DC"),
+    Tr("captions", "noise"),
+    Tr("captions", "feeb"),
+    Tr("captions", "Audio in"),
+    Tr("captions", "HP filter"),
+    Tr("captions", "LP filter"),
+    Tr("captions", "MUSIC"),
+    Tr("captions", "MIC"),
+    Tr("captions", "SPDIF"),
+    Tr("captions", "ANALOG"),
+    Tr("captions", "BT"),
+    Tr("captions", "Type"),
+    Tr("captions", "Fre"),
+    Tr("captions", "Qval"),
+    Tr("captions", "Gain"),
+    Tr("captions", "SPDIF input"),
+    Tr("captions", "ANALOG input"),
+    Tr("captions", "BT input"),
+    Tr("captions", "MIC input"),
+    Tr("captions", "L Predelay gain:"),
+    Tr("captions", "L Predelay time:"),
+    Tr("captions", "L Echo gain:"),
+    Tr("captions", "L Echo times:"),
+    Tr("captions", "L Echo repeat:"),
+    Tr("captions", "R Predelay gain:"),
+    Tr("captions", "R Predelay time:"),
+    Tr("captions", "R Echo gain:"),
+    Tr("captions", "R Echo times:"),
+    Tr("captions", "R Echo repeat:"),
+    Tr("captions", "Decay:"),
+    Tr("captions", "DIR:"),
+    Tr("captions", "Color:"),
+    Tr("captions", "Early diffuser:"),
+    Tr("captions", "Decay diffuser:"),
+    Tr("captions", "Damping:"),
+    Tr("captions", "WET:"),
+    Tr("captions", "Link Setup"),
+    Tr("captions", "Copy Parm"),
+    Tr("captions", "Recall params from memory"),
+    Tr("captions", "Store params to memory"),
 };
 
-// Static texts, English to Chinese.
-constexpr CaptionPair kStaticToChinese[] = {
-    {"vol", "音量"},
-    {"delay", "延时"},
-    {"DC", "DC"},
-    {"noise", "静噪"},
-    {"feeb", "啸叫"},
-    {"Audio in", "音源输入"},
-    {"HP filter", "高通滤波器"},
-    {"LP filter", "低通滤波器"},
-    {"MUSIC", "音乐"},
-    {"MIC", "话筒"},
-    {"SPDIF", "数字"},
-    {"ANALOG", "模拟"},
-    {"BT", "蓝牙"},
-    {"Type", "类型"},
-    {"Fre", "频率"},
-    {"Qval", "Q值"},
-    {"Gain", "增益"},
-    {"SPDIF input", "光纤输入"},
-    {"ANALOG input", "模拟输入"},
-    {"BT input", "蓝牙输入"},
-    {"MIC input", "话筒输入"},
-    {"L Predelay gain:", "左预延时音量:"},
-    {"L Predelay time:", "左预延时时间:"},
-    {"L Echo gain:", "左回声音量:"},
-    {"L Echo times:", "左回声时间:"},
-    {"L Echo repeat:", "左回声重复数:"},
-    {"R Predelay gain:", "右预延时音量:"},
-    {"R Predelay time:", "右预延时时音:"},
-    {"R Echo gain:", "右回声音量:"},
-    {"R Echo times:", "右回声时间:"},
-    {"R Echo repeat:", "右回声重复数:"},
-    {"Decay:", "衰减系数:"},
-    {"DIR:", "直达声音量:"},
-    {"Color:", "音色:"},
-    {"Early diffuser:", "早期扩散量:"},
-    {"Decay diffuser:", "后期扩散量:"},
-    {"Damping:", "阻尼系数:"},
-    {"WET:", "湿声音量:"},
-    {"Link Setup", "输出关联设置"},
-    {"Copy Parm", "通道复制"},
-    {"Recall params from memory", "调用机内参数"},
-    {"Store params to memory", "保存参数到机器"},
-};
-
-// Static texts, Chinese to English: the rows above reversed, with "直通" for DC and
-// the long channel forms of the predelay captions.
-constexpr CaptionPair kStaticToEnglish[] = {
-    {"音量", "vol"},
-    {"延时", "delay"},
-    {"直通", "DC"},
-    {"静噪", "noise"},
-    {"啸叫", "feeb"},
-    {"音源输入", "Audio in"},
-    {"高通滤波器", "HP filter"},
-    {"低通滤波器", "LP filter"},
-    {"音乐", "MUSIC"},
-    {"话筒", "MIC"},
-    {"数字", "SPDIF"},
-    {"模拟", "ANALOG"},
-    {"蓝牙", "BT"},
-    {"类型", "Type"},
-    {"频率", "Fre"},
-    {"Q值", "Qval"},
-    {"增益", "Gain"},
-    {"光纤输入", "SPDIF input"},
-    {"模拟输入", "ANALOG input"},
-    {"蓝牙输入", "BT input"},
-    {"话筒输入", "MIC input"},
-    {"左预延时音量:", "L Predelay gain:"},
-    {"左预延时时间:", "L Predelay time:"},
-    {"左通道预延时时间:", "L Predelay time:"},
-    {"左通道预延时音量:", "L Predelay gain:"},
-    {"左回声音量:", "L Echo gain:"},
-    {"左回声时间:", "L Echo times:"},
-    {"左回声重复数:", "L Echo repeat:"},
-    {"右预延时音量:", "R Predelay gain:"},
-    {"右预延时时音:", "R Predelay time:"},
-    {"右通道预延时时间:", "R Predelay time:"},
-    {"右通道预延时音量:", "R Predelay gain:"},
-    {"右回声音量:", "R Echo gain:"},
-    {"右回声时间:", "R Echo times:"},
-    {"右回声重复数:", "R Echo repeat:"},
-    {"衰减系数:", "Decay:"},
-    {"直达声音量:", "DIR:"},
-    {"音色:", "Color:"},
-    {"早期扩散量:", "Early diffuser:"},
-    {"后期扩散量:", "Decay diffuser:"},
-    {"阻尼系数:", "Damping:"},
-    {"湿声音量:", "WET:"},
-    {"输出关联设置", "Link Setup"},
-    {"通道复制", "Copy Parm"},
-    {"调用机内参数", "Recall params from memory"},
-    {"保存参数到机器", "Store params to memory"},
+// Chinese forms of static captions beside their usual translation ("直通" for DC, the long
+// channel forms of the reverb's predelay captions): read back to English only.
+constexpr UiText kStaticChineseForms[] = {
+    Tr("captions", "DC", "Chinese layout 1"),
+    Tr("captions", "L Predelay time:", "Chinese layout 1"),
+    Tr("captions", "L Predelay gain:", "Chinese layout 1"),
+    Tr("captions", "R Predelay time:", "Chinese layout 1"),
+    Tr("captions", "R Predelay gain:", "Chinese layout 1"),
 };
 
 // Buttons, check boxes and group boxes: one pair per row, used in both directions
 // (from = English, to = Chinese).
-constexpr CaptionPair kButtonPairs[] = {
-    {"p-ph", "正相"},
-    {"n-ph", "反相"},
-    {"Disconnect", "未连接"},
-    {"Connected", "已连接"},
-    {"MIX", "输入"},
-    {"RST", "重置"},
-    {"MIC", "话筒"},
-    {"echo", "回声"},
-    {"reveb", "混响"},
-    {"OK", "确定"},
-    {"Quit", "退出"},
-    {"Cancel", "取消"},
-    {"Recall", "调用"},
-    {"Rename", "命名"},
-    {"Save", "保存"},
-    {"Sync,wait", "同步中,稍候"},
-    {"Device unbind", "设备断开"},
-    {"Import,wait", "导入中,稍候"},
-    {"Exprot,wait", "导出中,稍候"},
-    {"Link", "联调"},
-    {"Copy Parm", "参数复制"},
-    {"CopyTo", "复制到"},
+constexpr UiText kButtonPairs[] = {
+    Tr("captions.button", "p-ph"),          Tr("captions.button", "n-ph"),
+    Tr("captions.button", "Disconnect"),    Tr("captions.button", "Connected"),
+    Tr("captions.button", "MIX"),           Tr("captions.button", "RST"),
+    Tr("captions.button", "MIC"),           Tr("captions.button", "echo"),
+    Tr("captions.button", "reveb"),         Tr("captions.button", "OK"),
+    Tr("captions.button", "Quit"),          Tr("captions.button", "Cancel"),
+    Tr("captions.button", "Recall"),        Tr("captions.button", "Rename"),
+    Tr("captions.button", "Save"),          Tr("captions.button", "Sync,wait"),
+    Tr("captions.button", "Device unbind"), Tr("captions.button", "Import,wait"),
+    Tr("captions.button", "Exprot,wait"),   Tr("captions.button", "Link"),
+    Tr("captions.button", "Copy Parm"),     Tr("captions.button", "CopyTo"),
 };
 
-constexpr CaptionPair kCheckBoxPairs[] = {
-    {"Link", "允许关联"},
-    {"AutoSwiMode", "模式自动切换"},
-    {"Show", "显示"},
+constexpr UiText kCheckBoxPairs[] = {
+    Tr("captions.check", "Link"),
+    Tr("captions.check", "AutoSwiMode"),
+    Tr("captions.check", "Show"),
 };
 
-constexpr CaptionPair kGroupBoxPairs[] = {
-    {"Source", "源通道"},
-    {"Destination", "目标通道"},
-    {"Item", "选项"},
+constexpr UiText kGroupBoxPairs[] = {
+    Tr("captions.group", "Source"),
+    Tr("captions.group", "Destination"),
+    Tr("captions.group", "Item"),
 };
+
+// To Chinese: the translation of the English caption; to English: the English of a Chinese one.
+template <std::size_t N>
+bool LookUp(const UiText (&table)[N], const QString& text, bool toChinese, QString* out) {
+  for (const UiText& caption : table) {
+    const QString english = QString::fromUtf8(caption.source);
+    if (toChinese ? text == english : text == caption.Q(true)) {
+      *out = toChinese ? caption.Q(true) : english;
+      return true;
+    }
+  }
+  return false;
+}
 
 template <std::size_t N>
-QString LookUp(const CaptionPair (&table)[N], const QString& text, bool forward) {
-  for (const CaptionPair& pair : table) {
-    const char* key = forward ? pair.from : pair.to;
-    if (text == QString::fromUtf8(key)) return QString::fromUtf8(forward ? pair.to : pair.from);
-  }
-  return text;
+QString LookUp(const UiText (&table)[N], const QString& text, bool toChinese) {
+  QString out;
+  return LookUp(table, text, toChinese, &out) ? out : text;
 }
 
 }  // namespace
@@ -164,7 +119,12 @@ QString TranslateCaption(CaptionTable table, const QString& text, int lcid) {
   const bool chinese = IsChineseLanguage(lcid);
   switch (table) {
     case CaptionTable::LumoStatic:
-      return chinese ? LookUp(kStaticToChinese, text, true) : LookUp(kStaticToEnglish, text, true);
+      if (chinese) return LookUp(kStatic, text, true);
+      {
+        QString english;
+        if (LookUp(kStatic, text, false, &english)) return english;
+        return LookUp(kStaticChineseForms, text, false);
+      }
     case CaptionTable::Button:
       return LookUp(kButtonPairs, text, chinese);
     case CaptionTable::CheckBox:

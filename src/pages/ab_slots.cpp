@@ -6,6 +6,7 @@
 
 #include "model/setup.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -111,13 +112,13 @@ void AbSlots::OnSyncFinished() {
 
 std::string AbSlots::SwitchNote(int slot, int sent, bool chinese) {
   const std::string name = SlotName(slot);
-  if (chinese) return name + ": 已发送 " + std::to_string(sent) + " 项参数";
-  return name + ": " + std::to_string(sent) + (sent == 1 ? " setting sent" : " settings sent");
+  if (sent == 1) return Tr("ab", "%1: 1 setting sent").Fill(chinese, name);
+  return Tr("ab", "%1: %2 settings sent").Fill(chinese, name, std::to_string(sent));
 }
 
 std::string AbSlots::SwitchTaskName(int slot, bool chinese) {
   const std::string name = SlotName(slot);
-  return chinese ? "切换到 " + name + ", 正在发送参数" : "Switching to " + name;
+  return Tr("ab", "Switching to %1").Fill(chinese, name);
 }
 
 }  // namespace vemora

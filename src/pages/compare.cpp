@@ -5,6 +5,7 @@
 
 #include "pages/edit_text.h"
 #include "pages/editor_session.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -132,19 +133,19 @@ void OfflineEdits::Clear() {
 std::string ComparisonHeading(const ParamRef& ref, bool chinese) {
   switch (PageOrder(ref)) {
     case 0:
-      return chinese ? "主页 / 输入" : "Main page / inputs";
+      return Tr("compare", "Main page / inputs").In(chinese);
     case 1:
-      return chinese ? "输出关联" : "Ganging";
+      return Tr("compare", "Ganging").In(chinese);
     case 2:
-      return chinese ? "话筒" : "Microphone";
+      return Tr("compare", "Microphone").In(chinese);
     case 3:
-      return chinese ? "回声" : "Echo";
+      return Tr("compare", "Echo").In(chinese);
     case 4:
-      return chinese ? "混响" : "Reverb";
+      return Tr("compare", "Reverb").In(chinese);
     default:
       break;
   }
-  return (chinese ? "输出 CH" : "Output CH") + std::to_string(ref.a + 1);
+  return Tr("compare", "Output CH").In(chinese) + std::to_string(ref.a + 1);
 }
 
 ComparisonRowText RowText(const ComparisonRow& row, bool chinese) {
@@ -209,10 +210,9 @@ bool SetupComparison::SendMine(PacedExecutor::DoneFn onDone) {
   const bool chinese = IsChineseLcid(m_session.Main().Language());
   EditorSession& session = m_session;
   return session.RunTask(
-      chinese ? "正在把我的参数发送到处理器" : "Sending mine to the processor", std::move(push),
+      Tr("compare", "Sending mine to the processor").In(chinese), std::move(push),
       [&session, chinese, done = std::move(onDone)](bool completed) {
-        session.SetTaskResult(completed ? (chinese ? "已发送到处理器" : "Sent to the processor")
-                                        : "");
+        session.SetTaskResult(completed ? Tr("compare", "Sent to the processor").In(chinese) : "");
         if (done) done(completed);
       });
 }

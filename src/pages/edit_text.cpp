@@ -7,55 +7,51 @@
 #include "model/peq.h"
 #include "model/values.h"
 #include "pages/matrix_page.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
 namespace {
 
-struct Texts {
-  const char* english;
-  const char* chinese;
-};
-
-std::string Pick(const Texts& t, bool chinese) {
-  return chinese ? t.chinese : t.english;
+std::string Pick(const UiText& t, bool chinese) {
+  return t.In(chinese);
 }
 
-constexpr std::array<Texts, kEchoParamCount> kEchoCaptions = {{
-    {"L Echo gain", "左回声音量"},
-    {"L Echo times", "左回声时间"},
-    {"L Echo repeat", "左回声重复数"},
-    {"R Echo gain", "右回声音量"},
-    {"R Echo times", "右回声时间"},
-    {"R Echo repeat", "右回声重复数"},
-    {"L Predelay gain", "左预延时音量"},
-    {"L Predelay time", "左预延时时间"},
-    {"R Predelay gain", "右预延时音量"},
-    {"R Predelay time", "右预延时时间"},
+constexpr std::array<UiText, kEchoParamCount> kEchoCaptions = {{
+    Tr("echo", "L Echo gain"),
+    Tr("echo", "L Echo times"),
+    Tr("echo", "L Echo repeat"),
+    Tr("echo", "R Echo gain"),
+    Tr("echo", "R Echo times"),
+    Tr("echo", "R Echo repeat"),
+    Tr("echo", "L Predelay gain"),
+    Tr("echo", "L Predelay time"),
+    Tr("echo", "R Predelay gain"),
+    Tr("echo", "R Predelay time"),
 }};
 
-constexpr std::array<Texts, kReverbParamCount> kReverbCaptions = {{
-    {"DIR", "直达声音量"},
-    {"WET", "湿声音量"},
-    {"L Predelay gain", "左通道预延时音量"},
-    {"L Predelay time", "左通道预延时时间"},
-    {"R Predelay gain", "右通道预延时音量"},
-    {"R Predelay time", "右通道预延时时间"},
-    {"Decay", "衰减系数"},
-    {"Color", "音色"},
-    {"Damping", "阻尼系数"},
-    {"Early diffuser", "早期扩散量"},
-    {"Decay diffuser", "后期扩散量"},
-    {"Early diffuser 2", "早期扩散量 2"},
-    {"Decay diffuser 2", "后期扩散量 2"},
+constexpr std::array<UiText, kReverbParamCount> kReverbCaptions = {{
+    Tr("reverb", "DIR"),
+    Tr("reverb", "WET"),
+    Tr("reverb", "L Predelay gain"),
+    Tr("reverb", "L Predelay time"),
+    Tr("reverb", "R Predelay gain"),
+    Tr("reverb", "R Predelay time"),
+    Tr("reverb", "Decay"),
+    Tr("reverb", "Color"),
+    Tr("reverb", "Damping"),
+    Tr("reverb", "Early diffuser"),
+    Tr("reverb", "Decay diffuser"),
+    Tr("reverb", "Early diffuser 2"),
+    Tr("reverb", "Decay diffuser 2"),
 }};
 
-constexpr std::array<Texts, kSourceCount> kSources = {{
-    {"SPDIF", "数字"},
-    {"ANALOG", "模拟"},
-    {"BT", "蓝牙"},
-    {"MIC", "话筒"},
-    {"MUSIC", "音乐"},
+constexpr std::array<UiText, kSourceCount> kSources = {{
+    Tr("sources", "SPDIF"),
+    Tr("sources", "ANALOG"),
+    Tr("sources", "BT"),
+    Tr("sources", "MIC"),
+    Tr("sources", "MUSIC"),
 }};
 
 std::string Channel(int c) {
@@ -77,7 +73,7 @@ std::string SignedGain(int code) {
 }
 
 std::string OnOff(int32_t value, bool chinese) {
-  return value != 0 ? (chinese ? "开" : "on") : (chinese ? "关" : "off");
+  return value != 0 ? Tr("edits", "on").In(chinese) : Tr("edits", "off").In(chinese);
 }
 
 }  // namespace
@@ -91,56 +87,56 @@ std::string EffectParamCaption(Param family, int index, bool chinese) {
 }
 
 std::string ParamLabel(const ParamRef& ref, bool chinese) {
-  const std::string mic = chinese ? "话筒" : "Mic";
-  const std::string echo = chinese ? "回声" : "Echo";
-  const std::string reverb = chinese ? "混响" : "Reverb";
-  const std::string band = chinese ? " 频段" : " band ";
+  const std::string mic = Tr("edits", "Mic").In(chinese);
+  const std::string echo = Tr("edits", "Echo").In(chinese);
+  const std::string reverb = Tr("edits", "Reverb").In(chinese);
+  const std::string band = Tr("edits", " band ").In(chinese);
   switch (ref.param) {
     case Param::OutputBand:
       return Channel(ref.a) + band + Number(ref.b);
     case Param::OutputVolume:
-      return Channel(ref.a) + (chinese ? " 音量" : " volume");
+      return Channel(ref.a) + Tr("edits", " volume").In(chinese);
     case Param::OutputPhase:
-      return Channel(ref.a) + (chinese ? " 相位" : " phase");
+      return Channel(ref.a) + Tr("edits", " phase").In(chinese);
     case Param::OutputMute:
-      return Channel(ref.a) + (chinese ? " 静音" : " mute");
+      return Channel(ref.a) + Tr("edits", " mute").In(chinese);
     case Param::OutputLpf:
-      return Channel(ref.a) + (chinese ? " 低通" : " low-pass");
+      return Channel(ref.a) + Tr("edits", " low-pass").In(chinese);
     case Param::OutputHpf:
-      return Channel(ref.a) + (chinese ? " 高通" : " high-pass");
+      return Channel(ref.a) + Tr("edits", " high-pass").In(chinese);
     case Param::OutputDelay:
-      return Channel(ref.a) + (chinese ? " 延时" : " delay");
+      return Channel(ref.a) + Tr("edits", " delay").In(chinese);
     case Param::OutputMixFirst:
     case Param::OutputMixSecond:
-      return Channel(ref.a) + (chinese ? " 混音" : " mix");
+      return Channel(ref.a) + Tr("edits", " mix").In(chinese);
     case Param::MicBand:
       return mic + band + Number(ref.a);
     case Param::MicHpf:
-      return mic + (chinese ? " 高通" : " high-pass");
+      return mic + Tr("edits", " high-pass").In(chinese);
     case Param::MicLpf:
-      return mic + (chinese ? " 低通" : " low-pass");
+      return mic + Tr("edits", " low-pass").In(chinese);
     case Param::MicEffectLevel:
-      return mic + (chinese ? " 效果音量" : " effect level");
+      return mic + Tr("edits", " effect level").In(chinese);
     case Param::Feedback:
-      return chinese ? "啸叫抑制" : "Feedback";
+      return Tr("edits", "Feedback").In(chinese);
     case Param::NoiseGate:
-      return chinese ? "静噪" : "Noise gate";
+      return Tr("edits", "Noise gate").In(chinese);
     case Param::MicPhase:
-      return mic + (chinese ? " 相位" : " phase");
+      return mic + Tr("edits", " phase").In(chinese);
     case Param::EchoBand:
       return echo + band + Number(ref.a);
     case Param::EchoLpf:
-      return echo + (chinese ? " 低通" : " low-pass");
+      return echo + Tr("edits", " low-pass").In(chinese);
     case Param::EchoHpf:
-      return echo + (chinese ? " 高通" : " high-pass");
+      return echo + Tr("edits", " high-pass").In(chinese);
     case Param::EchoParam:
       return echo + ": " + EffectParamCaption(ref.param, ref.a, chinese);
     case Param::ReverbBand:
       return reverb + band + Number(ref.a);
     case Param::ReverbLpf:
-      return reverb + (chinese ? " 低通" : " low-pass");
+      return reverb + Tr("edits", " low-pass").In(chinese);
     case Param::ReverbHpf:
-      return reverb + (chinese ? " 高通" : " high-pass");
+      return reverb + Tr("edits", " high-pass").In(chinese);
     case Param::ReverbParam:
       return reverb + ": " + EffectParamCaption(ref.param, ref.a, chinese);
     case Param::SourceLevel:
@@ -149,20 +145,20 @@ std::string ParamLabel(const ParamRef& ref, bool chinese) {
       const std::string source = ref.a >= 0 && ref.a < kSourceCount
                                      ? Pick(kSources[static_cast<std::size_t>(ref.a)], chinese)
                                      : Number(ref.a);
-      if (ref.param == Param::SourceLevel) return source + (chinese ? " 音量" : " level");
-      if (ref.param == Param::SourceMute) return source + (chinese ? " 静音" : " mute");
-      return source + (chinese ? " 相位" : " phase");
+      if (ref.param == Param::SourceLevel) return source + Tr("edits", " level").In(chinese);
+      if (ref.param == Param::SourceMute) return source + Tr("edits", " mute").In(chinese);
+      return source + Tr("edits", " phase").In(chinese);
     }
     case Param::InputSource:
-      return chinese ? "音源输入" : "Audio in";
+      return Tr("edits", "Audio in").In(chinese);
     case Param::DigitalInput:
-      return chinese ? "数字输入" : "Digital input";
+      return Tr("edits", "Digital input").In(chinese);
     case Param::AutoModeSwitching:
-      return chinese ? "模式自动切换" : "Auto mode switching";
+      return Tr("edits", "Auto mode switching").In(chinese);
     case Param::GangingEnabled:
-      return chinese ? "允许关联" : "Ganging";
+      return Tr("edits", "Ganging").In(chinese);
     case Param::GangRow:
-      return (chinese ? "关联 输出" : "Gang of output ") + Number(ref.a);
+      return Tr("edits", "Gang of output ").In(chinese) + Number(ref.a);
   }
   return ParamName(ref);
 }
@@ -170,12 +166,14 @@ std::string ParamLabel(const ParamRef& ref, bool chinese) {
 std::string FieldLabel(const ParamRef& ref, int field, bool chinese) {
   switch (Info(ref.param).kind) {
     case ParamKind::Band: {
-      static constexpr std::array<Texts, 5> kFields = {
-          {{"on", "开关"}, {"type", "类型"}, {"Q", "Q值"}, {"freq", "频率"}, {"gain", "增益"}}};
+      static constexpr std::array<UiText, 5> kFields = {
+          {Tr("edits.field", "on"), Tr("edits.field", "type"), Tr("edits.field", "Q"),
+           Tr("edits.field", "freq"), Tr("edits.field", "gain")}};
       return field >= 0 && field < 5 ? Pick(kFields[static_cast<std::size_t>(field)], chinese) : "";
     }
     case ParamKind::Filter:
-      return field == kFilterType ? (chinese ? "类型" : "type") : (chinese ? "频率" : "freq");
+      return field == kFilterType ? Tr("edits", "type").In(chinese)
+                                  : Tr("edits", "freq").In(chinese);
     case ParamKind::Mix:
       return MixInputLabel(MixGroupFirstInput(MixGroupOfParam(ref.param)) + field);
     case ParamKind::Value:
@@ -190,7 +188,7 @@ std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool c
     case ParamKind::Band:
       switch (field) {
         case kBandEnable:
-          return value != 0 ? (chinese ? "开" : "on") : (chinese ? "旁通" : "bypassed");
+          return value != 0 ? Tr("edits", "on").In(chinese) : Tr("edits", "bypassed").In(chinese);
         case kBandType: {
           const char* label = BandTypeLabel(value);
           return label != nullptr ? label : std::to_string(value);
@@ -233,10 +231,11 @@ std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool c
     case Param::OutputPhase:
     case Param::SourcePhase:
     case Param::MicPhase:
-      return value != 0 ? (chinese ? "反相" : "inverted") : (chinese ? "正相" : "normal");
+      return value != 0 ? Tr("edits", "inverted").In(chinese) : Tr("edits", "normal").In(chinese);
     case Param::OutputMute:
     case Param::SourceMute:
-      return value != 0 ? (chinese ? "静音" : "muted") : (chinese ? "有声" : "on");
+      return value != 0 ? Tr("edits", "muted").In(chinese)
+                        : Tr("edits", "on", "mute state").In(chinese);
     case Param::AutoModeSwitching:
     case Param::GangingEnabled:
       return OnOff(value, chinese);
@@ -274,7 +273,8 @@ std::string GroupText(const EditGroup& group, bool chinese) {
   std::string text = EditText(group.edits.front(), chinese);
   if (refs.size() > 1) {
     const std::string more = std::to_string(refs.size() - 1);
-    text += chinese ? "（另 " + more + " 项）" : " (and " + more + " more)";
+    text +=
+        Tr("edits", " (and %1 more)").Q(chinese).arg(QString::fromStdString(more)).toStdString();
   }
   return text;
 }

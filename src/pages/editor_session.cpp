@@ -12,6 +12,7 @@
 #include "model/setup.h"
 
 #include "model/state_fields.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -116,10 +117,11 @@ EffectFileResult EditorSession::LoadEffectFile(const std::string& path) {
 bool EditorSession::RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDone) {
   const bool chinese = IsChineseLcid(m_main.Language());
   m_taskResult.clear();
-  m_taskCaption = chinese ? "导入中,稍候" : "Importing,wait";
-  return RunTask(chinese ? "正在导入参数, 请稍候......" : "Import params......", std::move(push),
+  m_taskCaption = Tr("editor_session", "Importing,wait").In(chinese);
+  return RunTask(Tr("editor_session", "Import params......").In(chinese), std::move(push),
                  [this, chinese, done = std::move(onDone)](bool completed) {
-                   m_taskResult = completed ? (chinese ? "导入参数完成!" : "Import finished!") : "";
+                   m_taskResult =
+                       completed ? Tr("editor_session", "Import finished!").In(chinese) : "";
                    if (done) done(completed);
                  });
 }
@@ -292,7 +294,7 @@ bool EditorSession::CopyChannels(const ChannelCopyModel& model, PacedExecutor::D
   // Nothing may change while another transfer is still sending records.
   if (m_executor.IsRunning()) return false;
   const bool chinese = IsChineseLcid(m_main.Language());
-  return RunTask(chinese ? "参数复制中" : "Copying channel settings",
+  return RunTask(Tr("editor_session", "Copying channel settings").In(chinese),
                  BuildChannelCopy(*this, model), std::move(onDone));
 }
 
@@ -311,7 +313,8 @@ bool EditorSession::StepHistory(bool forward) {
   RefreshReported();
   if (paced && m_link.Connection() == ConnectionState::Connected) {
     const bool chinese = IsChineseLcid(m_main.Language());
-    RunTask(chinese ? (forward ? "重做中" : "撤销中") : (forward ? "Redoing" : "Undoing"),
+    RunTask(forward ? Tr("editor_session", "Redoing").In(chinese)
+                    : Tr("editor_session", "Undoing").In(chinese),
             BuildPushOf(refs));
   }
   return true;
@@ -321,21 +324,21 @@ std::string EditorSession::UndoText(bool chinese) const {
   const HistoryStep* step = m_editor.NextUndo();
   if (step == nullptr) {
     if (m_historyRestarted)
-      return chinese ? "无可撤销：同步后撤销记录重新开始"
-                     : "Nothing to undo: the history starts anew after a sync";
-    return chinese ? "无可撤销" : "Nothing to undo";
+      return Tr("editor_session", "Nothing to undo: the history starts anew after a sync")
+          .In(chinese);
+    return Tr("editor_session", "Nothing to undo").In(chinese);
   }
   EditGroup back;
   for (const Edit& edit : step->group.edits) {
     back.edits.push_back(Edit{edit.ref, edit.after, edit.before, edit.send});
   }
-  return (chinese ? "撤销: " : "Undo: ") + GroupText(back, chinese);
+  return Tr("editor_session", "Undo: ").In(chinese) + GroupText(back, chinese);
 }
 
 std::string EditorSession::RedoText(bool chinese) const {
   const HistoryStep* step = m_editor.NextRedo();
-  if (step == nullptr) return chinese ? "无可重做" : "Nothing to redo";
-  return (chinese ? "重做: " : "Redo: ") + GroupText(step->group, chinese);
+  if (step == nullptr) return Tr("editor_session", "Nothing to redo").In(chinese);
+  return Tr("editor_session", "Redo: ").In(chinese) + GroupText(step->group, chinese);
 }
 
 void EditorSession::OnSyncFinished() {

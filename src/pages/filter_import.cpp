@@ -11,6 +11,7 @@
 #include "pages/editor_session.h"
 #include "pages/ganging.h"
 #include "pages/page_logic.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 namespace {
@@ -100,7 +101,7 @@ std::string FileFilterText(const FileFilter& f, bool chinese) {
     text += Format(" %+.1f dB", f.gainDb);
   }
   if (f.width != WidthForm::None) text += Format(" Q %.3g", f.q);
-  if (!f.on) text += chinese ? " (关)" : " (OFF)";
+  if (!f.on) text += Tr("filter_import", " (OFF)").In(chinese);
   return text;
 }
 
@@ -119,16 +120,17 @@ std::string TargetText(const FittedFilter& fitted, bool chinese) {
     case Param::OutputBand:
     case Param::MicBand: {
       const int band = fitted.ref.param == Param::MicBand ? fitted.ref.a : fitted.ref.b;
-      std::snprintf(buf, sizeof buf, chinese ? "频段 %d：" : "band %d: ", band + 1);
+      std::snprintf(buf, sizeof buf, Tr("filter_import", "band %d: ").In(chinese).c_str(),
+                    band + 1);
       const PeqBand b = ToBand(fitted.value);
-      return buf + BandText(b) + (b.enable == 0 ? (chinese ? " (关)" : " (off)") : "");
+      return buf + BandText(b) + (b.enable == 0 ? Tr("filter_import", " (off)").In(chinese) : "");
     }
     default: {
       const bool high = fitted.ref.param == Param::OutputHpf || fitted.ref.param == Param::MicHpf;
       const PassFilter filter = ToFilter(fitted.value);
       const PassTypeInfo* info = FindPassType(filter.type);
-      return std::string(high ? (chinese ? "高通：" : "high-pass: ")
-                              : (chinese ? "低通：" : "low-pass: ")) +
+      return std::string(high ? Tr("filter_import", "high-pass: ").In(chinese)
+                              : Tr("filter_import", "low-pass: ").In(chinese)) +
              (info ? info->label : "?") + " " + Trimmed(FormatFreq(filter.freq)) + " Hz";
     }
   }
@@ -172,29 +174,30 @@ std::vector<PreviewRow> PreviewRows(const FilterPreview& preview, bool chinese) 
 
 std::string SkippedText(const SkippedLine& line, bool chinese) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, chinese ? "第 %d 行：" : "line %d: ", line.line);
+  std::snprintf(buf, sizeof buf, Tr("filter_import", "line %d: ").In(chinese).c_str(), line.line);
   std::string text = buf;
   switch (line.reason) {
     case SkipReason::Comment:
-      text += chinese ? "注释" : "comment";
+      text += Tr("filter_import", "comment").In(chinese);
       break;
     case SkipReason::NotAFilter:
-      text += chinese ? "不是滤波器" : "not a filter";
+      text += Tr("filter_import", "not a filter").In(chinese);
       break;
     case SkipReason::UnknownCommand:
-      text += chinese ? "未知命令" : "unknown command";
+      text += Tr("filter_import", "unknown command").In(chinese);
       break;
     case SkipReason::Unsupported:
-      text += chinese ? "不支持" : "not supported";
+      text += Tr("filter_import", "not supported").In(chinese);
       break;
     case SkipReason::EmptySlot:
-      text += chinese ? "空位" : "empty slot";
+      text += Tr("filter_import", "empty slot").In(chinese);
       break;
     case SkipReason::BadValue:
-      text += chinese ? "数值无效" : "unreadable value";
+      text += Tr("filter_import", "unreadable value").In(chinese);
       break;
   }
-  if (!line.detail.empty()) text += " (" + line.detail + ")";
+  // The parser words its details in English; the Chinese names the reason and shows the line.
+  if (!line.detail.empty() && !chinese) text += " (" + line.detail + ")";
   text += ": " + line.text;
   return text;
 }
@@ -281,9 +284,9 @@ bool ImportFilters(EditorSession& session, const FilterFit& fit, bool* pushed,
   if (session.Link().Connection() != ConnectionState::Connected) return true;
   const bool chinese = IsChineseLcid(session.Main().Language());
   const bool started = session.RunTask(
-      chinese ? "正在导入滤波器, 请稍候......" : "Importing filters......",
-      session.BuildPushOf(refs), [&session, chinese, done = std::move(onDone)](bool completed) {
-        if (completed) session.SetTaskResult(chinese ? "滤波器导入完成!" : "Filters imported!");
+      Tr("filter_import", "Importing filters......").In(chinese), session.BuildPushOf(refs),
+      [&session, chinese, done = std::move(onDone)](bool completed) {
+        if (completed) session.SetTaskResult(Tr("filter_import", "Filters imported!").In(chinese));
         if (done) done(completed);
       });
   if (pushed) *pushed = started;

@@ -10,6 +10,7 @@
 #include "model/values.h"
 #include "pages/preset_memory.h"
 #include "presets/safe_file.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 namespace {
@@ -77,30 +78,36 @@ bool WriteLanguageFile(const std::string& directory, int lcid, std::string* reas
 std::string LanguageFileFailureText(const std::string& path, const std::string& reason,
                                     bool chinese) {
   const std::string why = FileReasonIn(reason, chinese);
-  return chinese ? "无法保存界面语言: " + path + "\n" + why + "\n下次启动时可能不使用此语言。"
-                 : "The interface language could not be saved to " + path + ": " + why +
-                       ".\nThe next start may not use this language.";
+  return Tr("main_page",
+            "The interface language could not be saved to %1: %2.\nThe next start may not use "
+            "this language.")
+      .Fill(chinese, path, why);
 }
 
 std::vector<std::string> SystemListEntries(int lcid) {
-  if (IsChineseLcid(lcid)) return {"English", "恢复出厂设置", "帮助", "关于"};
-  return {"中文", "Factory Reset", "Help", "About"};
+  // The first entry names the other language in that language.
+  const bool zh = IsChineseLcid(lcid);
+  return {zh ? "English" : "中文", Tr("main_page", "Factory Reset").In(zh),
+          Tr("main_page", "Help").In(zh), Tr("main_page", "About").In(zh)};
 }
 
 std::vector<std::string> PresetListEntries(int lcid) {
-  if (IsChineseLcid(lcid))
-    return {"调用机内参数", "保存参数到机内", "导入电脑上参数", "导出参数到电脑"};
-  return {"Load Machine Preset", "Save As Machine Preset", "Load PC Presets File",
-          "Save As PC Presets File"};
+  const bool zh = IsChineseLcid(lcid);
+  return {Tr("main_page", "Load Machine Preset").In(zh),
+          Tr("main_page", "Save As Machine Preset").In(zh),
+          Tr("main_page", "Load PC Presets File").In(zh),
+          Tr("main_page", "Save As PC Presets File").In(zh)};
 }
 
 std::string PresetListCaption(int lcid) {
-  return IsChineseLcid(lcid) ? "参数预设" : "Presets";
+  return Tr("main_page", "Presets").In(IsChineseLcid(lcid));
 }
 
 std::vector<std::string> InputListEntries(int lcid) {
-  if (IsChineseLcid(lcid)) return {"模拟", "光纤A", "光纤B", "混合", "蓝牙"};
-  return {"analog", "digitalA", "digitalB", "mixer", "BT"};
+  const bool zh = IsChineseLcid(lcid);
+  return {Tr("input_list", "analog").In(zh), Tr("input_list", "digitalA").In(zh),
+          Tr("input_list", "digitalB").In(zh), Tr("input_list", "mixer").In(zh),
+          Tr("input_list", "BT").In(zh)};
 }
 
 std::vector<std::string> FeedbackListEntries() {
@@ -112,15 +119,15 @@ std::string SubPageTitle(PageKind kind, int channel, int lcid) {
   const std::string number = std::to_string(std::clamp(channel, 0, kOutputCount - 1) + 1);
   switch (kind) {
     case PageKind::Mic:
-      return zh ? "话筒音效" : "MIC-EQ";
+      return Tr("main_page", "MIC-EQ").In(zh);
     case PageKind::Echo:
-      return zh ? "话筒回声" : "MIC ECHO";
+      return Tr("main_page", "MIC ECHO").In(zh);
     case PageKind::Reverb:
-      return zh ? "话筒混响" : "MIC reverb";
+      return Tr("main_page", "MIC reverb").In(zh);
     case PageKind::Matrix:
-      return (zh ? "输入-通道" : "Input-CH") + number;
+      return Tr("main_page", "Input-CH").In(zh) + number;
     case PageKind::OutEq:
-      return (zh ? "音效-通道" : "EQ-CH") + number;
+      return Tr("main_page", "EQ-CH").In(zh) + number;
     case PageKind::Main:
       break;
   }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <algorithm>
 
+#include "texts/ui_text.h"
+
 namespace vemora {
 
 namespace {
@@ -70,7 +72,7 @@ bool RenameMemory(EditorState& state, CommandSink& sink, int memory, std::string
 }
 
 std::string PresetFormatHeader(bool chinese) {
-  return chinese ? "声道布局" : "Layout";
+  return Tr("preset_memory", "Layout").In(chinese);
 }
 
 std::vector<PresetRow> PresetRows(const EditorState& state, bool syncStarted,
@@ -109,16 +111,15 @@ void RenameDialogModel::SetName(std::string_view text) {
 std::string RenameDialogModel::StatusText(bool chinese) const {
   const std::string codePage = m_codec.Name();
   if (m_encoded.cut) {
-    return chinese ? "名称超过 16 字节，多出的字符不会保存"
-                   : "Longer than 16 bytes: the characters after the last that fits are dropped";
+    return Tr("preset_memory",
+              "Longer than 16 bytes: the characters after the last that fits are dropped")
+        .In(chinese);
   }
   if (m_encoded.replaced) {
-    return chinese ? "部分字符不在 " + codePage + " 中，将保存为 ?"
-                   : "Characters outside " + codePage + " are stored as ?";
+    return Tr("preset_memory", "Characters outside %1 are stored as ?").Fill(chinese, codePage);
   }
   const std::string left = std::to_string(BytesLeft());
-  return chinese ? "还可输入 " + left + " 字节（" + codePage + "）"
-                 : left + " of 16 bytes left (" + codePage + ")";
+  return Tr("preset_memory", "%1 of 16 bytes left (%2)").Fill(chinese, left, codePage);
 }
 
 // ---- dialogs ---------------------------------------------------------------------------------

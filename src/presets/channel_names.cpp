@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "presets/safe_file.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 namespace {
@@ -160,26 +161,28 @@ ChannelNamesStatus SaveChannelNames(const std::string& directory, const ChannelN
 
 std::string ChannelNamesFailureText(ChannelNamesStatus status, const std::string& path,
                                     const std::string& englishReason, bool chinese) {
-  const std::string reason = englishReason == kNotANamesFileReason && chinese
-                                 ? std::string("不是以 FF FE 标记开头的 UTF-16LE 文本")
-                                 : FileReasonIn(englishReason, chinese);
+  const std::string reason =
+      englishReason == kNotANamesFileReason
+          ? Tr("channel_names", "not UTF-16LE text starting with the FF FE mark").In(chinese)
+          : FileReasonIn(englishReason, chinese);
   switch (status) {
     case ChannelNamesStatus::Ok:
       break;
     case ChannelNamesStatus::ReadFailed:
-      return chinese
-                 ? "读取通道名称失败：" + path + "\n" + reason + "\n名称显示为空，文件保持不变。"
-                 : "The channel names could not be read from " + path + ": " + reason +
-                       ".\nThey are shown empty and the file is left as it is.";
+      return Tr("channel_names",
+                "The channel names could not be read from %1: %2.\nThey are shown empty and the "
+                "file is left as it is.")
+          .Fill(chinese, path, reason);
     case ChannelNamesStatus::WriteFailed:
-      return chinese ? std::string(kChannelNamesFileErrorText) + "\n" + path + "\n" + reason +
-                           "\n本次修改的通道名称只保留到编辑器关闭。"
-                     : "The channel names could not be written to " + path + ": " + reason +
-                           ".\nNames changed now are kept only until the editor closes.";
+      return Tr("channel_names",
+                "The channel names could not be written to %1: %2.\nNames changed now are kept "
+                "only until the editor closes.")
+          .Fill(chinese, path, reason);
     case ChannelNamesStatus::NotSaved:
-      return chinese ? "通道名称未保存：无法读取 " + path + "（" + reason + "），文件保持不变。"
-                     : "The channel names were not saved: " + path + " could not be read (" +
-                           reason + "), so it is left as it is.";
+      return Tr("channel_names",
+                "The channel names were not saved: %1 could not be read (%2), so it is left as "
+                "it is.")
+          .Fill(chinese, path, reason);
   }
   return std::string();
 }

@@ -9,6 +9,7 @@
 #include "model/scales.h"
 #include "model/setup.h"
 #include "model/values.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -40,10 +41,12 @@ EffectFileResult FromIo(const ProfileIoResult& io) {
 
 std::string EffectFileResult::Message(bool chinese) const {
   if (chinese && reason == NotAnEffectFileReason()) {
-    return path + ": 没有 [" + kEffectFileSection + "] 段，不是参数文件";
+    return Tr("effect_file", "%1: no [%2] section: not an effect file")
+        .Fill(chinese, path, std::string(kEffectFileSection));
   }
   if (chinese && reason == NoKnownKeyReason()) {
-    return path + ": [" + kEffectFileSection + "] 段中没有任何参数，未导入任何内容";
+    return Tr("effect_file", "%1: no setting in its [%2] section: nothing was loaded")
+        .Fill(chinese, path, std::string(kEffectFileSection));
   }
   return path + ": " + FileReasonIn(reason, chinese);
 }
@@ -207,18 +210,19 @@ std::vector<NonPlainValue> NonPlainEffectValues(const ProfileFile& profile) {
 std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKey>& limited,
                             bool chinese, std::size_t listed) {
   if (limited.empty()) return std::string();
-  std::string text = chinese ? "参数文件中以下数值超出范围, 已按范围限制后发送:\n"
-                             : "These values of the effect file were outside their ranges; the "
-                               "nearest allowed values were sent:\n";
+  std::string text = Tr("effect_file",
+                        "These values of the effect file were outside their ranges; the nearest "
+                        "allowed values were sent:\n")
+                         .In(chinese);
   text += path;
   for (std::size_t i = 0; i < limited.size() && i < listed; ++i) {
     const LimitedKey& l = limited[i];
-    text += "\n" + l.key + " = " + std::to_string(l.inFile) + (chinese ? ", 使用 " : ", ") +
-            std::to_string(l.used) + (chinese ? "" : " used");
+    text += "\n" + Tr("effect_file", "%1 = %2, %3 used")
+                       .Fill(chinese, l.key, std::to_string(l.inFile), std::to_string(l.used));
   }
   if (limited.size() > listed) {
     const std::string more = std::to_string(limited.size() - listed);
-    text += chinese ? "\n另有 " + more + " 项" : "\nand " + more + " more";
+    text += Tr("effect_file", "\nand %1 more").Fill(chinese, more);
   }
   return text;
 }
@@ -226,16 +230,17 @@ std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKe
 std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
                                std::string (*quote)(const std::string&)) {
   if (values.empty()) return std::string();
-  std::string text = chinese ? "以下数值不是纯整数，按符号和开头的数字读取：\n"
-                             : "Values that are not plain integers, read by their sign and "
-                               "leading digits:\n";
+  std::string text =
+      Tr("effect_file",
+         "Values that are not plain integers, read by their sign and leading digits:\n")
+          .In(chinese);
   for (const NonPlainValue& v : values) {
     const std::string shown = quote ? quote(v.text) : v.text;
     const std::string read =
         std::to_string(v.valueRead) + ", " + ReadableEffectValue(*v.key, v.valueRead);
     text += "  " + v.key->key + ": \"" + shown + "\"" +
-            (chinese ? (v.text.empty() ? " 为空，取默认值 " : " 读作 ")
-                     : (v.text.empty() ? " is empty, the default " : " was read as ")) +
+            (v.text.empty() ? Tr("effect_file", " is empty, the default ").In(chinese)
+                            : Tr("effect_file", " was read as ").In(chinese)) +
             read + "\n";
   }
   return text;

@@ -7,6 +7,7 @@
 
 #include "model/scales.h"
 #include "model/values.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 namespace {
@@ -486,13 +487,12 @@ std::string Printf(const char* fmt, double a, double b = 0.0) {
 // "Filter 3 (line 7): " / "滤波器 3（第 7 行）："
 std::string FilterPrefix(const FitNote& note, const FilterFile& file, bool chinese) {
   if (note.filter < 0 || note.filter >= static_cast<int>(file.filters.size())) {
-    return chinese ? "前级增益：" : "Preamp: ";
+    return Tr("filter_fit", "Preamp: ").In(chinese);
   }
   const int line = file.filters[note.filter].line;
   char buf[80];
-  std::snprintf(buf, sizeof buf,
-                chinese ? "滤波器 %d（第 %d 行）：" : "Filter %d (line %d): ", note.filter + 1,
-                line);
+  std::snprintf(buf, sizeof buf, Tr("filter_fit", "Filter %d (line %d): ").In(chinese).c_str(),
+                note.filter + 1, line);
   return buf;
 }
 
@@ -502,41 +502,36 @@ std::string FitNoteText(const FitNote& note, const FilterFile& file, bool chines
   std::string text = FilterPrefix(note, file, chinese);
   switch (note.kind) {
     case FitNote::Kind::FreqLimited:
-      text += Printf(
-          chinese ? "%.2f Hz 超出范围，改为 %.2f Hz" : "%.2f Hz is out of range, %.2f Hz used",
-          note.asked, note.used);
+      text += Printf(Tr("filter_fit", "%.2f Hz is out of range, %.2f Hz used").In(chinese).c_str(),
+                     note.asked, note.used);
       break;
     case FitNote::Kind::QLimited:
-      text +=
-          Printf(chinese ? "Q %.3g 超出范围，改为 Q %.3g" : "Q %.3g is out of range, Q %.3g used",
-                 note.asked, note.used);
+      text += Printf(Tr("filter_fit", "Q %.3g is out of range, Q %.3g used").In(chinese).c_str(),
+                     note.asked, note.used);
       break;
     case FitNote::Kind::GainLimited:
-      text += Printf(chinese ? "增益 %+.1f dB 超出范围，改为 %+.1f dB"
-                             : "gain %+.1f dB is out of range, %+.1f dB used",
-                     note.asked, note.used);
+      text += Printf(
+          Tr("filter_fit", "gain %+.1f dB is out of range, %+.1f dB used").In(chinese).c_str(),
+          note.asked, note.used);
       break;
     case FitNote::Kind::VolumeLimited:
-      text += Printf(chinese ? "音量 %+.1f dB 超出范围，改为 %+.1f dB"
-                             : "volume %+.1f dB is out of range, %+.1f dB used",
-                     note.asked, note.used);
+      text += Printf(
+          Tr("filter_fit", "volume %+.1f dB is out of range, %+.1f dB used").In(chinese).c_str(),
+          note.asked, note.used);
       break;
     case FitNote::Kind::PassTypeNearest: {
       const PassTypeInfo* info = FindPassType(note.passType);
-      text += Printf(chinese ? "没有 Q %.3g 的分频滤波器，改用 " : "no crossover type has Q %.3g, ",
+      text += Printf(Tr("filter_fit", "no crossover type has Q %.3g, ").In(chinese).c_str(),
                      note.asked);
       text += info ? info->label : "?";
-      text += Printf(chinese ? "（Q %.3g）" : " (Q %.3g) used", note.used);
+      text += Printf(Tr("filter_fit", " (Q %.3g) used").In(chinese).c_str(), note.used);
       break;
     }
     case FitNote::Kind::ExtraPassFilter:
-      if (chinese) {
-        text += note.passType != 0 ? "通道只有一个高通滤波器，此行已忽略"
-                                   : "通道只有一个低通滤波器，此行已忽略";
-      } else {
-        text += note.passType != 0 ? "the channel has one high-pass; this one is ignored"
-                                   : "the channel has one low-pass; this one is ignored";
-      }
+      text +=
+          note.passType != 0
+              ? Tr("filter_fit", "the channel has one high-pass; this one is ignored").In(chinese)
+              : Tr("filter_fit", "the channel has one low-pass; this one is ignored").In(chinese);
       break;
   }
   return text;
@@ -548,14 +543,16 @@ std::string FitProblemText(const FilterFit& fit, bool chinese) {
     case FitProblem::None:
       return {};
     case FitProblem::NoChannel:
-      return chinese ? "没有这个通道" : "no such channel";
+      return Tr("filter_fit", "no such channel").In(chinese);
     case FitProblem::NoFilter:
-      return chinese ? "文件中没有可用的滤波器" : "the file holds no usable filter";
+      return Tr("filter_fit", "the file holds no usable filter").In(chinese);
     case FitProblem::TooManyBands:
-      std::snprintf(buf, sizeof buf,
-                    chinese ? "文件有 %d 个滤波器，通道只有 %d 个频段：未做任何更改"
-                            : "the file has %d filters for the channel's %d bands: nothing changed",
-                    fit.bandFilters, fit.bandCount);
+      std::snprintf(
+          buf, sizeof buf,
+          Tr("filter_fit", "the file has %d filters for the channel's %d bands: nothing changed")
+              .In(chinese)
+              .c_str(),
+          fit.bandFilters, fit.bandCount);
       return buf;
   }
   return {};

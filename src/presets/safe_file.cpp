@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "texts/ui_text.h"
 #endif
 
 namespace vemora {
@@ -35,38 +37,38 @@ std::string ErrnoText(int error) {
   return std::generic_category().message(error);
 }
 
-// The system's words for the errors a user meets with files, in Chinese.
-const char* ErrnoTextZh(int error) {
+// The errors a user meets with files, in Chinese; the English are the system's own words.
+std::optional<std::string> ErrnoTextZh(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-      return "没有访问权限";
+      return Tr("file_errors", "permission denied").In(true);
     case ENOENT:
-      return "文件或文件夹不存在";
+      return Tr("file_errors", "no such file or folder").In(true);
     case ENOTDIR:
-      return "路径中有一项不是文件夹";
+      return Tr("file_errors", "a part of the path is not a folder").In(true);
     case EISDIR:
-      return "是一个文件夹";
+      return Tr("file_errors", "is a folder").In(true);
     case ENOSPC:
-      return "磁盘空间不足";
+      return Tr("file_errors", "no space left on the disk").In(true);
 #ifdef EDQUOT
     case EDQUOT:
-      return "超出磁盘配额";
+      return Tr("file_errors", "disk quota exceeded").In(true);
 #endif
     case EROFS:
-      return "只读文件系统";
+      return Tr("file_errors", "read-only file system").In(true);
     case ENAMETOOLONG:
-      return "文件名过长";
+      return Tr("file_errors", "file name too long").In(true);
     case ELOOP:
-      return "链接层数过多";
+      return Tr("file_errors", "too many levels of links").In(true);
     case EIO:
-      return "输入输出错误";
+      return Tr("file_errors", "input/output error").In(true);
     case EBUSY:
-      return "文件正被占用";
+      return Tr("file_errors", "the file is busy").In(true);
     case EXDEV:
-      return "不在同一文件系统上";
+      return Tr("file_errors", "not on the same file system").In(true);
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -106,32 +108,34 @@ std::string FileResult::Reason(bool chinese) const {
     case FileProblem::None:
       return std::string();
     case FileProblem::Missing:
-      return chinese ? "文件不存在" : "no such file";
+      return Tr("safe_file", "no such file").In(chinese);
     case FileProblem::NotRegularFile:
-      return chinese ? "不是普通文件" : "not a regular file";
+      return Tr("safe_file", "not a regular file").In(chinese);
     case FileProblem::TooLarge:
-      return chinese ? "文件大于 " + SizeText(limit) : "larger than " + SizeText(limit);
+      return Tr("safe_file", "larger than %1").Fill(chinese, SizeText(limit));
     case FileProblem::ForeignLink:
-      return chinese ? "是他人的链接或指向他人的文件，不经由它写入"
-                     : "a link that is not yours or points to a file that is not yours; "
-                       "nothing is written through it";
+      return Tr("safe_file",
+                "a link that is not yours or points to a file that is not yours; nothing is "
+                "written through it")
+          .In(chinese);
     case FileProblem::DanglingLink:
-      return chinese ? "是指向不存在文件的链接，不经由它新建文件"
-                     : "a link to a file that does not exist; no file is made through it";
+      return Tr("safe_file", "a link to a file that does not exist; no file is made through it")
+          .In(chinese);
     case FileProblem::NoAccess:
     case FileProblem::ReadFailed:
     case FileProblem::WriteFailed:
       break;
   }
   if (error == 0) {
-    if (problem == FileProblem::NoAccess) return chinese ? "没有访问权限" : ErrnoText(EACCES);
-    if (problem == FileProblem::ReadFailed) return chinese ? "无法读取" : "cannot be read";
-    return chinese ? "无法写入" : "cannot be written";
+    if (problem == FileProblem::NoAccess) return chinese ? *ErrnoTextZh(EACCES) : ErrnoText(EACCES);
+    if (problem == FileProblem::ReadFailed) return Tr("safe_file", "cannot be read").In(chinese);
+    return Tr("safe_file", "cannot be written").In(chinese);
   }
   if (!chinese) return ErrnoText(error);
-  const char* zh = ErrnoTextZh(error);
-  return zh ? std::string(zh)
-            : "系统错误 " + std::to_string(error) + "（" + ErrnoText(error) + "）";
+  const std::optional<std::string> zh = ErrnoTextZh(error);
+  return zh ? *zh
+            : Tr("safe_file", "system error %1 (%2)")
+                  .Fill(true, std::to_string(error), ErrnoText(error));
 }
 
 std::string FileReasonIn(const std::string& englishReason, bool chinese) {

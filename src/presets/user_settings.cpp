@@ -8,6 +8,7 @@
 #include "presets/name_codec.h"
 #include "presets/profile_file.h"
 #include "presets/safe_file.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -62,9 +63,8 @@ UserSettingsLoad LoadUserSettings(const QString& path, bool chinese) {
       QDir::toNativeSeparators(QString::fromStdString(read.path)).toStdString();
   if (!read.Ok()) {
     load.problems.push_back(
-        chinese ? "无法读取设置文件 " + file + "：" + read.Reason(true) + "\n使用默认设置。"
-                : "The settings in " + file + " could not be read: " + read.Reason(false) +
-                      ".\nThe defaults are used.");
+        Tr("user_settings", "The settings in %1 could not be read: %2.\nThe defaults are used.")
+            .Fill(chinese, file, read.Reason(chinese)));
     return load;
   }
   const ProfileFile settings = ProfileFile::FromBytes(std::move(bytes));
@@ -86,10 +86,11 @@ UserSettingsLoad LoadUserSettings(const QString& path, bool chinese) {
       load.settings.nameCodePage = codePage;
       load.settings.nameCodec = std::move(codec);
     } else {
-      load.problems.push_back(chinese ? file + "：" + kCodePageKey + "：无法使用代码页 \"" +
-                                            codePage + "\"\n使用 " + kDefaultNameCodePage + "。"
-                                      : file + ": " + kCodePageKey + ": " + reason + ".\n" +
-                                            kDefaultNameCodePage + " is used instead.");
+      // The Chinese names the code page; ICU's reason is English only.
+      load.problems.push_back(Tr("user_settings", "%1: %2: %3.\n%4 is used instead.")
+                                  .Fill(chinese, file, std::string(kCodePageKey),
+                                        chinese ? codePage : reason,
+                                        std::string(kDefaultNameCodePage)));
     }
   }
 
@@ -99,12 +100,11 @@ UserSettingsLoad LoadUserSettings(const QString& path, bool chinese) {
     if (IsPasswordEntryText(start)) {
       load.settings.passwordStartText = start;
     } else {
-      load.problems.push_back(chinese ? file + "：" + kPasswordStartKey +
-                                            "：只能是十六进制数字，最多 16 个\n使用默认值 " +
-                                            kDefaultPasswordStartText + "。"
-                                      : file + ": " + kPasswordStartKey +
-                                            ": only hexadecimal digits, at most 16.\nThe default " +
-                                            kDefaultPasswordStartText + " is used instead.");
+      load.problems.push_back(
+          Tr("user_settings",
+             "%1: %2: only hexadecimal digits, at most 16.\nThe default %3 is used instead.")
+              .Fill(chinese, file, std::string(kPasswordStartKey),
+                    std::string(kDefaultPasswordStartText)));
     }
   }
   return load;

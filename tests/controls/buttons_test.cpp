@@ -368,12 +368,12 @@ TEST(LumoStatic, TranslatesBeforeHandlingAnything) {
   EXPECT_EQ(label.text(), "音量");
 }
 
-TEST(LumoStatic, LongChannelFormBecomesTheStoredQuirk) {
+TEST(LumoStatic, LongChannelFormBecomesTheShortForm) {
   SetInterfaceLanguage(kLcidEnglishUs);
   CLumoStatic label("右通道预延时时间:", 0);
   EXPECT_EQ(label.text(), "R Predelay time:");
   SetInterfaceLanguage(kLcidChinese);
-  EXPECT_EQ(label.text(), "右预延时时音:");
+  EXPECT_EQ(label.text(), "右预延时时间:");
 
   CLumoStatic untouched("右通道预延时时间:", 0);  // Chinese mode leaves it alone
   EXPECT_EQ(untouched.text(), "右通道预延时时间:");

@@ -21,8 +21,8 @@ TEST(TranslateCaption, FixedTablesPerControlClass) {
       // Static texts, both directions, with the stored quirks.
       {CaptionTable::LumoStatic, kLcidChinese, "HP filter", "高通滤波器"},
       {CaptionTable::LumoStatic, kLcidEnglishUs, "高通滤波器", "HP filter"},
-      {CaptionTable::LumoStatic, kLcidChinese, "R Predelay time:", "右预延时时音:"},
-      {CaptionTable::LumoStatic, kLcidEnglishUs, "右预延时时音:", "R Predelay time:"},
+      {CaptionTable::LumoStatic, kLcidChinese, "R Predelay time:", "右预延时时间:"},
+      {CaptionTable::LumoStatic, kLcidEnglishUs, "右预延时时间:", "R Predelay time:"},
       {CaptionTable::LumoStatic, kLcidEnglishUs, "右通道预延时时间:", "R Predelay time:"},
       {CaptionTable::LumoStatic, kLcidChinese, "右通道预延时时间:", "右通道预延时时间:"},
       {CaptionTable::LumoStatic, kLcidEnglishUs, "左通道预延时音量:", "L Predelay gain:"},
