@@ -19,36 +19,25 @@ namespace {
 constexpr double kCompareLowHz = 20.0;
 constexpr double kCompareHighHz = 20000.0;
 
-const double kButterworthQ = 1.0 / std::sqrt(2.0);
-
 // The file's filter as the program that wrote it meant it.
 void AddExact(const FileFilter& f, Curve& total) {
   if (!f.on) return;
   Cascade section;
-  const bool hasQ = f.width != WidthForm::None;
+  const double q = TextbookQ(f);
   switch (f.type) {
     case FileFilterType::Peak:
-      AddTextbookPeak(f.hz, f.gainDb, f.q, section);
+      AddTextbookPeak(f.hz, f.gainDb, q, section);
       break;
     case FileFilterType::LowShelf:
-    case FileFilterType::HighShelf: {
-      const bool high = f.type == FileFilterType::HighShelf;
-      // Without a Q the shelf has the slope 0.9, which the cookbook turns into a Q.
-      double q = f.q;
-      if (!hasQ) {
-        const double A = std::pow(10.0, f.gainDb / 40.0);
-        q = 1.0 / std::sqrt((A + 1.0 / A) * (1.0 / 0.9 - 1.0) + 2.0);
-      }
-      AddTextbookShelf(high, f.hz, f.gainDb, q, section);
+    case FileFilterType::HighShelf:
+      AddTextbookShelf(f.type == FileFilterType::HighShelf, f.hz, f.gainDb, q, section);
       break;
-    }
     case FileFilterType::Notch:
-      AddTextbookNotch(f.hz, hasQ ? f.q : 30.0, section);
+      AddTextbookNotch(f.hz, q, section);
       break;
     case FileFilterType::HighPass:
     case FileFilterType::LowPass:
-      AddTextbookPass(f.type == FileFilterType::HighPass, f.hz, hasQ ? f.q : kButterworthQ,
-                      section);
+      AddTextbookPass(f.type == FileFilterType::HighPass, f.hz, q, section);
       break;
   }
   Curve level;

@@ -476,6 +476,19 @@ std::vector<FileFilter> FiltersOfChannel(const Setup& setup, int channel,
   return out;
 }
 
+double TextbookQ(const FileFilter& filter) {
+  if (filter.width != WidthForm::None) return filter.q;
+  switch (filter.type) {
+    case FileFilterType::LowShelf:
+    case FileFilterType::HighShelf:
+      return ShelfQOfSlope(kDefaultShelfSlope, ShelfA(filter.gainDb));
+    case FileFilterType::Notch:
+      return kDefaultNotchQ;
+    default:
+      return kButterworthQ;
+  }
+}
+
 namespace {
 
 std::string Printf(const char* fmt, double a, double b = 0.0) {

@@ -81,6 +81,10 @@ ParamRef VolumeRefOf(int channel);
 std::vector<FileFilter> FiltersOfChannel(const Setup& setup, int channel,
                                          std::vector<int>* approximated = nullptr);
 
+// The Q a file's filter is designed with: its own, or the one its type implies without one
+// (a shelf's slope 0.9 by the cookbook relation, a notch's 30, a pass filter's Butterworth).
+double TextbookQ(const FileFilter& filter);
+
 // A note as the user reads it, in English or Chinese.
 std::string FitNoteText(const FitNote& note, const FilterFile& file, bool chinese);
 // Why a fit was refused, in English or Chinese.
