@@ -474,7 +474,7 @@ Names changed now are kept only until the editor closes.</source>
       <translation>把我的发送到处理器</translation>
     </message>
     <message>
-      <source>Keep the processor's</source>
+      <source>Keep the processor&apos;s</source>
       <translation>保留处理器的</translation>
     </message>
     <message>
@@ -859,9 +859,9 @@ To unlock it, disconnect and connect again with the connect button, then log in 
       <translation>%1: [%2] 段中没有任何参数，未导入任何内容</translation>
     </message>
     <message>
-      <source>These values of the effect file were outside their ranges; the nearest allowed values were sent:
+      <source>These values of the effect file were outside their ranges; the nearest allowed values are used:
 </source>
-      <translation>参数文件中以下数值超出范围, 已按范围限制后发送:
+      <translation>参数文件中以下数值超出范围, 已改用范围内最接近的数值:
 </translation>
     </message>
     <message>
@@ -908,11 +908,11 @@ and %1 more</source>
       <translation>导出滤波器…</translation>
     </message>
     <message>
-      <source>Bands of this channel from a measurement program's filter list</source>
+      <source>Bands of this channel from a measurement program&apos;s filter list</source>
       <translation>从测量软件的滤波器列表导入本通道的频段</translation>
     </message>
     <message>
-      <source>This channel's bands as a filter list</source>
+      <source>This channel&apos;s bands as a filter list</source>
       <translation>把本通道的频段保存为滤波器列表</translation>
     </message>
   </context>
@@ -998,7 +998,7 @@ and %1 more</source>
       <translation>处理器得到</translation>
     </message>
     <message>
-      <source>Largest difference: %1 dB at %2 Hz    dashed: the file's design    solid: the processor</source>
+      <source>Largest difference: %1 dB at %2 Hz    dashed: the file&apos;s design    solid: the processor</source>
       <translation>最大差异：%1 dB（%2 Hz）    虚线：文件的设计    实线：处理器</translation>
     </message>
     <message>
@@ -1115,7 +1115,7 @@ Nothing changed.</source>
       <translation>文件中没有可用的滤波器</translation>
     </message>
     <message>
-      <source>the file has %d filters for the channel's %d bands: nothing changed</source>
+      <source>the file has %d filters for the channel&apos;s %d bands: nothing changed</source>
       <translation>文件有 %d 个滤波器，通道只有 %d 个频段：未做任何更改</translation>
     </message>
   </context>
@@ -1176,6 +1176,19 @@ Nothing changed.</source>
     <message>
       <source>Filters imported!</source>
       <translation>滤波器导入完成!</translation>
+    </message>
+  </context>
+  <context>
+    <name>guide_window</name>
+    <message>
+      <source>Vemora user guide</source>
+      <translation>Vemora 使用说明</translation>
+    </message>
+    <message>
+      <source>The user guide (%1) was not found in:
+%2</source>
+      <translation>未找到使用说明 (%1)，已查找：
+%2</translation>
     </message>
   </context>
   <context>
@@ -1282,6 +1295,14 @@ Every parameter of the processor returns to its factory value.</source>
     <message>
       <source>the microphone</source>
       <translation>话筒</translation>
+    </message>
+    <message>
+      <source>Send the effect file to the processor?
+%1
+Every value it holds replaces the processor&apos;s setup now.</source>
+      <translation>将效果文件发送到处理器？
+%1
+文件中的全部数值将立即替换处理器当前的设置。</translation>
     </message>
   </context>
   <context>
@@ -1688,7 +1709,7 @@ The next start may not use this language.</source>
       <translation>把我的发送到处理器</translation>
     </message>
     <message>
-      <source>Keep the processor's</source>
+      <source>Keep the processor&apos;s</source>
       <translation>保留处理器的</translation>
     </message>
     <message>
@@ -1908,7 +1929,7 @@ The next start may not use this language.</source>
   <context>
     <name>tips</name>
     <message>
-      <source>System: switch the interface language, restore the processor's factory settings, open the user guide, about this program</source>
+      <source>System: switch the interface language, restore the processor&apos;s factory settings, open the user guide, about this program</source>
       <translation>系统: 切换界面语言、恢复处理器出厂设置、打开使用说明、关于本软件</translation>
     </message>
     <message>
@@ -1956,7 +1977,7 @@ The next start may not use this language.</source>
       <translation>此输入的音量, -60.0 至 +6.0 dB; 可输入数值, 或用滚轮、方向键调节</translation>
     </message>
     <message>
-      <source>Fader of this input's level, -60.0 (bottom) to +6.0 dB (top)</source>
+      <source>Fader of this input&apos;s level, -60.0 (bottom) to +6.0 dB (top)</source>
       <translation>此输入的音量推子, -60.0 (下) 至 +6.0 dB (上)</translation>
     </message>
     <message>
@@ -1988,15 +2009,15 @@ The next start may not use this language.</source>
       <translation>下方所示通道的低通转折频率, 31.99 Hz 至 19940 Hz</translation>
     </message>
     <message>
-      <source>MIC: show the microphone's EQ page; the crossover controls then set the microphone's filters</source>
+      <source>MIC: show the microphone&apos;s EQ page; the crossover controls then set the microphone&apos;s filters</source>
       <translation>话筒: 显示话筒均衡页, 右侧分频设置随之作用于话筒</translation>
     </message>
     <message>
-      <source>DC: the microphone's effect level, -60.0 to +15.0 dB</source>
+      <source>DC: the microphone&apos;s effect level, -60.0 to +15.0 dB</source>
       <translation>DC: 话筒效果音量, -60.0 至 +15.0 dB</translation>
     </message>
     <message>
-      <source>Fader of the microphone's effect level, -60.0 (bottom) to +15.0 dB (top)</source>
+      <source>Fader of the microphone&apos;s effect level, -60.0 (bottom) to +15.0 dB (top)</source>
       <translation>话筒效果音量推子, -60.0 (下) 至 +15.0 dB (上)</translation>
     </message>
     <message>
@@ -2012,15 +2033,15 @@ The next start may not use this language.</source>
       <translation>话筒相位: 正相或反相</translation>
     </message>
     <message>
-      <source>Show the microphone's echo page</source>
+      <source>Show the microphone&apos;s echo page</source>
       <translation>显示话筒回声页</translation>
     </message>
     <message>
-      <source>Show the microphone's reverb page</source>
+      <source>Show the microphone&apos;s reverb page</source>
       <translation>显示话筒混响页</translation>
     </message>
     <message>
-      <source>CH%1: show output %1's EQ page; the crossover controls then set its filters</source>
+      <source>CH%1: show output %1&apos;s EQ page; the crossover controls then set its filters</source>
       <translation>CH%1: 显示输出 %1 的均衡页, 右侧分频设置随之作用于它</translation>
     </message>
     <message>
@@ -2040,7 +2061,7 @@ The next start may not use this language.</source>
       <translation>输出 %1 的音量, -60.0 至 +15.0 dB</translation>
     </message>
     <message>
-      <source>Fader of output %1's volume, -60.0 (bottom) to +15.0 dB (top)</source>
+      <source>Fader of output %1&apos;s volume, -60.0 (bottom) to +15.0 dB (top)</source>
       <translation>输出 %1 的音量推子, -60.0 (下) 至 +15.0 dB (上)</translation>
     </message>
     <message>
@@ -2176,7 +2197,7 @@ The next start may not use this language.</source>
       <translation>此输入在本输出混合中的电平, -60 至 +6 dB</translation>
     </message>
     <message>
-      <source>Fader of this input's level in the mix, -60 (bottom) to +6 dB (top)</source>
+      <source>Fader of this input&apos;s level in the mix, -60 (bottom) to +6 dB (top)</source>
       <translation>此输入在混合中的电平推子, -60 (下) 至 +6 dB (上)</translation>
     </message>
     <message>
@@ -2196,7 +2217,7 @@ The next start may not use this language.</source>
       <translation>允许关联: 勾选后, 同一行勾选的通道一起调节</translation>
     </message>
     <message>
-      <source>Tick to put output %1 in this row's group</source>
+      <source>Tick to put output %1 in this row&apos;s group</source>
       <translation>勾选后输出 %1 加入本行的联调组</translation>
     </message>
     <message>
@@ -2232,11 +2253,11 @@ The next start may not use this language.</source>
       <translation>把列出参数的我的值发送到处理器; 其他参数保持处理器中的值</translation>
     </message>
     <message>
-      <source>Take the processor's values of the listed settings; nothing is sent</source>
+      <source>Take the processor&apos;s values of the listed settings; nothing is sent</source>
       <translation>列出的参数采用处理器中的值; 不发送任何内容</translation>
     </message>
     <message>
-      <source>The processor's preset memories: pick one</source>
+      <source>The processor&apos;s preset memories: pick one</source>
       <translation>处理器内的预设: 选择一个</translation>
     </message>
     <message>
@@ -2287,7 +2308,7 @@ The defaults are used.</source>
     <message>
       <source>%1: %2: %3.
 %4 is used instead.</source>
-      <translation>%1：%2：无法使用代码页 "%3"
+      <translation>%1：%2：无法使用代码页 &quot;%3&quot;
 使用 %4。</translation>
     </message>
     <message>

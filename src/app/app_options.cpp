@@ -1,6 +1,9 @@
 #include "app/app_options.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 #include "model/version.h"
 #include "presets/login_password.h"
@@ -47,6 +50,13 @@ struct Parser {
     parser.addOption(trace);
     parser.addOption(help);
     parser.addOption(version);
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("An effect file (.eff) to open: its values become the working values, "
+                       "compared with the processor's when one connects, or sent after a "
+                       "question when one is connected. With the editor already running, "
+                       "its window comes to the front and opens the file instead."),
+        QStringLiteral("[FILE.eff]"));
   }
 };
 
@@ -73,8 +83,19 @@ AppOptions ParseCommandLine(const QStringList& args) {
   options.trace = p.parser.isSet(p.trace);
   options.help = p.parser.isSet(p.help);
   options.version = p.parser.isSet(p.version);
-  if (!p.parser.positionalArguments().isEmpty())
-    options.error = QStringLiteral("Unexpected argument: ") + p.parser.positionalArguments()[0];
+  const QStringList files = p.parser.positionalArguments();
+  if (files.size() > 1) {
+    options.error = QStringLiteral("One effect file at a time; also given: ") + files[1];
+  } else if (files.size() == 1) {
+    if (files[0].isEmpty()) {
+      options.error = QStringLiteral("The effect file's name is empty");
+    } else {
+      // A file manager may hand over a file:// address.
+      const QUrl url(files[0]);
+      const QString path = url.isLocalFile() ? url.toLocalFile() : files[0];
+      options.file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+  }
   return options;
 }
 
@@ -83,7 +104,8 @@ QString HelpText() {
   // The parser names the program after the running executable, or not at all before the
   // application object exists.
   const QString text = p.parser.helpText();
-  return QStringLiteral("Usage: vemora [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
+  return QStringLiteral("Usage: vemora [options] [FILE.eff]") +
+         text.mid(text.indexOf(QLatin1Char('\n')));
 }
 
 QString VersionText() {

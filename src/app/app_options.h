@@ -1,5 +1,6 @@
 #pragma once
-// The editor's command line: --simulate, --simulate-locked, --trace, --help, --version.
+// The editor's command line: --simulate, --simulate-locked, --trace, --help, --version and an
+// effect file to open.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -15,6 +16,9 @@ struct AppOptions {
   QString error;          // an unknown option or a stray argument; print it with the help
   // --simulate-locked: the virtual processor starts locked with this password (both roles).
   std::optional<std::array<int, 4>> simulatedPassword;
+  // The effect file named on the command line, absolute (relative to the working folder the
+  // program started in); empty for none.
+  QString file;
 };
 
 // args as QCoreApplication::arguments(), the program name first.

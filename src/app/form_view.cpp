@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include "app/child_frame.h"
 #include "app/effect_dlg.h"
@@ -106,6 +107,10 @@ void CMainTitleStrip::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  // The window system moves the window where it can (Wayland allows nothing else); the
+  // window follows the pointer itself where it cannot.
+  if (QWindow* handle = window()->windowHandle(); handle != nullptr && handle->startSystemMove())
+    return;
   m_dragging = true;
   m_grip = event->globalPosition().toPoint() - window()->pos();
 }

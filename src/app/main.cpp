@@ -10,6 +10,7 @@
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
+#include "app/single_instance.h"
 #include "controls/language.h"
 #include "controls/look.h"
 #include "link/clock.h"
@@ -34,8 +35,28 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  // The desktop's token for bringing a window forward; Qt takes it from the environment, so it
+  // is read first, for a hand-over.
+  vemora::HandOver handOver;
+  handOver.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+  if (!options.file.isEmpty()) handOver.files << options.file;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vemora"));
+  // One editor per user: a second start hands its file to the first and ends.
+  const QString instanceName = vemora::InstanceSocketName();
+  if (vemora::HandOverToRunningEditor(instanceName, handOver)) {
+    std::fputs("vemora: the editor is already running; its window was brought to the front.\n",
+               stderr);
+    return 0;
+  }
+  vemora::CInstanceServer instances;
+  if (!instances.Listen(instanceName)) {
+    // Two starts at once: the other one listens now.
+    if (vemora::HandOverToRunningEditor(instanceName, handOver)) return 0;
+    std::fprintf(stderr, "vemora: cannot listen for a second start (%s); starting anyway.\n",
+                 qPrintable(instances.ErrorText()));
+  }
   // Desktops match the window to the installed launcher and its icon by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("invalid.vemora.Editor"));
   QApplication::setPalette(vemora::look::DarkPalette());
@@ -63,9 +84,16 @@ int main(int argc, char** argv) {
         "button.\n",
         stderr);
   frame.show();
+  vemora::AcceptHandOvers(instances, frame);
   if (!languageProblem.empty())
     vemora::Messages().ShowMessage(QString::fromStdString(languageProblem));
   for (const std::string& problem : settings.problems)
     vemora::Messages().ShowMessage(QString::fromStdString(problem));
+  // Once the window shows: its values become the working values, compared on connect.
+  if (!options.file.isEmpty()) {
+    QMetaObject::invokeMethod(
+        &frame, [&frame, file = options.file] { frame.OpenEffectFileFromOutside(file); },
+        Qt::QueuedConnection);
+  }
   return QApplication::exec();
 }

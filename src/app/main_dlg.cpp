@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +20,7 @@
 #include "app/copy_dlg.h"
 #include "app/form_view.h"
 #include "app/gang_dlg.h"
+#include "app/guide_window.h"
 #include "app/history_input.h"
 #include "app/matrix_dlg.h"
 #include "app/message_service.h"
@@ -732,18 +732,32 @@ QString CMainDlg::ChooseEffectFile(bool save) {
 void CMainDlg::ImportEffectFile() {
   const QString path = ChooseEffectFile(false);
   if (path.isEmpty()) return;
+  OpenEffectFile(path, false);
+}
+
+void CMainDlg::OpenEffectFile(const QString& path, bool askBeforeSending) {
   // Values the file holds in another form than a plain integer, or outside their ranges, are
   // told once the push ends: input is blocked while it runs.
   auto report = std::make_shared<QString>();
   // With no processor to send to, the file only becomes the working values (one undo step);
   // they are compared with the processor's once one connects.
   const bool offline = !ProcessorListens(m_frame.Link());
+  const bool chinese = IsChineseInterface();
+  // A file handed in from outside (the file manager, a second start) replaces the processor's
+  // setup only when the user says so here; a file chosen in the editor's own dialog was asked
+  // for.
+  if (!offline && askBeforeSending &&
+      !Confirm(Tr("main_dlg",
+                  "Send the effect file to the processor?\n%1\nEvery value it holds replaces the "
+                  "processor's setup now.")
+                   .Q(chinese)
+                   .arg(QDir::toNativeSeparators(path))))
+    return;
   const EffectFileResult result =
       offline ? m_frame.Session().LoadEffectFile(path.toStdString())
               : m_frame.Session().ImportEffectFile(path.toStdString(), [report](bool) {
                   if (!report->isEmpty()) Messages().ShowMessage(*report);
                 });
-  const bool chinese = IsChineseInterface();
   if (result.ok) {
     *report = QString::fromStdString(NonPlainValuesText(result.nonPlain, chinese));
     if (!report->isEmpty()) {
@@ -816,45 +830,9 @@ void CMainDlg::ShowAbout() {
   ShowAboutBox(m_view->window());
 }
 
-QStringList CMainDlg::UserGuideDirectories() {
-  QStringList dirs;
-  const QString app = QCoreApplication::applicationDirPath();
-  if (!app.isEmpty()) {
-    const QDir dir(app);
-    // Beside the program, a build tree (build/src/vemora) and an install tree (bin/..).
-    dirs << dir.absolutePath() << dir.absoluteFilePath(QStringLiteral("docs"))
-         << dir.absoluteFilePath(QStringLiteral("../docs"))
-         << dir.absoluteFilePath(QStringLiteral("../../docs"))
-         << dir.absoluteFilePath(QStringLiteral("../share/doc/vemora"));
-  }
-  // The source tree this file was built from.
-  dirs << QFileInfo(QStringLiteral(__FILE__))
-              .absoluteDir()
-              .absoluteFilePath(QStringLiteral("../../docs"));
-  for (QString& d : dirs) d = QDir::cleanPath(d);
-  dirs.removeDuplicates();
-  return dirs;
-}
-
-QString CMainDlg::FindUserGuide(const QStringList& directories) {
-  for (const QString& dir : directories) {
-    const QFileInfo file(QDir(dir).filePath(QString::fromLatin1(kUserGuideFileName)));
-    if (file.isFile() && file.isReadable()) return file.absoluteFilePath();
-  }
-  return QString();
-}
-
 void CMainDlg::OpenUserGuide() {
-  const QStringList dirs = UserGuideDirectories();
-  const QString path = FindUserGuide(dirs);
-  if (path.isEmpty()) {
-    Messages().ShowMessage(
-        QStringLiteral("%1 not found in:\n%2")
-            .arg(QString::fromLatin1(kUserGuideFileName), dirs.join(QLatin1Char('\n'))));
-    return;
-  }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-    Messages().ShowMessage(QStringLiteral("User guide:\n%1").arg(path));
+  if (!m_guide) m_guide = new CGuideWindow(m_guideDirectories, m_view->window());
+  if (!m_guide->ShowGuide()) Messages().ShowMessage(m_guide->NotFoundText(IsChineseInterface()));
 }
 
 // ---- page host notices ---------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/guide_window.h"
 #include "model/records.h"
 #include "pages/main_page.h"
 #include "pages/matrix_page.h"
@@ -49,8 +50,6 @@ constexpr int kSystemListLanguage = 0;
 constexpr int kSystemListFactoryReset = 1;
 constexpr int kSystemListHelp = 2;
 constexpr int kSystemListAbout = 3;
-
-constexpr const char* kUserGuideFileName = "user-guide.md";
 
 class CMainDlg : public QObject {
   Q_OBJECT
@@ -125,13 +124,17 @@ class CMainDlg : public QObject {
   // Asks a yes/no question through the confirm function or a box whose default is no.
   bool Confirm(const QString& text);
 
-  // The user guide: the first of the search directories holding it; empty when none does.
-  static QString FindUserGuide(const QStringList& directories);
-  // Beside the program, its build and install trees, and the source tree it was built from.
-  static QStringList UserGuideDirectories();
-  // Opens the guide with the desktop's viewer; a message with the path (or where it was looked
-  // for) when that fails.
+  // "Help": the user guide in its window, in the interface language; a message telling where
+  // it was looked for when it is nowhere.
   void OpenUserGuide();
+  CGuideWindow* GuideWindow() const { return m_guide; }
+  // Where the guide is looked for (tests point it elsewhere).
+  void SetGuideDirectories(QStringList directories) { m_guideDirectories = std::move(directories); }
+
+  // An effect file opened into the editor: with no processor listening its values become the
+  // working values (one undo step), compared with the processor's on connect; with one, it is
+  // imported and pushed, after a question when `askBeforeSending` (a file from outside).
+  void OpenEffectFile(const QString& path, bool askBeforeSending);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +174,8 @@ class CMainDlg : public QObject {
   MainPage& m_page;  // the session's
   std::array<QPointer<CMaxtrixGainDlg>, kOutputCount> m_matrixDlgs;
   ConfirmFn m_confirm;
+  QStringList m_guideDirectories = UserGuideDirectories();
+  QPointer<CGuideWindow> m_guide;
 
   CBtnComboBox* m_systemList = nullptr;
   CBtnComboBox* m_presetList = nullptr;

@@ -1,21 +1,52 @@
 #include "app/main_frame.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 #include "app/child_frame.h"
 #include "app/form_view.h"
+#include "app/main_dlg.h"
+#include "app/single_instance.h"
 #include "app/status_bar.h"
 #include "controls/look.h"
 
 namespace vemora {
 
+namespace {
+
+// How often a file waiting for the editor looks again whether it is free.
+constexpr int kPendingRetryMs = 250;
+
+QIcon EditorIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/vemora/icons/vemora-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace
+
 CMainFrame::CMainFrame(CVemoraChildFrame* child, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint),
       m_child(child),
-      m_bar(new CStatusBar(this)) {
+      m_scroller(new QScrollArea(this)),
+      m_bar(new CStatusBar(this)),
+      m_pendingTimer(new QTimer(this)) {
   setWindowTitle(QStringLiteral("Vemora"));
+  setWindowIcon(EditorIcon());
   setPalette(look::DarkPalette());
-  setCentralWidget(child);
+  m_scroller->setFrameShape(QFrame::NoFrame);
+  m_scroller->setWidgetResizable(false);
+  m_scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_scroller->setPalette(look::DarkPalette());
+  child->setFixedSize(kMainPageWidth, kMainPageHeight);
+  m_scroller->setWidget(child);
+  setCentralWidget(m_scroller);
   setStatusBar(m_bar);
   child->SetStatusBar(m_bar);
   setFixedSize(FixedSize());
@@ -24,6 +55,8 @@ CMainFrame::CMainFrame(CVemoraChildFrame* child, QWidget* parent)
   // Posted, so the click that asked for it finishes first.
   connect(child->View(), &CVemoraFormView::quitRequested, this,
           [this] { QMetaObject::invokeMethod(this, &CMainFrame::Quit, Qt::QueuedConnection); });
+  m_pendingTimer->setInterval(kPendingRetryMs);
+  connect(m_pendingTimer, &QTimer::timeout, this, &CMainFrame::OpenPendingWhenFree);
 }
 
 void CMainFrame::Quit() {
@@ -44,6 +77,90 @@ CVemoraFormView* CMainFrame::View() const {
 
 QSize CMainFrame::FixedSize() {
   return QSize(kMainPageWidth, kMainPageHeight + kStatusBarHeight);
+}
+
+QSize CMainFrame::FittedSize(const QSize& available) {
+  if (!available.isValid() || available.isEmpty()) return FixedSize();
+  return FixedSize().boundedTo(available);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (QWindow* handle = windowHandle()) {
+    // Once: the handle lives as long as the window.
+    if (!handle->property("vemoraFitting").toBool()) {
+      handle->setProperty("vemoraFitting", true);
+      connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        FitToScreen();
+        if (screen != nullptr)
+          connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::FitToScreen,
+                  Qt::UniqueConnection);
+      });
+      if (QScreen* screen = handle->screen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::FitToScreen,
+                Qt::UniqueConnection);
+    }
+  }
+  FitToScreen();
+}
+
+void CMainFrame::FitToScreen() {
+  const QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : this->screen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  const QSize size = FittedSize(available.size());
+  if (size != this->size() || minimumSize() != size) setFixedSize(size);
+  // Kept on the screen's usable area, so the title strip stays within reach.
+  QPoint at = pos();
+  at.setX(std::clamp(at.x(), available.left(), available.right() - size.width() + 1));
+  at.setY(std::clamp(at.y(), available.top(), available.bottom() - size.height() + 1));
+  if (at != pos()) move(at);
+}
+
+void CMainFrame::BringToFront(const QString& activationToken) {
+  // A desktop that hands out activation tokens lets a window forward only with one.
+  if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+  // A dialog the editor waits on stays above it, or the window would look frozen.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != this && top->isVisible() && top->isModal()) {
+      top->raise();
+      top->activateWindow();
+    }
+  }
+}
+
+void CMainFrame::OpenEffectFileFromOutside(const QString& path) {
+  if (path.isEmpty()) return;
+  m_pending.append(path);
+  OpenPendingWhenFree();
+}
+
+void CMainFrame::OpenPendingWhenFree() {
+  // A dialog or a push holds the editor: the file waits rather than opening over it.
+  const bool busy = QApplication::activeModalWidget() != nullptr ||
+                    QApplication::activePopupWidget() != nullptr ||
+                    m_child->Session().TaskRunning();
+  CMainDlg* page = MainDlgOf(View());
+  if (busy || page == nullptr) {
+    if (!m_pending.isEmpty() && !m_pendingTimer->isActive()) m_pendingTimer->start();
+    return;
+  }
+  m_pendingTimer->stop();
+  // One file after the other, each as its own step; a second waits for the first's push.
+  const QString path = m_pending.takeFirst();
+  page->OpenEffectFile(path, true);
+  if (!m_pending.isEmpty()) m_pendingTimer->start();
+}
+
+void AcceptHandOvers(CInstanceServer& server, CMainFrame& frame) {
+  QObject::connect(&server, &CInstanceServer::handedOver, &frame, [&frame](const HandOver& from) {
+    frame.BringToFront(from.activationToken);
+    for (const QString& file : from.files) frame.OpenEffectFileFromOutside(file);
+  });
 }
 
 }  // namespace vemora

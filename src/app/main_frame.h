@@ -1,13 +1,20 @@
 #pragma once
-// The main window `CMainFrame`: one fixed, frameless window holding the document window (whose
-// view is the main page, 990 x 678) with the status bar below it. The main page's own title
-// strip moves it; there are no menus.
+// The main window `CMainFrame`: one frameless window holding the document window (whose view is
+// the main page, 990 x 678) with the status bar below it. The main page's own title strip moves
+// it; there are no menus. On a screen smaller than the page (a 1280 x 720 desktop at 150 %, a
+// panel taking its share) the window takes what the screen offers and the page scrolls inside
+// it, every control at its designed size.
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
+class QScrollArea;
+class QTimer;
+
 namespace vemora {
 
+class CInstanceServer;
 class CStatusBar;
 class CVemoraChildFrame;
 class CVemoraFormView;
@@ -21,9 +28,12 @@ class CMainFrame : public QMainWindow {
   CVemoraChildFrame* ChildFrame() const { return m_child; }
   CVemoraFormView* View() const;
   CStatusBar* Bar() const { return m_bar; }
+  QScrollArea* PageScroller() const { return m_scroller; }
 
-  // The window's fixed size: the main page and the bar below it.
+  // The window's full size: the main page and the bar below it.
   static QSize FixedSize();
+  // The full size limited to `available` (a screen's available area).
+  static QSize FittedSize(const QSize& available);
 
   // Ends the editor. An entry holding an edit commits first, so a save that fails shows its
   // message; the editor quits after it all the same.
@@ -31,10 +41,32 @@ class CMainFrame : public QMainWindow {
   // What Quit() ends with: QCoreApplication::exit(0) unless replaced (tests).
   void SetExitAction(std::function<void()> action) { m_exit = std::move(action); }
 
+  // Brings the window to the front (un-minimised) with the desktop's activation token, when
+  // there is one.
+  void BringToFront(const QString& activationToken = QString());
+  // Opens an effect file named from outside the editor (its command line, a second start). It
+  // waits while a dialog or a paced task holds the editor, then opens as the main page's
+  // OpenEffectFile does, asking before it replaces a connected processor's setup.
+  void OpenEffectFileFromOutside(const QString& path);
+  // Files waiting for the editor to be free.
+  const QStringList& PendingFiles() const { return m_pending; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void FitToScreen();
+  void OpenPendingWhenFree();
+
   CVemoraChildFrame* m_child;
+  QScrollArea* m_scroller;
   CStatusBar* m_bar;
+  QTimer* m_pendingTimer;
+  QStringList m_pending;
   std::function<void()> m_exit;
 };
+
+// A later start's hand-over brings the frame to the front and opens the file it names.
+void AcceptHandOvers(CInstanceServer& server, CMainFrame& frame);
 
 }  // namespace vemora

@@ -212,7 +212,7 @@ std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKe
   if (limited.empty()) return std::string();
   std::string text = Tr("effect_file",
                         "These values of the effect file were outside their ranges; the nearest "
-                        "allowed values were sent:\n")
+                        "allowed values are used:\n")
                          .In(chinese);
   text += path;
   for (std::size_t i = 0; i < limited.size() && i < listed; ++i) {

@@ -549,21 +549,6 @@ TEST_F(MainDlgTest, SyncFillsThePagesAndEditsAndFactoryResetReachTheProcessor) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainDlgTest, UserGuideIsFoundFromTheBuildTreeAndOnlyWhereItIs) {
-  const QString found = CMainDlg::FindUserGuide(CMainDlg::UserGuideDirectories());
-  ASSERT_FALSE(found.isEmpty());
-  EXPECT_TRUE(found.endsWith(QStringLiteral("docs/user-guide.md")));
-
-  QTemporaryDir empty;
-  QTemporaryDir holding;
-  QFile guide(QDir(holding.path()).filePath(QString::fromLatin1(kUserGuideFileName)));
-  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
-  guide.close();
-  EXPECT_TRUE(CMainDlg::FindUserGuide({empty.path()}).isEmpty());
-  EXPECT_EQ(CMainDlg::FindUserGuide({empty.path(), holding.path()}),
-            QFileInfo(guide).absoluteFilePath());
-}
-
 // The title strip's undo and redo: enabled when there is a step, saying what it will change;
 // the keys work anywhere in the window but in an entry the user is typing in.
 TEST_F(MainDlgTest, UndoAndRedoFromTheButtonsAndTheKeys) {

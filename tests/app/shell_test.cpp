@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -88,20 +92,65 @@ class ShellTest : public ::testing::Test {
 
 // ---- window --------------------------------------------------------------------------------
 
-TEST_F(ShellTest, FixedFramelessWindowWithTheMainPageAboveTheStatusBar) {
+TEST_F(ShellTest, FramelessWindowWithTheMainPageAboveTheStatusBar) {
   MakeSimulated();
   frame->show();
-  const QSize size(kMainPageWidth, kMainPageHeight + kStatusBarHeight);
-  EXPECT_EQ(frame->size(), size);
-  EXPECT_EQ(frame->minimumSize(), size);
-  EXPECT_EQ(frame->maximumSize(), size);
+  // As large as the page and the bar where the screen has room, and never larger than the screen.
+  const QSize full(kMainPageWidth, kMainPageHeight + kStatusBarHeight);
+  const QSize fitted = CMainFrame::FittedSize(frame->screen()->availableGeometry().size());
+  EXPECT_EQ(fitted, full.boundedTo(frame->screen()->availableGeometry().size()));
+  EXPECT_EQ(frame->size(), fitted);
+  EXPECT_EQ(frame->minimumSize(), fitted);
+  EXPECT_EQ(frame->maximumSize(), fitted);
   EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Vemora"));
+  EXPECT_FALSE(frame->windowIcon().isNull());
+  EXPECT_EQ(frame->windowIcon().pixmap(QSize(48, 48)).size(), QSize(48, 48));
+  // The page keeps its designed size at the window's top-left corner, scrolled to the start.
   EXPECT_EQ(QRect(View()->mapTo(frame.get(), QPoint(0, 0)), View()->size()),
             QRect(0, 0, kMainPageWidth, kMainPageHeight));
-  EXPECT_EQ(frame->Bar()->geometry(), QRect(0, kMainPageHeight, kMainPageWidth, kStatusBarHeight));
+  EXPECT_EQ(frame->Bar()->geometry(),
+            QRect(0, fitted.height() - kStatusBarHeight, fitted.width(), kStatusBarHeight));
   EXPECT_EQ(View()->SubPageArea()->geometry(), kSubPageRect);
   EXPECT_TRUE(frame->menuWidget() == nullptr);
+}
+
+TEST(MainFrameTest, TheWindowFitsTheScreenAndThePageScrollsInside) {
+  const QSize full = CMainFrame::FixedSize();
+  const struct {
+    QSize available;
+    QSize window;
+  } cases[] = {
+      {{1920, 1050}, full},                // a 1080p desktop with a panel
+      {{1280, 688}, {full.width(), 688}},  // 1920 x 1080 at 150 %, a 32-pixel panel
+      {{1280, 720}, full},
+      {{853, 480}, {853, 480}},  // 1280 x 720 at 150 %
+      {{}, full},                // no screen known
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.available.width() << "x" << c.available.height());
+    EXPECT_EQ(CMainFrame::FittedSize(c.available), c.window);
+  }
+
+  // A window smaller than the page scrolls to every part of it, the bar staying in view.
+  VirtualClock clock;
+  auto* child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+  CMainFrame frame(child);
+  frame.show();
+  frame.setFixedSize(CMainFrame::FittedSize({853, 480}));
+  QApplication::processEvents();
+  ASSERT_EQ(frame.size(), QSize(853, 480));
+  QScrollBar* down = frame.PageScroller()->verticalScrollBar();
+  QScrollBar* across = frame.PageScroller()->horizontalScrollBar();
+  EXPECT_GT(down->maximum(), 0);
+  EXPECT_GT(across->maximum(), 0);
+  down->setValue(down->maximum());
+  across->setValue(across->maximum());
+  const QRect page(child->mapTo(&frame, QPoint(0, 0)), child->size());
+  EXPECT_EQ(page.size(), QSize(kMainPageWidth, kMainPageHeight));
+  QWidget* viewport = frame.PageScroller()->viewport();
+  EXPECT_EQ(page.bottomRight(), viewport->mapTo(&frame, viewport->rect().bottomRight()));
+  EXPECT_EQ(frame.Bar()->geometry().bottom(), frame.height() - 1);
 }
 
 // Presses at `at` (view coordinates), drags by `by` and releases, as the window system would
@@ -579,6 +628,7 @@ TEST(CommandLineTest, Options) {
   const struct {
     QStringList args;
     bool simulate, trace, help, error;
+    QString file = {};
   } cases[] = {
       {{}, false, false, false, false},
       {{"--simulate"}, true, false, false, false},
@@ -588,7 +638,11 @@ TEST(CommandLineTest, Options) {
       {{"-h"}, false, false, true, false},
       {{"--simulate=yes"}, false, false, false, true},
       {{"--bogus"}, false, false, false, true},
-      {{"file.eff"}, false, false, false, true},
+      {{"file.eff"}, false, false, false, false, QDir::current().absoluteFilePath("file.eff")},
+      {{"--simulate", "/tmp/../tmp/room.eff"}, true, false, false, false, "/tmp/room.eff"},
+      {{"file:///tmp/with%20space.eff"}, false, false, false, false, "/tmp/with space.eff"},
+      {{"a.eff", "b.eff"}, false, false, false, true},
+      {{""}, false, false, false, true},
       {{"--simulate-locked", "e9F6"}, true, false, false, false},
       {{"--simulate-locked"}, false, false, false, true},
       {{"--simulate-locked", "E9F"}, false, false, false, true},
@@ -601,6 +655,7 @@ TEST(CommandLineTest, Options) {
     EXPECT_EQ(o.trace, c.trace);
     EXPECT_EQ(o.help, c.help);
     EXPECT_EQ(!o.error.isEmpty(), c.error);
+    EXPECT_EQ(o.file, c.file);
   }
   const AppOptions locked = ParseCommandLine({"vemora", "--simulate-locked", "e9F6"});
   EXPECT_EQ(locked.simulatedPassword, (std::array<int, 4>{14, 9, 15, 6}));
@@ -613,7 +668,8 @@ TEST(CommandLineTest, Options) {
   for (const char* text :
        {"--simulate", "--trace", "--version", "USB", "0405", "A0C0", "70-vemora.rules"})
     EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
-  EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: vemora"))) << help.toStdString();
+  EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: vemora [options] [FILE.eff]")))
+      << help.toStdString();
 }
 
 }  // namespace
