@@ -115,6 +115,7 @@ bool CGuideWindow::Load(bool chinese) {
   const QString path = FindUserGuide(m_directories, chinese);
   if (path.isEmpty()) return false;
   setWindowTitle(Tr("guide_window", "Vemora user guide").Q(chinese));
+  m_browser->setAccessibleName(windowTitle());
   if (path != m_path) {
     m_path = path;
     // Relative picture and guide links resolve against the guide's own folder.
