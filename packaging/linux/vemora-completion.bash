@@ -42,7 +42,18 @@ _vemora() {
   COMPREPLY=()
   # The password of --simulate-locked is typed, not completed.
   [[ $prev == --simulate-locked ]] && return 0
-  _vemora_offer "--simulate --simulate-locked --trace --help --version"
+  if [[ $cur == -* ]]; then
+    _vemora_offer "--simulate --simulate-locked --trace --help --version"
+    return 0
+  fi
+  # One effect file to open; none once it is given.
+  local i word
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    [[ $word == -* || ${COMP_WORDS[i - 1]} == --simulate-locked ]] && continue
+    return 0
+  done
+  _vemora_files eff
 }
 
 _vemora_cli() {

@@ -471,7 +471,7 @@ vemora-cli recall ''|1 2 3 4 5 6 7 8
 vemora-cli store ''|1 2 3 4 5 6 7
 vemora-cli store 3 --n|--name
 vemora-cli store 3 --name ''|
-vemora ''|--help --simulate --simulate-locked --trace --version
+vemora -|--help --simulate --simulate-locked --trace --version
 vemora --simulate-locked ''|
 vemora --simulate --t|--trace
 vemora-cli f|filters
@@ -498,7 +498,8 @@ for c in push show diff export; do
   got=$(cd "$work" && complete_line vemora-cli "$c" rooms/)
   check "completion of $c offers effect files and folders" "$([ "$got" = "rooms/B.EFF rooms/a.eff rooms/old/ rooms/with space.eff" ]; echo $?)"
 done
-# Filter lists: *.txt files and folders; any file when no *.txt file matches.
+# Filter lists: *.txt files and folders; any file when no *.txt file matches. The editor: one
+# effect file.
 while IFS='|' read -r line want; do
   eval "words=($line)"
   got=$(cd "$work" && complete_line "${words[@]}")
@@ -508,6 +509,11 @@ vemora-cli filters import rooms/|rooms/EQ.TXT rooms/notes.txt rooms/old/
 vemora-cli filters show rooms/n|rooms/notes.txt
 vemora-cli filters import rooms/w|rooms/with space.eff
 vemora-cli filters export --channel 3 rooms/|rooms/EQ.TXT rooms/notes.txt rooms/old/
+vemora rooms/|rooms/B.EFF rooms/a.eff rooms/old/ rooms/with space.eff
+vemora --simulate-locked E9F6 --trace rooms/|rooms/B.EFF rooms/a.eff rooms/old/ rooms/with space.eff
+vemora --simulate-locked ''|
+vemora rooms/a.eff rooms/|
+vemora rooms/a.eff --t|--trace
 CASES
 rm -rf "$work"
 
