@@ -27,29 +27,15 @@
 namespace vemora {
 namespace {
 
-class AbButtonsTest : public ::testing::Test {
+class AbButtonsTest : public test::SimulatedWindowTest {
  protected:
-  AbButtonsTest() : m_savedLanguage(InterfaceLanguage()) {
-    SetInterfaceLanguage(kLcidEnglishUs);
-    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
-    frame = std::make_unique<CMainFrame>(child);
-    frame->show();
-    dlg = MainDlgOf(child->View());
-    processor = child->Simulator();
-    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
+  AbButtonsTest() {
     buttons = frame->Bar()->findChild<CAbButtons*>();
     dlg->SetConfirmFunction([this](const QString& text) {
       questions.push_back(text);
       return answer;
     });
   }
-  ~AbButtonsTest() override {
-    frame.reset();
-    SetInterfaceLanguage(m_savedLanguage);
-  }
-
-  void Sync() { test::SyncWindow(*child, *processor); }
-  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   CCVTraButton* A() const { return buttons->SlotButton(kSlotA); }
   CCVTraButton* B() const { return buttons->SlotButton(kSlotB); }
@@ -61,19 +47,9 @@ class AbButtonsTest : public ::testing::Test {
   }
   std::string Note() const { return frame->Bar()->PaneText(kStatusPaneActivity).toStdString(); }
 
-  VirtualClock clock;
-  test::RecordingMessages messages;
-  ScopedMessageService scoped{messages};
-  CVemoraChildFrame* child = nullptr;
-  std::unique_ptr<CMainFrame> frame;
-  CMainDlg* dlg = nullptr;
-  VirtualProcessor* processor = nullptr;
   CAbButtons* buttons = nullptr;
   std::vector<QString> questions;
   bool answer = false;
-
- private:
-  int m_savedLanguage;
 };
 
 TEST_F(AbButtonsTest, AClickSwitchesAndTheBarSaysWhatWasSent) {

@@ -40,8 +40,6 @@
 namespace vemora {
 namespace {
 
-using test::RecordingMessages;
-
 void Write(const QString& path, const QByteArray& text) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -157,17 +155,10 @@ TEST(HandOverTest, ASocketLeftByAnEditorThatDiedIsTakenOver) {
   EXPECT_TRUE(editor.Listen(name)) << editor.ErrorText().toStdString();
 }
 
-// The editor as main() sets it up, with the virtual processor on the test clock.
-class DesktopTest : public ::testing::Test {
+// The editor as main() sets it up; the user's answer to a question is `answer`.
+class DesktopTest : public test::SimulatedWindowTest {
  protected:
-  DesktopTest() : m_savedLanguage(InterfaceLanguage()) {
-    SetInterfaceLanguage(kLcidEnglishUs);
-    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
-    frame = std::make_unique<CMainFrame>(child);
-    frame->show();
-    dlg = MainDlgOf(child->View());
-    processor = child->Simulator();
-    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
+  DesktopTest() {
     dlg->SetConfirmFunction([this](const QString& text) {
       questions << text;
       return answer;
@@ -176,28 +167,11 @@ class DesktopTest : public ::testing::Test {
     file = dir.filePath(QStringLiteral("room.eff"));
     std::ofstream(file.toStdString()) << "[VEMORA]\r\nCH01_VOLUME=700\r\nCH02_PEQ01_BOOST=80\r\n";
   }
-  ~DesktopTest() override {
-    frame.reset();
-    SetInterfaceLanguage(m_savedLanguage);
-  }
-
-  void Sync() { test::SyncWindow(*child, *processor); }
-  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
 
   QTemporaryDir dir;
   QString file;
-  VirtualClock clock;
-  RecordingMessages messages;
-  ScopedMessageService scopedMessages{messages};
-  CVemoraChildFrame* child = nullptr;
-  std::unique_ptr<CMainFrame> frame;
-  CMainDlg* dlg = nullptr;
-  VirtualProcessor* processor = nullptr;
   QStringList questions;
   bool answer = true;
-
- private:
-  int m_savedLanguage;
 };
 
 // `vemora room.eff` before any processor connects: the file becomes the working values, nothing

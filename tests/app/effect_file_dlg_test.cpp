@@ -28,38 +28,15 @@
 namespace vemora {
 namespace {
 
-using test::RecordingMessages;
-
-class EffectFileDlgTest : public ::testing::Test {
+class EffectFileDlgTest : public test::SimulatedWindowTest {
  protected:
-  EffectFileDlgTest() : m_savedDir(QDir::currentPath()) {
-    SetInterfaceLanguage(kLcidEnglishUs);
-    QDir::setCurrent(m_dir.path());
-    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
-    frame = std::make_unique<CMainFrame>(child);
-    frame->show();
-    dlg = MainDlgOf(child->View());
-    processor = child->Simulator();
-    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
-  }
-  ~EffectFileDlgTest() override {
-    frame.reset();
-    QDir::setCurrent(m_savedDir);
-  }
+  EffectFileDlgTest() : m_savedDir(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+  ~EffectFileDlgTest() override { QDir::setCurrent(m_savedDir); }
 
-  void Sync() { test::SyncWindow(*child, *processor); }
-  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
 
   QTemporaryDir m_dir;
   QString m_savedDir;
-  VirtualClock clock;
-  RecordingMessages messages;
-  ScopedMessageService scoped{messages};
-  CVemoraChildFrame* child = nullptr;
-  std::unique_ptr<CMainFrame> frame;
-  CMainDlg* dlg = nullptr;
-  VirtualProcessor* processor = nullptr;
 };
 
 TEST_F(EffectFileDlgTest, ExportChangeImportPutsTheProcessorBack) {

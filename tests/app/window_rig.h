@@ -3,9 +3,16 @@
 // its end on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/child_frame.h"
+#include "app/main_dlg.h"
+#include "app/main_frame.h"
+#include "app/message_service.h"
+#include "controls/language.h"
 #include "link/clock.h"
 #include "link/virtual_processor.h"
+#include "recording_messages.h"
 
 namespace vemora::test {
 
@@ -26,5 +33,39 @@ inline void RunTransfer(VirtualClock& clock, CVemoraChildFrame& child,
   clock.Advance(2000);
   processor.PumpPending();
 }
+
+// The editor as main() builds it with --simulate, shown, on the test clock, the processor
+// answering when pumped and messages recorded. English unless a test switches; the language is
+// put back afterwards.
+class SimulatedWindowTest : public ::testing::Test {
+ protected:
+  SimulatedWindowTest() : m_savedLanguage(InterfaceLanguage()) {
+    SetInterfaceLanguage(kLcidEnglishUs);
+    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
+    frame = std::make_unique<CMainFrame>(child);
+    frame->show();
+    dlg = MainDlgOf(child->View());
+    processor = child->Simulator();
+    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
+  }
+  ~SimulatedWindowTest() override {
+    frame.reset();
+    SetInterfaceLanguage(m_savedLanguage);
+  }
+
+  void Sync() { SyncWindow(*child, *processor); }
+  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
+
+  VirtualClock clock;
+  RecordingMessages messages;
+  ScopedMessageService scopedMessages{messages};
+  CVemoraChildFrame* child = nullptr;  // owned by the frame
+  std::unique_ptr<CMainFrame> frame;
+  CMainDlg* dlg = nullptr;
+  VirtualProcessor* processor = nullptr;
+
+ private:
+  int m_savedLanguage;
+};
 
 }  // namespace vemora::test
