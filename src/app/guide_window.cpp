@@ -88,7 +88,6 @@ CGuideWindow::CGuideWindow(QStringList directories, QWidget* parent)
   layout->addWidget(m_browser);
   // Web addresses go to the desktop's browser; the guide's own links stay in this window.
   m_browser->setOpenExternalLinks(true);
-  m_browser->setOpenLinks(true);
   // A light page with dark text, as a printed manual reads; the editor's dark palette would
   // leave the guide's pictures without a frame.
   QPalette page = m_browser->palette();

@@ -86,20 +86,13 @@ QSize CMainFrame::FittedSize(const QSize& available) {
 
 void CMainFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (QWindow* handle = windowHandle()) {
-    // Once: the handle lives as long as the window.
-    if (!handle->property("vemoraFitting").toBool()) {
-      handle->setProperty("vemoraFitting", true);
-      connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
-        FitToScreen();
-        if (screen != nullptr)
-          connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::FitToScreen,
-                  Qt::UniqueConnection);
-      });
-      if (QScreen* screen = handle->screen())
-        connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::FitToScreen,
-                Qt::UniqueConnection);
-    }
+  // The handle exists from the first show on and lives as long as the window.
+  if (!m_fitting && windowHandle() != nullptr) {
+    m_fitting = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, &CMainFrame::FitToScreen);
+    // Any screen's change may be the one the window moves to.
+    for (QScreen* screen : QGuiApplication::screens())
+      connect(screen, &QScreen::availableGeometryChanged, this, &CMainFrame::FitToScreen);
   }
   FitToScreen();
 }
@@ -125,11 +118,9 @@ void CMainFrame::BringToFront(const QString& activationToken) {
   raise();
   activateWindow();
   // A dialog the editor waits on stays above it, or the window would look frozen.
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top != this && top->isVisible() && top->isModal()) {
-      top->raise();
-      top->activateWindow();
-    }
+  if (QWidget* dialog = QApplication::activeModalWidget()) {
+    dialog->raise();
+    dialog->activateWindow();
   }
 }
 

@@ -63,6 +63,7 @@ class CMainFrame : public QMainWindow {
   CStatusBar* m_bar;
   QTimer* m_pendingTimer;
   QStringList m_pending;
+  bool m_fitting = false;  // refitting when the screen changes
   std::function<void()> m_exit;
 };
 
