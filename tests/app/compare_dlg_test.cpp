@@ -33,8 +33,6 @@
 namespace vemora {
 namespace {
 
-using test::RecordingMessages;
-
 std::vector<std::string> Flatten(const std::vector<ComparisonLine>& lines) {
   std::vector<std::string> out;
   for (const ComparisonLine& line : lines) {
@@ -46,31 +44,8 @@ std::vector<std::string> Flatten(const std::vector<ComparisonLine>& lines) {
   return out;
 }
 
-class CompareDlgTest : public ::testing::Test {
+class CompareDlgTest : public test::ScratchFolders, public test::SimulatedWindowTest {
  protected:
-  CompareDlgTest()
-      : m_savedLanguage(InterfaceLanguage()),
-        m_savedDir(QDir::currentPath()),
-        m_savedConfig(qgetenv("XDG_CONFIG_HOME")) {
-    SetInterfaceLanguage(kLcidEnglishUs);
-    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-    QDir::setCurrent(m_dir.path());
-    child = new CVemoraChildFrame(ChooseTransport(true, clock), clock);
-    frame = std::make_unique<CMainFrame>(child);
-    frame->show();
-    dlg = MainDlgOf(child->View());
-    processor = child->Simulator();
-    processor->SetDelivery(VirtualProcessor::Delivery::kManual);
-  }
-  ~CompareDlgTest() override {
-    frame.reset();
-    QDir::setCurrent(m_savedDir);
-    qputenv("XDG_CONFIG_HOME", m_savedConfig);
-    SetInterfaceLanguage(m_savedLanguage);
-  }
-
-  void Sync() { test::SyncWindow(*child, *processor); }
-  void RunTransfer() { test::RunTransfer(clock, *child, *processor); }
   // The dialog as the sync opens it: its lines are kept, then `button` is clicked.
   ScopedDialogRunner Answer(CCVTraButton* (CCompareDlg::*button)() const) {
     return ScopedDialogRunner([this, button](QDialog& d) {
@@ -81,17 +56,6 @@ class CompareDlgTest : public ::testing::Test {
     });
   }
 
-  QTemporaryDir m_dir;
-  int m_savedLanguage;
-  QString m_savedDir;
-  QByteArray m_savedConfig;
-  VirtualClock clock;
-  RecordingMessages messages;
-  ScopedMessageService scoped{messages};
-  CVemoraChildFrame* child = nullptr;
-  std::unique_ptr<CMainFrame> frame;
-  CMainDlg* dlg = nullptr;
-  VirtualProcessor* processor = nullptr;
   std::vector<std::string> shown;
 };
 

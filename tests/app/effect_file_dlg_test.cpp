@@ -28,15 +28,9 @@
 namespace vemora {
 namespace {
 
-class EffectFileDlgTest : public test::SimulatedWindowTest {
+class EffectFileDlgTest : public test::ScratchFolders, public test::SimulatedWindowTest {
  protected:
-  EffectFileDlgTest() : m_savedDir(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-  ~EffectFileDlgTest() override { QDir::setCurrent(m_savedDir); }
-
   std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
-
-  QTemporaryDir m_dir;
-  QString m_savedDir;
 };
 
 TEST_F(EffectFileDlgTest, ExportChangeImportPutsTheProcessorBack) {

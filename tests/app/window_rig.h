@@ -3,6 +3,10 @@
 // its end on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/child_frame.h"
@@ -33,6 +37,26 @@ inline void RunTransfer(VirtualClock& clock, CVemoraChildFrame& child,
   clock.Advance(2000);
   processor.PumpPending();
 }
+
+// A configuration folder and a working folder of the test's own. Listed as a base before
+// SimulatedWindowTest, they are in place before the window exists and put back after it is gone.
+class ScratchFolders {
+ protected:
+  ScratchFolders() : m_savedDir(QDir::currentPath()), m_savedConfig(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+    QDir::setCurrent(m_dir.path());
+  }
+  ~ScratchFolders() {
+    QDir::setCurrent(m_savedDir);
+    qputenv("XDG_CONFIG_HOME", m_savedConfig);
+  }
+
+  QTemporaryDir m_dir;
+
+ private:
+  QString m_savedDir;
+  QByteArray m_savedConfig;
+};
 
 // The editor as main() builds it with --simulate, shown, on the test clock, the processor
 // answering when pumped and messages recorded. English unless a test switches; the language is
