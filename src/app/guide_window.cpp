@@ -115,8 +115,8 @@ bool CGuideWindow::Load(bool chinese) {
   if (path.isEmpty()) return false;
   setWindowTitle(Tr("guide_window", "Vemora user guide").Q(chinese));
   m_browser->setAccessibleName(windowTitle());
-  if (path != m_path) {
-    m_path = path;
+  // What shows is the browser's source: a link to the other guide may have changed it.
+  if (GuidePath() != path) {
     // Relative picture and guide links resolve against the guide's own folder.
     m_browser->setSource(QUrl::fromLocalFile(path), QTextDocument::MarkdownResource);
   }
@@ -144,6 +144,10 @@ bool CGuideWindow::ShowGuide() {
   raise();
   activateWindow();
   return true;
+}
+
+QString CGuideWindow::GuidePath() const {
+  return m_browser->source().toLocalFile();
 }
 
 QString CGuideWindow::NotFoundText(bool chinese) const {

@@ -30,7 +30,8 @@ class CGuideWindow : public QWidget {
   // window stays hidden) when no guide is found.
   bool ShowGuide();
   QTextBrowser* Browser() const { return m_browser; }
-  QString GuidePath() const { return m_path; }
+  // The guide shown now (the reader may have followed a link to the other language's).
+  QString GuidePath() const;
   // The message telling where the guide was looked for.
   QString NotFoundText(bool chinese) const;
 
@@ -39,7 +40,6 @@ class CGuideWindow : public QWidget {
 
   QStringList m_directories;
   QTextBrowser* m_browser;
-  QString m_path;
   bool m_placed = false;
 };
 

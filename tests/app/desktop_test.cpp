@@ -325,11 +325,16 @@ TEST_F(DesktopTest, HelpShowsTheRenderedGuideWithItsPicturesInTheInterfaceLangua
   EXPECT_TRUE(shown->toPlainText().startsWith(QString::fromUtf8("使用说明")));
   EXPECT_NE(guide->windowTitle(), QStringLiteral("Vemora user guide"));
 
-  // Asked again, the one window comes back.
+  // The reader follows the link to the English guide and closes the window. Asked again, the one
+  // window comes back with the guide in the interface language.
+  guide->Browser()->setSource(
+      QUrl::fromLocalFile(QDir(guides.path()).filePath(QString::fromLatin1(kUserGuideFileName))));
+  ASSERT_TRUE(shown->toPlainText().startsWith(QStringLiteral("Vemora guide")));
   guide->close();
   emit dlg->SystemList()->activated(kSystemListHelp);
   EXPECT_EQ(dlg->GuideWindow(), guide);
   EXPECT_TRUE(guide->isVisible());
+  EXPECT_TRUE(shown->toPlainText().startsWith(QString::fromUtf8("使用说明")));
   EXPECT_TRUE(messages.shown.empty());
 
   QTemporaryDir nowhere;
