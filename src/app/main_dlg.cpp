@@ -768,8 +768,6 @@ void CMainDlg::OpenEffectFile(const QString& path, bool askBeforeSending) {
       report->append(QString::fromStdString(LimitedKeysText(result.path, result.limited, chinese)));
     }
     if (offline) {
-      // No push shows the pages as it goes: they show the file's values at once.
-      m_frame.Session().RefreshPagesOf(AllParams());
       if (CStatusBar* bar = m_frame.StatusBar()) {
         bar->ShowNote(
             Tr("main_dlg", "Loaded, not sent: compared with the processor when one connects")

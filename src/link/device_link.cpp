@@ -135,6 +135,7 @@ void DeviceLink::ScheduleStallCheck(int64_t delayMs) {
     // The replies already stored stay; the button asks the processor again.
     link.m_awaitingSync = false;
     link.m_dispatcher.EndSync();
+    link.FlushReports();
     link.SetConnection(ConnectionState::SyncStalled);
   });
 }
@@ -146,6 +147,7 @@ void DeviceLink::Disconnect() {
   m_wire.Close();
   m_awaitingSync = false;
   m_dispatcher.EndSync();
+  FlushReports();
   SetConnection(ConnectionState::NotConnected);
 }
 
@@ -189,7 +191,12 @@ void DeviceLink::DeviceGone() {
   if (m_wire.IsOpen()) m_wire.Close();
   m_awaitingSync = false;
   m_dispatcher.EndSync();
+  FlushReports();
   SetConnection(ConnectionState::Removed);
+}
+
+void DeviceLink::FlushReports() {
+  for (const ProcessorReport& report : m_dispatcher.TakeReports()) emit processorReported(report);
 }
 
 void DeviceLink::SetConnection(ConnectionState state) {
@@ -215,6 +222,7 @@ void DeviceLink::OnBytes(const uint8_t* data, std::size_t size) {
                              [this](const DeviceMessage& m) { HandleMessage(m); });
   }
   m_receiving = false;
+  FlushReports();
   // Anything the processor says keeps a sync alive; the time is read once per batch.
   if (m_awaitingSync && m_syncReplies != repliesBefore) ArmStallCheck();
 }
@@ -228,6 +236,12 @@ void DeviceLink::HandleMessage(const DeviceMessage& message) {
       emit syncProgress(m_syncReplies, expected);
       m_nextProgressAt = NextProgressStep(m_syncReplies);
     }
+  }
+  // A sync's start and end are boundaries: what the processor reported before reaches the
+  // editor before their signals. Everything else goes once per batch.
+  if ((result.event == DispatchEvent::SyncStarted || result.event == DispatchEvent::SyncFinished) &&
+      m_dispatcher.HasReports()) {
+    FlushReports();
   }
   switch (result.event) {
     case DispatchEvent::SyncStarted:
@@ -259,8 +273,6 @@ void DeviceLink::HandleMessage(const DeviceMessage& message) {
       emit presetNameChanged(result.index);
       break;
     case DispatchEvent::ParameterStored:
-      if (!m_awaitingSync) emit parameterReported(result.ref);
-      break;
     case DispatchEvent::Ignored:
     case DispatchEvent::CommandCompleted:
       break;

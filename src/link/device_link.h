@@ -77,8 +77,6 @@ class DeviceLink : public QObject, public CommandSink {
   bool SyncStarted() const { return m_dispatcher.SyncStarted(); }
   // Replies of an open sync reach the working setup when it ends.
   bool SyncInProgress() const { return m_dispatcher.InSync(); }
-  // Parameters whose working values the end of a sync leaves as they are (Dispatcher::KeepWorking).
-  void KeepWorkingValues(std::vector<ParamRef> refs) { m_dispatcher.KeepWorking(std::move(refs)); }
   // The main page's connected flag: every parameter of the open device has arrived.
   bool MainConnected() const { return m_connection == ConnectionState::Connected; }
   ConnectionState Connection() const { return m_connection; }
@@ -123,18 +121,19 @@ class DeviceLink : public QObject, public CommandSink {
   void syncProgress(int received, int expected);
   // 8438: the processor acknowledged the sync request.
   void syncStarted();
-  // 8435: every parameter has arrived and the working setup has taken it. Handlers refresh the
-  // pages;
-  // the state becomes Connected after they return.
+  // 8435: every parameter has arrived; its report went out just before. The state becomes
+  // Connected after the handlers return.
   void syncFinished();
   // After syncFinished when the processor reports its lock on.
   void loginRequired();
   void lockChanged(bool locked);
   void gangRowChanged(int row);
   void presetNameChanged(int entry);
-  // A parameter reply that arrived outside a sync (a recall, another editor's change): the
-  // pages holding the record must refresh.
-  void parameterReported(vemora::ParamRef ref);
+  // The processor's side took what the processor reported: replies outside a sync (a recall,
+  // another editor's change) once per batch, before any other signal of the batch; a sync's
+  // replies when it ends (before syncFinished, or when it stalls or is cut off). The working
+  // setup follows in the editor.
+  void processorReported(const vemora::ProcessorReport& report);
 
  private:
   DeviceLink(EditorState& state, HidTransport& transport, Clock& clock, HotplugWatcher* watcher,
@@ -144,6 +143,7 @@ class DeviceLink : public QObject, public CommandSink {
   void ArrivalDone(int result);
   void DeviceGone();
   void HandleMessage(const DeviceMessage& message);
+  void FlushReports();
   void SetConnection(ConnectionState state);
   void ArmStallCheck();
   void ScheduleStallCheck(int64_t delayMs);

@@ -25,7 +25,7 @@ void StorePresetHalf(PresetName& name, int half, const DeviceMessage& m) {
 
 }  // namespace
 
-DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m, bool workingFollows) {
+DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m) {
   switch (m.code) {
     case kSyncStartedCode:
       return {DispatchEvent::SyncStarted, -1};
@@ -49,10 +49,7 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m, bo
     return {DispatchEvent::PresetNameChanged, name};
   }
   const LongCommand reply{m.code, m.flag, m.word1, m.word2, m.word3, m.word4, m.extra};
-  // The processor's side keeps what it reported; the working setup follows it (after a sync and
-  // when the processor changes outside one), so the two can be told apart only by edits.
   if (!StoreReply(state.processor, *layout, reply)) return {DispatchEvent::Ignored, -1};
-  if (workingFollows) StoreReply(state, *layout, reply);
   DispatchResult result = layout->kind == ParamKind::GangRow
                               ? DispatchResult{DispatchEvent::GangRowChanged, m.word1}
                               : DispatchResult{DispatchEvent::ParameterStored, -1, layout->target};
@@ -60,27 +57,27 @@ DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& m, bo
   return result;
 }
 
+Dispatcher::Dispatcher(EditorState& state)
+    : m_state(state), m_reported(static_cast<std::size_t>(ReplyLayoutCount()), 0) {}
+
 DispatchResult Dispatcher::Dispatch(const DeviceMessage& message) {
-  const DispatchResult result = ApplyDeviceMessage(m_state, message, !m_inSync);
+  const DispatchResult result = ApplyDeviceMessage(m_state, message);
   switch (result.event) {
     case DispatchEvent::SyncStarted:
       m_syncStarted = true;
-      if (m_inSync) FollowReported();  // a new sync before the last one ended
+      // What came before belongs to the last sync, or to no sync.
+      if (m_marked) Report(m_inSync);
       m_inSync = true;
-      m_reported.resize(static_cast<std::size_t>(ReplyLayoutCount()));
-      std::fill(m_reported.begin(), m_reported.end(), uint8_t{0});
-      m_reportedRows = 0;
       break;
     case DispatchEvent::SyncFinished:
       EndSync();
       break;
     case DispatchEvent::ParameterStored:
     case DispatchEvent::GangRowChanged:
-      // Marked only; counted once when the sync ends, off the per-reply path.
-      if (m_inSync) {
-        m_reported[static_cast<std::size_t>(result.layout)] = 1;
-        if (result.event == DispatchEvent::GangRowChanged) m_reportedRows |= 1 << result.index;
-      }
+      // Marked only; turned into parameters once per report, off the per-reply path.
+      m_reported[static_cast<std::size_t>(result.layout)] = 1;
+      if (result.event == DispatchEvent::GangRowChanged) m_reportedRows |= 1 << result.index;
+      m_marked = true;
       break;
     default:
       break;
@@ -91,45 +88,41 @@ DispatchResult Dispatcher::Dispatch(const DeviceMessage& message) {
 void Dispatcher::EndSync() {
   if (!m_inSync) return;
   m_inSync = false;
-  FollowReported();
+  Report(true);
 }
 
-void Dispatcher::FollowReported() {
-  Setup& working = m_state;
-  const Setup& processor = m_state.processor;
+std::vector<ProcessorReport> Dispatcher::TakeReports() {
+  if (!m_inSync && m_marked) Report(false);
+  std::vector<ProcessorReport> out;
+  out.swap(m_reports);
+  return out;
+}
+
+void Dispatcher::Report(bool endOfSync) {
+  ProcessorReport report;
+  report.endOfSync = endOfSync;
+  report.whole = std::find(m_reported.begin(), m_reported.end(), uint8_t{0}) == m_reported.end() &&
+                 m_reportedRows == (1 << kGangSize) - 1;
   const int layouts = ReplyLayoutCount();
-  // What no processor has heard of yet stays the user's.
-  std::vector<std::pair<ParamRef, ParamValue>> held;
-  held.reserve(m_keep.size());
-  for (const ParamRef& ref : m_keep) held.emplace_back(ref, GetParam(working, ref));
-  const bool whole =
-      std::find(m_reported.begin(), m_reported.end(), uint8_t{0}) == m_reported.end();
-  if (whole && m_reportedRows == (1 << kGangSize) - 1) {
-    // A whole sync: one copy; what no reply carries stays as it was.
-    const Setup kept = working;
-    working = processor;
-    for (const ParamRef& ref : UnreportedParams()) SetParam(working, ref, GetParam(kept, ref));
-    CopyFileOnlyFields(kept, working);
-  } else {
-    for (int i = 0; i < layouts; ++i) {
-      if (m_reported[static_cast<std::size_t>(i)] == 0) continue;
-      const ReplyLayout& layout = ReplyLayoutAt(i);
-      if (layout.kind == ParamKind::GangRow) continue;
-      if (layout.kind != ParamKind::Value) {
-        SetParam(working, layout.target, GetParam(processor, layout.target));
-        continue;
-      }
-      for (const auto& value : layout.values) {
-        if (value) SetParam(working, *value, GetParam(processor, *value));
-      }
+  for (int i = 0; i < layouts; ++i) {
+    if (m_reported[static_cast<std::size_t>(i)] == 0) continue;
+    const ReplyLayout& layout = ReplyLayoutAt(i);
+    if (layout.kind == ParamKind::GangRow) continue;
+    if (layout.kind != ParamKind::Value) {
+      report.refs.push_back(layout.target);
+      continue;
     }
-    for (int r = 0; r < kGangSize; ++r) {
-      if (m_reportedRows >> r & 1) working.ganging.cells[r] = processor.ganging.cells[r];
+    for (const auto& value : layout.values) {
+      if (value) report.refs.push_back(*value);
     }
   }
-  for (const auto& [ref, value] : held) SetParam(working, ref, value);
+  for (int r = 0; r < kGangSize; ++r) {
+    if (m_reportedRows >> r & 1) report.refs.push_back(ParamRef{Param::GangRow, r});
+  }
   std::fill(m_reported.begin(), m_reported.end(), uint8_t{0});
   m_reportedRows = 0;
+  m_marked = false;
+  if (endOfSync || !report.refs.empty()) m_reports.push_back(std::move(report));
 }
 
 }  // namespace vemora

@@ -1,7 +1,8 @@
 #pragma once
-// Writes each reply of the processor into the editor's records, under the code
-// of the command that sets the same parameter, and tells the caller about the
-// replies that drive the connection. Touches no user interface.
+// Writes each reply of the processor into the processor's side of the editor's records, under
+// the code of the command that sets the same parameter, says which parameters it reported, and
+// tells the caller about the replies that drive the connection. The working setup is the
+// editor's to change: it follows a report through the editor. Touches no user interface.
 #include "link/device_message.h"
 #include "model/param_map.h"
 #include "model/records.h"
@@ -35,40 +36,48 @@ struct DispatchResult {
   bool operator!=(const DispatchResult& o) const { return !(*this == o); }
 };
 
-// Values are stored as received (words 0..65535, flag and extra 0..255), into the processor's
-// side and, when `workingFollows`, into the working setup too.
-DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& message,
-                                  bool workingFollows = true);
+// Values are stored as received (words 0..65535, flag and extra 0..255) into the processor's
+// side; the lock and the preset names beside the setups.
+DispatchResult ApplyDeviceMessage(EditorState& state, const DeviceMessage& message);
+
+// Parameters the processor reported: outside a sync a batch of replies, or what a sync brought
+// when it ended (with its marker, stalled, or cut off).
+struct ProcessorReport {
+  bool endOfSync = false;
+  // Every reply layout and every gang row arrived: the processor's side is whole.
+  bool whole = false;
+  std::vector<ParamRef> refs;  // in map order, each once
+};
 
 // The receive side's dispatcher: applies replies in arrival order and keeps the
 // sync-started state, which the preset dialogs consult.
 class Dispatcher {
  public:
-  explicit Dispatcher(EditorState& state) : m_state(state) {}
-  // Replies outside a sync land in both setups at once. During a sync they land in the
-  // processor's side only, and the working setup takes every reported parameter when the sync
-  // ends: one copy instead of a second store per reply.
+  explicit Dispatcher(EditorState& state);
+  // Every reply lands in the processor's side and is marked. Outside a sync the marks become a
+  // report when the caller takes them (once per batch); during a sync, when the sync ends.
   DispatchResult Dispatch(const DeviceMessage& message);
-  // A sync that ended without its end marker (stalled, or the processor went away): the
-  // working setup takes what was reported so far.
+  // A sync that ended without its end marker (stalled, or the processor went away): what was
+  // reported so far becomes its report.
   void EndSync();
   bool InSync() const { return m_inSync; }
   // Set by the processor's acknowledgement; not cleared on disconnect.
   bool SyncStarted() const { return m_syncStarted; }
-  // Parameters whose working values a sync's end leaves as they are instead of taking the
-  // processor's (edits no processor has heard of yet); kept until set again.
-  void KeepWorking(std::vector<ParamRef> refs) { m_keep = std::move(refs); }
+  // The reports made so far, oldest first; replies outside a sync not yet reported become one.
+  bool HasReports() const { return !m_reports.empty() || (!m_inSync && m_marked); }
+  std::vector<ProcessorReport> TakeReports();
   EditorState& State() { return m_state; }
 
  private:
-  void FollowReported();
+  void Report(bool endOfSync);
 
   EditorState& m_state;
   bool m_syncStarted = false;
   bool m_inSync = false;
-  std::vector<uint8_t> m_reported;  // by reply layout index, during a sync
+  bool m_marked = false;
+  std::vector<uint8_t> m_reported;  // by reply layout index, since the last report
   int m_reportedRows = 0;           // gang rows reported, bit r = row r
-  std::vector<ParamRef> m_keep;
+  std::vector<ProcessorReport> m_reports;
 };
 
 }  // namespace vemora

@@ -43,7 +43,7 @@ bool AbSlots::Switch(int slot) {
   // One undo step of its own (a gesture merges with no earlier edit), undone as a paced push.
   const HistoryStep* top = editor.NextUndo();
   editor.BeginGesture();
-  editor.Apply(group);
+  editor.Apply(group, Origin::Ab);
   editor.EndGesture();
   if (editor.NextUndo() != top) editor.MarkLastStepPaced();
   CopyFileOnlyFields(target, state);
@@ -56,7 +56,6 @@ bool AbSlots::Switch(int slot) {
     if (HasCommand(ref)) params.push_back(ref);
   }
   const int sent = static_cast<int>(params.size());
-  m_session.Host().RefreshAfterSync();
   PacedSequence push = m_session.BuildPushOf(params);
   if (push.Empty()) {
     emit changed();

@@ -75,10 +75,13 @@ bool ProcessorListens(DeviceLink& link) {
 
 OfflineEdits::OfflineEdits(SetupEditor& editor, DeviceLink& link, QObject* parent)
     : QObject(parent), m_editor(editor), m_link(link) {
-  connect(&m_editor, &SetupEditor::parametersChanged, this, &OfflineEdits::OnParametersChanged);
+  connect(&m_editor, &SetupEditor::setupChanged, this, &OfflineEdits::OnSetupChanged);
 }
 
-void OfflineEdits::OnParametersChanged(const std::vector<ParamRef>& refs) {
+void OfflineEdits::OnSetupChanged(const SetupChange& change) {
+  // Only the user's side counts: what the processor reported is the processor's already.
+  if (change.origin == Origin::Processor) return;
+  const std::vector<ParamRef>& refs = change.refs;
   const bool connected = m_link.Connection() == ConnectionState::Connected;
   const bool listens = ProcessorListens(m_link);
   bool changed = false;
@@ -103,7 +106,7 @@ void OfflineEdits::OnParametersChanged(const std::vector<ParamRef>& refs) {
 void OfflineEdits::Publish() {
   std::vector<ParamRef> keep = m_edited;
   for (const ParamRef& ref : m_sentDuringSync) AddOnce(keep, ref);
-  m_link.KeepWorkingValues(std::move(keep));
+  m_editor.HoldBack(std::move(keep));
 }
 
 std::vector<ParamRef> OfflineEdits::Differing() const {
@@ -201,7 +204,7 @@ bool SetupComparison::SendMine(PacedExecutor::DoneFn onDone) {
     group.edits.push_back(Edit{row.ref, row.processor, row.mine, EditSend::None});
   }
   SetupEditor& editor = m_session.Editor();
-  editor.Apply(group);
+  editor.Apply(group, Origin::Compare);
   editor.MarkLastStepPaced();
   PacedSequence push = BuildPush();
   m_session.Offline().Clear();
@@ -220,18 +223,16 @@ bool SetupComparison::SendMine(PacedExecutor::DoneFn onDone) {
 void SetupComparison::KeepProcessors() {
   if (m_rows.empty()) return;
   EditGroup group;
+  // As reported, as a sync leaves them, even where a limit would change them.
+  group.asReported = true;
   for (const ComparisonRow& row : m_rows) {
     group.edits.push_back(Edit{row.ref, row.mine, row.processor, EditSend::None});
   }
   SetupEditor& editor = m_session.Editor();
-  editor.Apply(group);
+  editor.Apply(group, Origin::Compare);
   editor.MarkLastStepPaced();  // its undo sends mine
-  // As reported, as a sync leaves them, even where the edit limited them.
-  const std::vector<ParamRef> params = Params();
-  for (const ComparisonRow& row : m_rows) SetParam(m_session.State(), row.ref, row.processor);
   m_session.Offline().Clear();
   m_rows.clear();
-  m_session.RefreshPagesOf(params);
 }
 
 }  // namespace vemora

@@ -39,7 +39,7 @@ class OfflineEdits : public QObject {
   void Clear();
 
  private:
-  void OnParametersChanged(const std::vector<ParamRef>& refs);
+  void OnSetupChanged(const SetupChange& change);
   void Publish();
 
   SetupEditor& m_editor;

@@ -50,10 +50,11 @@ EditorSession::EditorSession(HidTransport& transport, Clock& clock, HotplugWatch
   m_editor.SetClock(&clock);
   connect(&m_link, &DeviceLink::syncFinished, this, &EditorSession::OnSyncFinished);
   connect(&m_link, &DeviceLink::loginRequired, this, &EditorSession::loginRequested);
-  connect(&m_link, &DeviceLink::parameterReported, this, &EditorSession::OnParameterReported);
+  // The processor's reports reach the working setup through the editor, like every change.
+  connect(&m_link, &DeviceLink::processorReported, &m_editor, &SetupEditor::FollowProcessor);
   connect(&m_link, &DeviceLink::lockChanged, this, &EditorSession::OnLockReported);
   connect(&m_link, &DeviceLink::connectionChanged, this, &EditorSession::OnConnectionChanged);
-  connect(&m_editor, &SetupEditor::parametersChanged, this, &EditorSession::OnEdited);
+  connect(&m_editor, &SetupEditor::setupChanged, this, &EditorSession::OnEdited);
   connect(&m_editor, &SetupEditor::gestureEnded, this, [this] {
     if (m_lockExplanationDue) ExplainLock();
   });
@@ -107,7 +108,7 @@ EffectFileResult EditorSession::LoadEffectFile(const std::string& path) {
   // is what sends them.
   EditGroup group = m_editor.EditsTo(read);
   for (Edit& edit : group.edits) edit.send = EditSend::None;
-  m_editor.Apply(group);
+  m_editor.Apply(group, Origin::File);
   if (!group.Empty()) m_editor.MarkLastStepPaced();  // its undo is a paced push too
   // What the file holds beside the map's parameters is kept too.
   CopyFileOnlyFields(read, m_state);
@@ -304,13 +305,8 @@ bool EditorSession::StepHistory(bool forward) {
   if (step == nullptr) return false;
   const bool paced = step->paced;
   const EditGroup applied = forward ? m_editor.Redo() : m_editor.Undo();
-  // Every page that shows what the step changed redraws, as after a reply.
   std::vector<ParamRef> refs;
-  for (const Edit& edit : applied.edits) {
-    OnParameterReported(edit.ref);
-    refs.push_back(edit.ref);
-  }
-  RefreshReported();
+  for (const Edit& edit : applied.edits) refs.push_back(edit.ref);
   if (paced && m_link.Connection() == ConnectionState::Connected) {
     const bool chinese = IsChineseLcid(m_main.Language());
     RunTask(forward ? Tr("editor_session", "Redoing").In(chinese)
@@ -345,7 +341,6 @@ void EditorSession::OnSyncFinished() {
   // The processor's values are the working ones now: nothing before the sync can be taken back.
   m_historyRestarted = true;
   m_editor.ClearHistory();
-  m_host.RefreshAfterSync();
   emit pagesRefreshed();
   m_offline.SyncFinished();
   if (m_offline.Differing().empty()) {
@@ -375,7 +370,9 @@ void EditorSession::OnConnectionChanged(ConnectionState state) {
   m_lockExplanationDue = false;
 }
 
-void EditorSession::OnEdited() {
+void EditorSession::OnEdited(const SetupChange& change) {
+  // What the processor reported is no edit of the user's.
+  if (change.origin == Origin::Processor) return;
   if (m_link.Connection() != ConnectionState::Connected || !m_link.Locked()) return;
   emit editedWhileLocked();
   if (m_lockExplained) return;
@@ -396,82 +393,6 @@ void EditorSession::ExplainLock() {
     // Unlocked or gone meanwhile: nothing left to explain.
     if (session.m_lockExplained && session.m_link.Locked()) emit session.lockExplanationDue();
   });
-}
-
-void EditorSession::RefreshPagesOf(const std::vector<ParamRef>& refs) {
-  for (const ParamRef& ref : refs) OnParameterReported(ref);
-  RefreshReported();
-}
-
-void EditorSession::OnParameterReported(const ParamRef& ref) {
-  // Which pages show what the reply touched: an output channel's, or the main page.
-  switch (ref.param) {
-    case Param::OutputBand:
-    case Param::OutputVolume:
-    case Param::OutputPhase:
-    case Param::OutputMute:
-    case Param::OutputLpf:
-    case Param::OutputHpf:
-    case Param::OutputDelay:
-    case Param::OutputMixFirst:
-    case Param::OutputMixSecond:
-      if (ref.a >= 0 && ref.a < kOutputCount) m_outputDirty[ref.a] = true;
-      m_mainDirty = true;
-      break;
-    case Param::MicBand:
-    case Param::MicHpf:
-    case Param::MicLpf:
-      m_micDirty = true;
-      m_mainDirty = true;  // the crossover column may show the microphone's filters
-      break;
-    case Param::EchoBand:
-    case Param::EchoLpf:
-    case Param::EchoParam:
-      m_echoDirty = true;
-      break;
-    case Param::ReverbBand:
-    case Param::ReverbLpf:
-    case Param::ReverbParam:
-      m_reverbDirty = true;
-      break;
-    default:
-      m_mainDirty = true;
-      break;
-  }
-  if (m_refreshPending) return;
-  m_refreshPending = true;
-  // A recall brings hundreds of replies in one batch: refresh once, after the batch.
-  std::weak_ptr<EditorSession*> self = m_self;
-  m_clock.CallAfter(0, [self] {
-    if (const auto alive = self.lock()) (*alive)->RefreshReported();
-  });
-}
-
-void EditorSession::RefreshReported() {
-  m_refreshPending = false;
-  if (!m_mainDirty && !m_micDirty && !m_echoDirty && !m_reverbDirty &&
-      std::none_of(m_outputDirty.begin(), m_outputDirty.end(), [](bool d) { return d; })) {
-    return;
-  }
-  if (m_mainDirty) m_host.RefillCrossoverFields();
-  for (int c = 0; c < kOutputCount; ++c) {
-    if (!m_outputDirty[c]) continue;
-    OutEqPage& page = m_host.OutEq(c);
-    page.RecomputeCurves();
-    page.RefreshControls();
-    m_matrix[c]->RefreshControls();
-  }
-  const std::array<std::pair<bool, PageLogic*>, 3> effectPages = {
-      {{m_micDirty, &m_mic}, {m_echoDirty, &m_echo}, {m_reverbDirty, &m_reverb}}};
-  for (const auto& [dirty, page] : effectPages) {
-    if (!dirty) continue;
-    page->RecomputeCurves();
-    page->RefreshControls();
-  }
-  if (m_mainDirty) m_main.RefreshMainPage();
-  m_outputDirty.fill(false);
-  m_mainDirty = m_micDirty = m_echoDirty = m_reverbDirty = false;
-  emit recordsRefreshed();
 }
 
 }  // namespace vemora

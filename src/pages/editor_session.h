@@ -119,14 +119,12 @@ class EditorSession : public QObject {
   // The parameters edited while no processor listened: the next sync's end leaves them as they
   // are, and a SetupComparison lists those the processor reports otherwise.
   OfflineEdits& Offline() { return m_offline; }
-  // Every page that shows one of the parameters redraws.
-  void RefreshPagesOf(const std::vector<ParamRef>& refs);
 
   // The login dialog sent its frame: the processor's next lock report is its answer.
   void LoginSent() { m_loginAnswerDue = true; }
 
  signals:
-  // End of a sync: every page has refreshed from its record.
+  // End of a sync: the working setup has followed the processor and every page shows it.
   void pagesRefreshed();
   // After pagesRefreshed, when the processor reports its lock on: the login dialog is due.
   void loginRequested();
@@ -141,8 +139,6 @@ class EditorSession : public QObject {
   // After pagesRefreshed, when parameters edited offline differ from what the processor
   // reported: a SetupComparison of the session is due.
   void comparisonDue();
-  // Replies that arrived outside a sync were shown: the pages holding them refreshed.
-  void recordsRefreshed();
   // A task started (running true) or ended; progress after every step.
   void taskRunningChanged(bool running);
   void taskProgress(int done, int total);
@@ -160,11 +156,9 @@ class EditorSession : public QObject {
   bool RunImportTask(PacedSequence push, PacedExecutor::DoneFn onDone);
   bool StepHistory(bool forward);
   void OnSyncFinished();
-  void OnParameterReported(const ParamRef& ref);
-  void RefreshReported();
   void OnLockReported(bool locked);
   void OnConnectionChanged(ConnectionState state);
-  void OnEdited();
+  void OnEdited(const SetupChange& change);
   void ExplainLock();
 
   Clock& m_clock;
@@ -188,14 +182,6 @@ class EditorSession : public QObject {
   bool m_lockExplained = false;       // in this lock period
   bool m_lockExplanationDue = false;  // once the gesture that edited ends
 
-  // Pages holding records that replies outside a sync changed; refreshed together once the
-  // batch of replies has been handled.
-  bool m_refreshPending = false;
-  bool m_mainDirty = false;
-  bool m_micDirty = false;
-  bool m_echoDirty = false;
-  bool m_reverbDirty = false;
-  std::array<bool, kOutputCount> m_outputDirty{};
   std::shared_ptr<EditorSession*> m_self;
 
   // ---- A/B (last: it refers to the members above and goes first) ----

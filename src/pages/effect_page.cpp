@@ -72,6 +72,18 @@ EffectPage::EffectPage(EffectPageConfig config, SetupEditor& editor)
   connect(&m_bands, &EqBands::textsChanged, this, &EffectPage::textsChanged);
   connect(&m_bands, &EqBands::bandSelected, this, &EffectPage::bandSelected);
   connect(&m_bands, &EqBands::curvesChanged, this, &EffectPage::curvesChanged);
+  m_drawnLpf = m_lpf;
+  // What the page shows follows the setup, whoever changed it.
+  for (int i = 0; i < ParamCount(); ++i) {
+    editor.Bindings().Bind(this, ParamRef{m_config.valueParam, i}, [this, i](const SetupChange&) {
+      const EffectParamView before = m_paramViews[static_cast<std::size_t>(i)];
+      UpdateParamView(i);
+      if (m_paramViews[static_cast<std::size_t>(i)] != before) emit paramChanged(i);
+    });
+  }
+  editor.Bindings().Bind(this, ParamRef{m_config.lpfParam}, [this](const SetupChange&) {
+    if (m_lpf != m_drawnLpf) LpfCommitted();
+  });
 }
 
 EffectParamRange EffectPage::Range(int index) const {
@@ -105,7 +117,10 @@ void EffectPage::StepParam(int index, bool up) {
 }
 
 void EffectPage::StoreAndSendParam(int index, int value) {
+  const EffectParamView before = m_paramViews[static_cast<std::size_t>(index)];
   m_editor.ApplyWord(ParamRef{m_config.valueParam, index}, value);
+  // The binding has redrawn a changed value; an unchanged one still puts the entry's text back.
+  if (m_paramViews[static_cast<std::size_t>(index)] != before) return;
   UpdateParamView(index);
   emit paramChanged(index);
 }
@@ -137,6 +152,7 @@ void EffectPage::StepLpfFreq(bool up) {
 }
 
 void EffectPage::LpfCommitted() {
+  m_drawnLpf = m_lpf;
   Responses().RecomputeLowPass();
   UpdateLpfView();
   emit lpfChanged();

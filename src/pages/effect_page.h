@@ -40,6 +40,10 @@ struct EffectPageConfig {
 struct EffectParamView {
   std::string text;
   int sliderPos = 0;
+  bool operator==(const EffectParamView& o) const {
+    return text == o.text && sliderPos == o.sliderPos;
+  }
+  bool operator!=(const EffectParamView& o) const { return !(*this == o); }
 };
 
 struct EffectLpfView {
@@ -108,6 +112,7 @@ class EffectPage : public QObject, public PageLogic {
   EffectPageConfig m_config;
   SetupEditor& m_editor;
   PassFilter& m_lpf;
+  PassFilter m_drawnLpf;  // the low-pass as its curve and row were last drawn
   EqBands m_bands;
   std::vector<EffectParamView> m_paramViews;
   EffectLpfView m_lpfView;

@@ -19,7 +19,44 @@ EqBands::EqBands(EqBandsConfig config, SetupEditor& editor)
   m_config.bandCount = std::clamp(m_config.bandCount, 0, kMaxResponseBands);
   m_views.resize(static_cast<std::size_t>(m_config.bandCount));
   m_responses.BindBands(m_bands, m_config.bandCount);
-  for (int b = 0; b < m_config.bandCount; ++b) UpdateView(b);
+  m_drawn.assign(m_bands, m_bands + m_config.bandCount);
+  for (int b = 0; b < m_config.bandCount; ++b) {
+    UpdateView(b);
+    editor.Bindings().Bind(this, Ref(b), [this, b](const SetupChange&) { OnBandStored(b); });
+  }
+}
+
+void EqBands::BindPassFilters(const ParamRef& hpf, const ParamRef& lpf) {
+  PassFilter* h = FilterField(m_editor.State(), hpf);
+  PassFilter* l = FilterField(m_editor.State(), lpf);
+  if (h == nullptr || l == nullptr) return;
+  m_hpf = h;
+  m_lpf = l;
+  m_drawnHpf = *h;
+  m_drawnLpf = *l;
+  m_responses.BindPassFilters(h, l);
+  for (const bool high : {true, false}) {
+    m_editor.Bindings().Bind(this, high ? hpf : lpf, [this, high](const SetupChange&) {
+      const PassFilter& now = high ? *m_hpf : *m_lpf;
+      PassFilter& drawn = high ? m_drawnHpf : m_drawnLpf;
+      if (now == drawn) return;
+      drawn = now;
+      if (high) {
+        m_responses.RecomputeHighPass();
+      } else {
+        m_responses.RecomputeLowPass();
+      }
+      CurvesChanged();
+    });
+  }
+}
+
+void EqBands::OnBandStored(int band) {
+  // This logic's own edit has drawn the band already.
+  if (m_drawn[static_cast<std::size_t>(band)] == m_bands[band]) return;
+  BandChangedElsewhere(band);
+  PushTexts(band);
+  CurvesChanged();
 }
 
 int EqBands::Code(int band) const {
@@ -198,12 +235,16 @@ void EqBands::RefreshViews() {
 void EqBands::RecomputeAll() {
   ForgetLastSent();
   m_responses.RecomputeAll();
+  m_drawn.assign(m_bands, m_bands + m_config.bandCount);
+  if (m_hpf != nullptr) m_drawnHpf = *m_hpf;
+  if (m_lpf != nullptr) m_drawnLpf = *m_lpf;
 }
 
 void EqBands::BandChangedElsewhere(int band) {
   if (!Valid(band)) return;
   if (m_lastSent && m_lastSent->code == Code(band)) ForgetLastSent();
   m_responses.RecomputeBand(band);
+  m_drawn[static_cast<std::size_t>(band)] = m_bands[band];
 }
 
 const EqBandView& EqBands::View(int band) const {
@@ -246,6 +287,7 @@ void EqBands::Commit(int band, const PeqBand& next) {
 
 void EqBands::RecomputeBand(int band) {
   m_responses.RecomputeBand(band);
+  m_drawn[static_cast<std::size_t>(band)] = m_bands[band];
   CurvesChanged();
 }
 

@@ -59,6 +59,9 @@ class EqBands : public QObject {
   EqBands& operator=(const EqBands&) = delete;
 
   ParamRef Ref(int band) const;
+  // The page's high- and low-pass filters join the curves; their curves follow the setup,
+  // whoever changes them.
+  void BindPassFilters(const ParamRef& hpf, const ParamRef& lpf);
 
   int Count() const { return m_config.bandCount; }
   bool Valid(int band) const { return band >= 0 && band < m_config.bandCount; }
@@ -123,6 +126,8 @@ class EqBands : public QObject {
   void ApplyBand(int band, const PeqBand& next);
   void Commit(int band, const PeqBand& next);
   void RecomputeBand(int band);
+  // The editor stored band b, whoever changed it: redraw unless this logic has drawn it.
+  void OnBandStored(int band);
   void CurvesChanged();
   void UpdateView(int band);
   void PushTexts(int band);
@@ -134,6 +139,11 @@ class EqBands : public QObject {
   std::optional<LongCommand> m_lastSent;  // the last band frame sent by any control
   ResponseSet m_responses;
   std::vector<EqBandView> m_views;
+  std::vector<PeqBand> m_drawn;  // each band as its curve was last designed
+  const PassFilter* m_hpf = nullptr;
+  const PassFilter* m_lpf = nullptr;
+  PassFilter m_drawnHpf;  // the filters as their curves were last designed
+  PassFilter m_drawnLpf;
 };
 
 }  // namespace vemora

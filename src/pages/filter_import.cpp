@@ -244,33 +244,20 @@ bool ImportFilters(EditorSession& session, const FilterFit& fit, bool* pushed,
   for (const auto& [ref, value] : fit.values) SetParam(target, ref, value);
   EditGroup group = editor.EditsTo(target);
   // A ganged output channel takes its gang along, as an edit on its page does.
-  const EditorState& state = session.State();
-  if (fit.channel != kFilterMicChannel && state.ganging.enabled != 0) {
-    const GangResolution gang = ResolveGang(state.ganging, fit.channel);
-    if (gang.status == GangResolution::Status::Ganged) {
-      const OutChannelRecord from = target.outputs[static_cast<std::size_t>(fit.channel)];
-      for (const Edit& edit : std::vector<Edit>(group.edits)) {
-        int item = -1;
-        if (edit.ref.param == Param::OutputBand) item = kItemBandFirst + edit.ref.b;
-        if (edit.ref.param == Param::OutputHpf) item = kItemHpf;
-        if (edit.ref.param == Param::OutputLpf) item = kItemLpf;
-        if (edit.ref.param == Param::OutputVolume) item = kItemVolume;
-        for (int j = 0; j < kOutputCount && item >= 0; ++j) {
-          if (j == fit.channel || !gang.Contains(j)) continue;
-          if (auto copy = GangCopyEdit(editor, item, from, j)) group.edits.push_back(*copy);
-        }
-      }
+  if (fit.channel != kFilterMicChannel) {
+    for (const Edit& edit : std::vector<Edit>(group.edits)) {
+      const EditGroup share = GangShareOf(editor, edit.ref, edit.after);
+      group.edits.insert(group.edits.end(), share.edits.begin(), share.edits.end());
     }
   }
   // Stored only: the paced push below sends them, as the effect import does.
   for (Edit& edit : group.edits) edit.send = EditSend::None;
-  editor.Apply(group);
+  editor.Apply(group, Origin::File);
   if (group.Empty()) return true;
   editor.MarkLastStepPaced();
+  if (session.Link().Connection() != ConnectionState::Connected) return true;
   std::vector<ParamRef> refs;
   for (const Edit& edit : group.edits) refs.push_back(edit.ref);
-  session.RefreshPagesOf(refs);
-  if (session.Link().Connection() != ConnectionState::Connected) return true;
   const bool chinese = IsChineseLcid(session.Main().Language());
   const bool started = session.RunTask(
       Tr("filter_import", "Importing filters......").In(chinese), session.BuildPushOf(refs),

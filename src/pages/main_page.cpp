@@ -161,6 +161,18 @@ MainPage::MainPage(SetupEditor& editor, int lcid)
   connect(&m_strips, &OutputStrips::applyCrossover, this, &MainPage::applyCrossover);
   connect(&m_strips, &OutputStrips::messageBox, this, &MainPage::messageBox);
   connect(&m_strips, &OutputStrips::textsChanged, this, &MainPage::textsChanged);
+  // Everything the page shows follows the setup, whoever changed it; once per change.
+  for (const Param param :
+       {Param::OutputVolume, Param::OutputPhase, Param::OutputMute, Param::OutputDelay,
+        Param::OutputHpf, Param::OutputLpf, Param::MicHpf, Param::MicLpf, Param::MicEffectLevel,
+        Param::Feedback, Param::NoiseGate, Param::MicPhase, Param::SourceLevel, Param::SourceMute,
+        Param::SourcePhase, Param::InputSource, Param::DigitalInput, Param::AutoModeSwitching}) {
+    editor.Bindings().BindFamily(this, param, [this](const SetupChange& change) {
+      if (change.revision == m_shownRevision) return;
+      m_shownRevision = change.revision;
+      RefreshMainPage();
+    });
+  }
 }
 
 void MainPage::RecallFactorySetup() {

@@ -216,6 +216,7 @@ class MainPage : public QObject, public PageLogic {
   bool m_namesSaveReported = false;
   bool m_languageSaveReported = false;
   int m_language;
+  uint64_t m_shownRevision = 0;  // the change the page last refreshed for
 };
 
 }  // namespace vemora

@@ -33,6 +33,10 @@ std::string FormatMixGain(int code) {
 MatrixPage::MatrixPage(int channel, SetupEditor& editor)
     : m_channel(std::clamp(channel, 0, kOutputCount - 1)), m_editor(editor) {
   for (int i = 0; i < kMixGainCount; ++i) UpdateView(i);
+  for (const Param param : {Param::OutputMixFirst, Param::OutputMixSecond}) {
+    editor.Bindings().Bind(this, ParamRef{param, m_channel},
+                           [this](const SetupChange&) { RefreshControls(); });
+  }
 }
 
 int MatrixPage::Gain(int input) const {

@@ -20,7 +20,7 @@ int MicBandResetFreq(int band) {
 }
 
 MicPage::MicPage(SetupEditor& editor) : m_state(editor.State()), m_bands(MicBandsConfig(), editor) {
-  m_bands.Responses().BindPassFilters(&m_state.mic.hpf, &m_state.mic.lpf);
+  m_bands.BindPassFilters({Param::MicHpf}, {Param::MicLpf});
   connect(&m_bands, &EqBands::textsChanged, this, &MicPage::textsChanged);
   connect(&m_bands, &EqBands::bandSelected, this, &MicPage::bandSelected);
   connect(&m_bands, &EqBands::curvesChanged, this, &MicPage::curvesChanged);
@@ -28,17 +28,6 @@ MicPage::MicPage(SetupEditor& editor) : m_state(editor.State()), m_bands(MicBand
 
 void MicPage::RecomputeCurves() {
   m_bands.RecomputeAll();
-  emit curvesChanged();
-}
-
-void MicPage::RecomputeItemCurve(int item) {
-  if (item == kItemHpf) {
-    Responses().RecomputeHighPass();
-  } else if (item == kItemLpf) {
-    Responses().RecomputeLowPass();
-  } else {
-    return;
-  }
   emit curvesChanged();
 }
 

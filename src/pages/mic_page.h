@@ -38,7 +38,6 @@ class MicPage : public QObject, public PageLogic {
   void RefreshControls() override { m_bands.RefreshViews(); }
   void RecomputeCurves() override;
   // 113 / 114: the host changed the high- or low-pass filter.
-  void RecomputeItemCurve(int item) override;
 
   // Bands queued with their own enable, then the phase the main page shows (an import must not
   // reset the processor's microphone phase behind the main page's back), feedback, noise gate and

@@ -23,12 +23,13 @@ OutEqPage::OutEqPage(int channel, SetupEditor& editor)
       m_editor(editor),
       m_record(editor.State().outputs[m_channel]),
       m_bands(OutputBandsConfig(m_channel), editor) {
-  m_bands.Responses().BindPassFilters(&m_record.hpf, &m_record.lpf);
+  m_bands.BindPassFilters({Param::OutputHpf, m_channel}, {Param::OutputLpf, m_channel});
   connect(&m_bands, &EqBands::textsChanged, this, &OutEqPage::textsChanged);
   connect(&m_bands, &EqBands::bandSelected, this, &OutEqPage::bandSelected);
   connect(&m_bands, &EqBands::curvesChanged, this, &OutEqPage::curvesChanged);
-  connect(&m_bands, &EqBands::bandChanged, this,
-          [this](int band) { Notify(kItemBandFirst + band, 0); });
+  connect(&m_bands, &EqBands::bandChanged, this, [this](int band) {
+    emit gangSourceEdited(ParamRef{Param::OutputBand, m_channel, band});
+  });
 }
 
 // ---- band edits: the shared band logic -------------------------------------------------------
@@ -85,15 +86,13 @@ void OutEqPage::ApplyFilter(Param param, const PassFilter& filter) {
 void OutEqPage::SetHpf(const PassFilter& filter) {
   EditScope scope(&m_editor);
   ApplyFilter(Param::OutputHpf, filter);
-  RecomputeItemCurve(kItemHpf);
-  Notify(kItemHpf, 0);
+  emit gangSourceEdited(ParamRef{Param::OutputHpf, m_channel});
 }
 
 void OutEqPage::SetLpf(const PassFilter& filter) {
   EditScope scope(&m_editor);
   ApplyFilter(Param::OutputLpf, filter);
-  RecomputeItemCurve(kItemLpf);
-  Notify(kItemLpf, 0);
+  emit gangSourceEdited(ParamRef{Param::OutputLpf, m_channel});
 }
 
 void OutEqPage::RefreshControls() {
@@ -102,19 +101,6 @@ void OutEqPage::RefreshControls() {
 
 void OutEqPage::RecomputeCurves() {
   m_bands.RecomputeAll();
-  emit curvesChanged();
-}
-
-void OutEqPage::RecomputeItemCurve(int item) {
-  if (item == kItemHpf) {
-    Responses().RecomputeHighPass();
-  } else if (item == kItemLpf) {
-    Responses().RecomputeLowPass();
-  } else if (item >= kItemBandFirst && item < kItemBandFirst + kOutputBandCount) {
-    m_bands.BandChangedElsewhere(item - kItemBandFirst);
-  } else {
-    return;
-  }
   emit curvesChanged();
 }
 
@@ -152,10 +138,6 @@ PacedSequence OutEqPage::BuildSendAllSequence() const {
 
 bool OutEqPage::SendAllPaced(PacedExecutor& executor, PacedExecutor::DoneFn onDone) {
   return executor.Start(BuildSendAllSequence(), std::move(onDone));
-}
-
-void OutEqPage::Notify(int item, int value) {
-  emit channelChanged(m_channel, item, value);
 }
 
 }  // namespace vemora

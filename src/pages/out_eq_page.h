@@ -13,6 +13,7 @@
 #include "pages/eq_bands.h"
 #include "pages/paced_sequence.h"
 #include "pages/page_logic.h"
+#include "pages/setup_editor.h"
 
 namespace vemora {
 
@@ -66,7 +67,6 @@ class OutEqPage : public QObject, public PageLogic {
 
   void RefreshControls() override;
   void RecomputeCurves() override;
-  void RecomputeItemCurve(int item) override;
 
   const OutEqBandView& BandView(int band) const;
   OutEqHandle BandHandle(int band) const;
@@ -95,12 +95,10 @@ class OutEqPage : public QObject, public PageLogic {
   void textsChanged(int band);  // band -1: every band's view changed
   void bandSelected(int band);  // highlight the number label and the plot band
   void curvesChanged();         // the plot must redraw
-  // Channel change notification (message 1143 + channel): the host's gang handling.
-  void channelChanged(int channel, int item, int value);
+  // The user changed a band or a filter of this channel: the host lets its gang follow.
+  void gangSourceEdited(const vemora::ParamRef& ref);
 
  private:
-  void Notify(int item, int value);
-
   int m_channel;
   SetupEditor& m_editor;
   OutChannelRecord& m_record;

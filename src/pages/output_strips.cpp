@@ -57,20 +57,20 @@ void OutputStrips::OnVolumeEntered(int c, int code) {
   if (!ValidChannel(c)) return;
   // An unreadable entry (-1) lands on the lower limit, like every level entry.
   code = std::clamp(code, kOutputVolumeMin, kOutputVolumeMax);
-  ApplyToGang(c, kItemVolume, Difference(code, m_state.outputs[c].volume));
+  ApplyToGang(c, Param::OutputVolume, Difference(code, m_state.outputs[c].volume));
 }
 
 void OutputStrips::OnVolumeFader(int c, int position) {
   if (!ValidChannel(c)) return;
   const int volume = kOutputFaderSum - std::clamp(position, kOutputFaderSum - kOutputVolumeMax,
                                                   kOutputFaderSum - kOutputVolumeMin);
-  ApplyToGang(c, kItemVolume, Difference(volume, m_state.outputs[c].volume));
+  ApplyToGang(c, Param::OutputVolume, Difference(volume, m_state.outputs[c].volume));
 }
 
 void OutputStrips::OnDelayMsEntered(int c, int code) {
   if (!ValidChannel(c)) return;
   code = std::clamp(code, kOutputDelayMin, kOutputDelayMax);
-  ApplyToGang(c, kItemDelay, Difference(code, m_state.outputs[c].delay));
+  ApplyToGang(c, Param::OutputDelay, Difference(code, m_state.outputs[c].delay));
 }
 
 void OutputStrips::OnDelayMetresEntered(int c, double metres) {
@@ -91,7 +91,7 @@ void OutputStrips::OnMuteClicked(int c) {
   if (!ValidChannel(c)) return;
   const int mute = m_state.outputs[c].mute != 0 ? 0 : 1;
   // A refused gang change reaches neither the records nor the processor.
-  ApplyToGang(c, kItemMute, mute);
+  ApplyToGang(c, Param::OutputMute, mute);
 }
 
 void OutputStrips::OnPhaseClicked(int c) {
@@ -101,19 +101,19 @@ void OutputStrips::OnPhaseClicked(int c) {
     MessageBox(GangLookupErrorText());
     return;
   }
-  ApplyToGang(c, kItemPhase, phase);
+  ApplyToGang(c, Param::OutputPhase, phase);
 }
 
 void OutputStrips::StepVolume(int c, int step) {
   if (!ValidChannel(c)) return;
   const int volume = m_state.outputs[c].volume;
-  ApplyToGang(c, kItemVolume, StepAmount(volume, step, kOutputVolumeMin, kOutputVolumeMax));
+  ApplyToGang(c, Param::OutputVolume, StepAmount(volume, step, kOutputVolumeMin, kOutputVolumeMax));
 }
 
 void OutputStrips::StepDelayMs(int c, int step) {
   if (!ValidChannel(c)) return;
   const int delay = m_state.outputs[c].delay;
-  ApplyToGang(c, kItemDelay, StepAmount(delay, step, kOutputDelayMin, kOutputDelayMax));
+  ApplyToGang(c, Param::OutputDelay, StepAmount(delay, step, kOutputDelayMin, kOutputDelayMax));
 }
 
 // ---- crossover column ------------------------------------------------------------------------
@@ -167,7 +167,8 @@ bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
   int32_t& selected = high ? main.selectedHpfFreq : main.selectedLpfFreq;
   const int s = m_state.selectedChannel;
   if (ValidChannel(s)) {
-    if (!ApplyToGang(s, high ? kItemHpf : kItemLpf, Difference(index, selected))) return false;
+    if (!ApplyToGang(s, high ? Param::OutputHpf : Param::OutputLpf, Difference(index, selected)))
+      return false;
     selected = index;
   } else if (s == kMicSelected) {
     // The microphone has no gang: its own filter takes the frequency and is sent, as its type
@@ -185,7 +186,7 @@ bool OutputStrips::ApplyFilterFreq(CrossoverFilter filter, int index) {
 
 // ---- ganging ---------------------------------------------------------------------------------
 
-bool OutputStrips::ApplyToGang(int c, int item, int amount) {
+bool OutputStrips::ApplyToGang(int c, Param item, int amount) {
   const GangResolution gang = ResolveGang(m_state.ganging, c);
   // Every channel of the gang, crossovers included, is one edit.
   EditScope scope(&m_editor);
@@ -209,36 +210,37 @@ bool OutputStrips::ApplyToGang(int c, int item, int amount) {
   return true;
 }
 
-void OutputStrips::ApplyToChannel(int j, int item, int amount, bool sendsFrame, EditGroup& group) {
+void OutputStrips::ApplyToChannel(int j, Param item, int amount, bool sendsFrame,
+                                  EditGroup& group) {
   if (!ValidChannel(j)) return;
   const OutChannelRecord& out = m_state.outputs[j];
   switch (item) {
-    case kItemVolume:
+    case Param::OutputVolume:
       group.edits.push_back(
           m_editor.ChangeWord({Param::OutputVolume, j},
                               AddLimited(out.volume, amount, kOutputVolumeMin, kOutputVolumeMax)));
       break;
-    case kItemHpf:
+    case Param::OutputHpf:
       StoreFilterFreq({Param::OutputHpf, j},
                       AddLimited(out.hpf.freq, amount, kMainHpfFreqMin, kMainHpfFreqMax));
       ApplyCrossover(CrossoverFilter::Hpf, j);
       break;
-    case kItemLpf:
+    case Param::OutputLpf:
       StoreFilterFreq({Param::OutputLpf, j},
                       AddLimited(out.lpf.freq, amount, kMainLpfFreqMin, kMainLpfFreqMax));
       ApplyCrossover(CrossoverFilter::Lpf, j);
       break;
-    case kItemDelay:
+    case Param::OutputDelay:
       group.edits.push_back(
           m_editor.ChangeWord({Param::OutputDelay, j},
                               AddLimited(out.delay, amount, kOutputDelayMin, kOutputDelayMax)));
       break;
-    case kItemPhase:
-    case kItemMute:
+    case Param::OutputPhase:
+    case Param::OutputMute:
       // Only the channel the user changed is sent; the processor copies it to its gang.
-      group.edits.push_back(
-          m_editor.ChangeWord({item == kItemPhase ? Param::OutputPhase : Param::OutputMute, j},
-                              amount, sendsFrame ? EditSend::Queue : EditSend::None));
+      group.edits.push_back(m_editor.ChangeWord(
+          {item == Param::OutputPhase ? Param::OutputPhase : Param::OutputMute, j}, amount,
+          sendsFrame ? EditSend::Queue : EditSend::None));
       break;
     default:
       return;

@@ -92,7 +92,7 @@ class OutputStrips : public QObject {
   // on and c is in no gang: then nothing changes. Items: 112 volume, 113 HPF and 114 LPF
   // frequency, 127 delay (amounts to add, results limited); 130 phase, 131 mute (new values,
   // sent for c alone: the processor copies them to the gang).
-  bool ApplyToGang(int c, int item, int amount);
+  bool ApplyToGang(int c, Param item, int amount);
 
   // Every strip and the crossover column from the records (part of RefreshMainPage).
   void Refresh();
@@ -122,7 +122,7 @@ class OutputStrips : public QObject {
   void StoreFilterFreq(const ParamRef& ref, int freq);
   // Adds channel j's edit of the item to the group; filter items are applied at once through
   // the crossover (their type follows the column).
-  void ApplyToChannel(int j, int item, int amount, bool sendsFrame, EditGroup& group);
+  void ApplyToChannel(int j, Param item, int amount, bool sendsFrame, EditGroup& group);
 
   SetupEditor& m_editor;
   EditorState& m_state;

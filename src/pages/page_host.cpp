@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/gang_rule.h"
 #include "pages/ganging.h"
 #include "pages/input_gain.h"
 #include "pages/matrix_page.h"
@@ -25,11 +26,24 @@ bool ValidOutput(int channel) {
 PageHost::PageHost(SetupEditor& editor) : m_editor(editor), m_state(editor.State()) {
   for (int c = 0; c < kOutputCount; ++c) {
     m_outEq[c] = std::make_unique<OutEqPage>(c, m_editor);
-    connect(m_outEq[c].get(), &OutEqPage::channelChanged, this, &PageHost::GangNotify);
+    connect(m_outEq[c].get(), &OutEqPage::gangSourceEdited, this, &PageHost::FollowGang);
     m_pages[kOutEqSlot + c] = m_outEq[c].get();
   }
   m_visible = SubPageRef{SubPage::OutEq, 0};
   RefillCrossoverFields();
+  // The crossover column shows the selected channel's filters, whoever changed them.
+  for (const Param param : {Param::OutputHpf, Param::OutputLpf, Param::MicHpf, Param::MicLpf}) {
+    const bool mic = param == Param::MicHpf || param == Param::MicLpf;
+    m_editor.Bindings().BindFamily(this, param, [this, mic](const SetupChange& change) {
+      for (const ParamRef& ref : change.refs) {
+        const bool shown =
+            mic ? m_state.selectedChannel == kMicSelected : ref.a == m_state.selectedChannel;
+        if (!shown) continue;
+        RefillCrossoverFields();
+        return;
+      }
+    });
+  }
 }
 
 OutEqPage& PageHost::OutEq(int channel) {
@@ -129,66 +143,33 @@ void PageHost::RefillCrossoverFields() {
 
 // ---- ganging ---------------------------------------------------------------------------------
 
-namespace {
-
-// Copies what a change item names from one channel record into another; false for items
-// that carry nothing to copy.
-bool KnownItem(int item) {
-  return item == kItemVolume || item == kItemHpf || item == kItemLpf ||
-         (item >= kItemBandFirst && item < kItemBandFirst + kOutputBandCount) ||
-         (item >= kItemDelay && item <= kItemMute);
-}
-
-}  // namespace
-
-std::optional<Edit> GangCopyEdit(const SetupEditor& editor, int item, const OutChannelRecord& from,
-                                 int to) {
-  const OutChannelRecord& target = editor.State().outputs[static_cast<std::size_t>(to)];
-  ParamRef ref;
-  ParamValue value;
-  if (item == kItemVolume) {
-    ref = {Param::OutputVolume, to};
-    value = WordValue(from.volume);
-  } else if (item == kItemHpf || item == kItemLpf) {
-    // The type only: every channel keeps its own frequency.
-    const bool high = item == kItemHpf;
-    ref = {high ? Param::OutputHpf : Param::OutputLpf, to};
-    value = high ? FilterValue({from.hpf.type, target.hpf.freq})
-                 : FilterValue({from.lpf.type, target.lpf.freq});
-  } else if (item >= kItemBandFirst && item < kItemBandFirst + kOutputBandCount) {
-    const int b = item - kItemBandFirst;
-    ref = {Param::OutputBand, to, b};
-    value = BandValue(from.bands[static_cast<std::size_t>(b)]);
-  } else if (item == kItemPhase || item == kItemMute) {
-    ref = {item == kItemPhase ? Param::OutputPhase : Param::OutputMute, to};
-    value = WordValue(item == kItemPhase ? from.phase : from.mute);
-  } else {
-    return std::nullopt;  // 127 to 129 carry nothing
+EditGroup GangShareOf(const SetupEditor& editor, const ParamRef& ref, const ParamValue& after) {
+  EditGroup group;
+  const GangingTable& table = editor.State().ganging;
+  if (table.enabled == 0) return group;
+  const GangResolution gang = ResolveGang(table, ref.a);
+  if (gang.status != GangResolution::Status::Ganged) return group;
+  for (const auto& [partner, value] : GangPartnerValues(editor.State(), ref, after, gang.members)) {
+    group.edits.push_back(editor.Change(partner, value, EditSend::None));
   }
-  return editor.Change(ref, value, EditSend::None);
+  return group;
 }
 
-void PageHost::GangNotify(int channel, int item, int value) {
-  (void)value;  // the change is read back from the channel's record
+void PageHost::FollowGang(const ParamRef& ref) {
   if (m_state.ganging.enabled == 0) return;
-  if (!ValidOutput(channel) || !KnownItem(item)) return;
+  const int channel = ref.a;
+  if (!ValidOutput(channel)) return;
   const GangResolution gang = ResolveGang(m_state.ganging, channel);
   if (gang.status != GangResolution::Status::Ganged) {
     emit messageBox(kGangingErrorText);
     return;
   }
-  const OutChannelRecord& from = m_state.outputs[channel];
   std::string status = "Output ch " + std::to_string(channel + 1);
-  EditGroup group;
   for (int j = 0; j < kOutputCount; ++j) {
-    if (j == channel || !gang.Contains(j)) continue;
-    if (auto copy = GangCopyEdit(m_editor, item, from, j)) group.edits.push_back(*copy);
-    status += "+" + std::to_string(j + 1);
+    if (j != channel && gang.Contains(j)) status += "+" + std::to_string(j + 1);
   }
-  m_editor.Apply(group);
-  for (int j = 0; j < kOutputCount; ++j) {
-    if (j != channel && gang.Contains(j)) m_outEq[j]->RecomputeItemCurve(item);
-  }
+  // The partners' pages redraw from the notification.
+  m_editor.Apply(GangShareOf(m_editor, ref, m_editor.Value(ref)));
   emit statusText(status);
 }
 
@@ -218,31 +199,7 @@ void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {
                                             h == high ? EditSend::Queue : EditSend::None));
     }
     m_editor.Apply(group);
-    if (PageLogic* page = Page(PageKind::Mic, 0))
-      page->RecomputeItemCurve(high ? kItemHpf : kItemLpf);
   }
-}
-
-// ---- sync end --------------------------------------------------------------------------------
-
-const std::array<PageSlot, PageHost::kPageSlotCount>& PageHost::SyncRefreshOrder() {
-  static const std::array<PageSlot, kPageSlotCount> order = [] {
-    std::array<PageSlot, kPageSlotCount> o{};
-    int n = 0;
-    o[n++] = {PageKind::Main, 0};
-    for (int c = 0; c < kOutputCount; ++c) o[n++] = {PageKind::Matrix, c};
-    o[n++] = {PageKind::Mic, 0};
-    for (int c = 0; c < kOutputCount; ++c) o[n++] = {PageKind::OutEq, c};
-    o[n++] = {PageKind::Reverb, 0};
-    o[n++] = {PageKind::Echo, 0};
-    return o;
-  }();
-  return order;
-}
-
-void PageHost::RefreshAfterSync() {
-  RefillCrossoverFields();
-  for (const PageSlot& slot : SyncRefreshOrder()) RefreshPage(Page(slot.kind, slot.channel));
 }
 
 int PageHost::CopySourceChannel() const {

@@ -1,8 +1,8 @@
 #pragma once
 // Logic of the page host `CVemoraFormView`: owns the output EQ pages, knows the pages added
 // later through registration, keeps the state several pages share (selected channel, ganging
-// table, all in EditorState), carries ganged changes and crossover commands as edits, and
-// refreshes every page after a sync.
+// table, all in EditorState), and carries ganged changes and crossover commands as edits. The
+// pages follow the setup through their bindings, never through the host.
 #include <QObject>
 #include <array>
 #include <memory>
@@ -33,18 +33,12 @@ struct SubPageRef {
 // Every page the host knows; OutEq pages are the host's own, the rest are registered.
 enum class PageKind { Main, Matrix, Mic, Echo, Reverb, OutEq };
 
-struct PageSlot {
-  PageKind kind;
-  int channel;
-};
-
 enum class CrossoverFilter { Hpf, Lpf };
 
-// Gang partner `to`'s part of a change of output channel `from` (an item of page_logic.h): what
-// the item names, stored without a frame (the processor copies it itself). A pass filter's type
-// only: every channel keeps its own frequency. Nothing for items that carry nothing.
-std::optional<Edit> GangCopyEdit(const SetupEditor& editor, int item, const OutChannelRecord& from,
-                                 int to);
+// The other channels of `ref.a`'s gang take their share of its new value `after` (the gang rule
+// of the model), stored without a frame: the processor copies the frame itself. Empty with
+// ganging off or the channel in no gang.
+EditGroup GangShareOf(const SetupEditor& editor, const ParamRef& ref, const ParamValue& after);
 
 class PageHost : public QObject {
   Q_OBJECT
@@ -76,19 +70,14 @@ class PageHost : public QObject {
   // The main page's four crossover fields from the selected channel's filters.
   void RefillCrossoverFields();
 
-  // Channel change notification of output channel c: copies the change into the other
-  // channels of c's gang (records and curves only; nothing is sent).
-  void GangNotify(int channel, int item, int value);
+  // The user changed output channel ref.a's band or filter on its page: the other channels of
+  // its gang take their share (stored, nothing sent), and the status bar names the gang.
+  void FollowGang(const ParamRef& ref);
   std::optional<int> GangOf(int channel) const { return m_state.ganging.GangOf(channel); }
 
   // The selected filter types of the main page into the channel (0..11, or 12 for the
   // microphone), then the named filter is sent and its curve recomputed.
   void ApplyCrossover(CrossoverFilter filter, int channel);
-
-  // End of a sync: the crossover column follows the selected channel, then every existing page
-  // refreshes in SyncRefreshOrder.
-  void RefreshAfterSync();
-  static const std::array<PageSlot, kPageSlotCount>& SyncRefreshOrder();
 
   GangDialogModel OpenGangDialog() const { return GangDialogModel(m_state.ganging); }
   void AcceptGangDialog(const GangDialogModel& dialog) { dialog.Accept(m_editor); }

@@ -2,8 +2,97 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+
+#include "model/state_fields.h"
 
 namespace vemora {
+
+const char* OriginName(Origin origin) {
+  switch (origin) {
+    case Origin::User:
+      return "user";
+    case Origin::History:
+      return "history";
+    case Origin::Ab:
+      return "ab";
+    case Origin::File:
+      return "file";
+    case Origin::Compare:
+      return "compare";
+    case Origin::Processor:
+      return "processor";
+    case Origin::Remote:
+      return "remote";
+  }
+  return "user";
+}
+
+// ---- bindings --------------------------------------------------------------------------------
+
+uint64_t ParamBindings::Key(Param param, int a, int b) {
+  // Instances are small (channels, bands, rows); kAnyInstance maps to 0.
+  return (static_cast<uint64_t>(param) << 32) | (static_cast<uint64_t>(a + 1) & 0xFFFF) << 16 |
+         (static_cast<uint64_t>(b + 1) & 0xFFFF);
+}
+
+void ParamBindings::Bind(QObject* owner, const ParamRef& ref, Handler handler) {
+  // Views that come and go (dialogs) leave dead bindings: drop them when they are most.
+  if (!m_delivering && m_bindings.size() >= 64 && Count() * 2 < m_bindings.size()) Compact();
+  const std::size_t id = m_bindings.size();
+  m_bindings.push_back(
+      Binding{QPointer<QObject>(owner), std::move(handler), 0, Key(ref.param, ref.a, ref.b)});
+  m_index[m_bindings.back().key].push_back(id);
+}
+
+void ParamBindings::Compact() {
+  std::vector<Binding> kept;
+  m_index.clear();
+  for (Binding& binding : m_bindings) {
+    if (binding.owner.isNull()) continue;
+    m_index[binding.key].push_back(kept.size());
+    kept.push_back(std::move(binding));
+  }
+  m_bindings.swap(kept);
+}
+
+void ParamBindings::Collect(uint64_t key, std::vector<std::size_t>& hit) {
+  const auto it = m_index.find(key);
+  if (it == m_index.end()) return;
+  for (const std::size_t id : it->second) {
+    Binding& binding = m_bindings[id];
+    if (binding.stamp == m_stamp) continue;
+    binding.stamp = m_stamp;
+    hit.push_back(id);
+  }
+}
+
+void ParamBindings::Deliver(const SetupChange& change) {
+  if (m_bindings.empty()) return;
+  ++m_stamp;
+  std::vector<std::size_t> hit;
+  for (const ParamRef& ref : change.refs) {
+    Collect(Key(ref.param, ref.a, ref.b), hit);
+    Collect(Key(ref.param, ref.a, kAnyInstance), hit);
+    Collect(Key(ref.param, kAnyInstance, kAnyInstance), hit);
+  }
+  // In the order the views bound, whatever order the change lists its parameters in.
+  std::sort(hit.begin(), hit.end());
+  const bool outer = !m_delivering;
+  m_delivering = true;
+  for (const std::size_t id : hit) {
+    // A handler may close a view whose bindings come later.
+    if (m_bindings[id].owner.isNull()) continue;
+    const Handler handler = m_bindings[id].handler;
+    handler(change);
+  }
+  if (outer) m_delivering = false;
+}
+
+std::size_t ParamBindings::Count() const {
+  return static_cast<std::size_t>(std::count_if(
+      m_bindings.begin(), m_bindings.end(), [](const Binding& b) { return !b.owner.isNull(); }));
+}
 
 SetupEditor::SetupEditor(EditorState& state, CommandSink& sink, QObject* parent)
     : QObject(parent), m_state(state), m_sink(sink) {}
@@ -19,11 +108,13 @@ Edit SetupEditor::ChangeWord(const ParamRef& ref, int32_t after, EditSend send) 
   return Edit{ref, before, v, send};
 }
 
-std::vector<LimitedField> SetupEditor::Apply(const EditGroup& group) {
+std::vector<LimitedField> SetupEditor::Apply(const EditGroup& group, Origin origin) {
+  if (m_depth == 0) m_openOrigin = origin;
   std::vector<LimitedField> limited;
   for (const Edit& edit : group.edits) {
     if (!ValidRef(edit.ref)) continue;
-    const ParamValue value = LimitToRange(edit.ref, edit.after, limited);
+    const ParamValue value =
+        group.asReported ? edit.after : LimitToRange(edit.ref, edit.after, limited);
     m_open.edits.push_back(Edit{edit.ref, GetParam(m_state, edit.ref), value, edit.send});
     SetParam(m_state, edit.ref, value);
     if (edit.send == EditSend::None || !HasCommand(edit.ref)) continue;
@@ -47,10 +138,49 @@ void SetupEditor::Finish() {
   m_last = std::move(m_open);
   m_open = EditGroup();
   if (!m_replaying) Record(m_last);
-  std::vector<ParamRef> changed;
-  changed.reserve(m_last.edits.size());
-  for (const Edit& edit : m_last.edits) changed.push_back(edit.ref);
-  emit parametersChanged(changed);
+  SetupChange change;
+  change.origin = m_replaying ? Origin::History : m_openOrigin;
+  change.refs.reserve(m_last.edits.size());
+  for (const Edit& edit : m_last.edits) {
+    if (std::find(change.refs.begin(), change.refs.end(), edit.ref) == change.refs.end())
+      change.refs.push_back(edit.ref);
+  }
+  Notify(std::move(change));
+}
+
+void SetupEditor::Notify(SetupChange change) {
+  change.revision = ++m_revision;
+  m_bindings.Deliver(change);
+  emit setupChanged(change);
+}
+
+void SetupEditor::FollowProcessor(const ProcessorReport& report) {
+  Setup& working = m_state;
+  const Setup& processor = m_state.processor;
+  // What no processor has heard of yet stays the user's over a sync's end.
+  std::vector<std::pair<ParamRef, ParamValue>> held;
+  if (report.endOfSync) {
+    held.reserve(m_heldBack.size());
+    for (const ParamRef& ref : m_heldBack) held.emplace_back(ref, GetParam(working, ref));
+  }
+  SetupChange change;
+  change.origin = Origin::Processor;
+  if (report.whole) {
+    // A whole report: one copy; what no reply carries stays as it was.
+    const Setup kept = working;
+    working = processor;
+    for (const ParamRef& ref : UnreportedParams()) SetParam(working, ref, GetParam(kept, ref));
+    CopyFileOnlyFields(kept, working);
+    change.refs = report.refs;
+  } else {
+    for (const ParamRef& ref : report.refs) {
+      SetParam(working, ref, GetParam(processor, ref));
+      change.refs.push_back(ref);
+    }
+  }
+  for (const auto& [ref, value] : held) SetParam(working, ref, value);
+  if (change.refs.empty()) return;
+  Notify(std::move(change));
 }
 
 EditGroup SetupEditor::EditsTo(const Setup& target) const {

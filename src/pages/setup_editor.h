@@ -1,16 +1,21 @@
 #pragma once
-// Edits of the working setup as values, and the one place that applies them: each edit's value
-// is limited to its parameter's range, stored, sent in the pages' form (unless the edit is a copy
-// the processor makes itself, such as a gang partner's), and the views are told which
-// parameters changed.
+// Edits of the working setup as values, and the one place that applies them, whatever their
+// origin: each edit's value is limited to its parameter's range, stored, sent in the pages' form
+// (unless the edit is a copy the processor makes itself, such as a gang partner's), and one
+// notification {refs, origin, revision} tells the bound views and every listener what changed.
+// The processor's reports reach the working setup through the same door.
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "link/clock.h"
 #include "link/command_sink.h"
+#include "link/dispatcher.h"
 #include "model/records.h"
 #include "model/setup.h"
 
@@ -32,7 +37,66 @@ struct Edit {
 
 struct EditGroup {
   std::vector<Edit> edits;
+  // Stored as given, not limited to the ranges: values the processor reported (taking the
+  // processor's side of a comparison).
+  bool asReported = false;
   bool Empty() const { return edits.empty(); }
+};
+
+// Where a change of the working setup came from.
+enum class Origin : uint8_t {
+  User,       // a page, a dialog, a command of the editor's own
+  History,    // undo, redo
+  Ab,         // an A/B switch
+  File,       // an effect file, a filter list
+  Compare,    // a choice in the comparison after a sync
+  Processor,  // what the processor reported (outside a sync at once, a sync's all at its end)
+  Remote      // a client of the editor's session other than its window
+};
+const char* OriginName(Origin origin);
+
+// One applied group: the parameters it touched, in its order, each once; where it came from;
+// the working setup's revision after it (one more per applied group).
+struct SetupChange {
+  std::vector<ParamRef> refs;
+  Origin origin = Origin::User;
+  uint64_t revision = 0;
+};
+
+// Views bound to the parameters they show. A binding names one parameter, or every instance of
+// a family (channel or band kAnyInstance); a notification calls each binding it touches once, in
+// the order they were made, and nothing else. A binding ends with its owner.
+class ParamBindings {
+ public:
+  static constexpr int kAnyInstance = -1;
+  using Handler = std::function<void(const SetupChange&)>;
+
+  void Bind(QObject* owner, const ParamRef& ref, Handler handler);
+  void BindFamily(QObject* owner, Param param, int a, Handler handler) {
+    Bind(owner, ParamRef{param, a, kAnyInstance}, std::move(handler));
+  }
+  void BindFamily(QObject* owner, Param param, Handler handler) {
+    Bind(owner, ParamRef{param, kAnyInstance, kAnyInstance}, std::move(handler));
+  }
+  // Calls what the change touches.
+  void Deliver(const SetupChange& change);
+  std::size_t Count() const;
+
+ private:
+  struct Binding {
+    QPointer<QObject> owner;
+    Handler handler;
+    uint64_t stamp = 0;  // the last delivery that called it
+    uint64_t key = 0;
+  };
+  static uint64_t Key(Param param, int a, int b);
+  void Collect(uint64_t key, std::vector<std::size_t>& hit);
+  void Compact();
+
+  std::vector<Binding> m_bindings;
+  std::unordered_map<uint64_t, std::vector<std::size_t>> m_index;
+  uint64_t m_stamp = 0;
+  bool m_delivering = false;
 };
 
 // One step of the undo history: what a gesture changed, with its consequences.
@@ -57,6 +121,9 @@ class SetupEditor : public QObject {
 
   EditorState& State() { return m_state; }
   const EditorState& State() const { return m_state; }
+  // The revision of the working setup: one more per applied group.
+  uint64_t Revision() const { return m_revision; }
+  ParamBindings& Bindings() { return m_bindings; }
   CommandSink& Sink() { return m_sink; }
 
   ParamValue Value(const ParamRef& ref) const { return GetParam(m_state, ref); }
@@ -66,27 +133,44 @@ class SetupEditor : public QObject {
   Edit Change(const ParamRef& ref, const ParamValue& after, EditSend send = EditSend::Queue) const;
   Edit ChangeWord(const ParamRef& ref, int32_t after, EditSend send = EditSend::Queue) const;
 
-  // Stores and sends every edit in order, then signals once. Values outside their ranges are
-  // limited (never sent as asked) and listed in the return value.
-  std::vector<LimitedField> Apply(const EditGroup& group);
+  // Stores and sends every edit in order, then notifies once. Values outside their ranges are
+  // limited (never sent as asked) and listed in the return value. A group applied while a scope
+  // is open takes the scope's origin.
+  std::vector<LimitedField> Apply(const EditGroup& group, Origin origin = Origin::User);
   // One edit.
-  void Apply(const Edit& edit) { Apply(EditGroup{{edit}}); }
+  void Apply(const Edit& edit, Origin origin = Origin::User) {
+    Apply(EditGroup{{edit}, false}, origin);
+  }
   void ApplyWord(const ParamRef& ref, int32_t value, EditSend send = EditSend::Queue) {
     Apply(ChangeWord(ref, value, send));
   }
+
+  // ---- the processor's side
+  // The working values follow what the processor reported: outside a sync at once, at a
+  // sync's end all it reported, except the parameters held back. Stored as reported, not
+  // limited, not sent, not in the history; one notification of origin Processor.
+  void FollowProcessor(const ProcessorReport& report);
+  // Parameters whose working values a sync's end leaves as they are instead of taking the
+  // processor's (edits no processor has heard of yet); kept until set again.
+  void HoldBack(std::vector<ParamRef> refs) { m_heldBack = std::move(refs); }
+  const std::vector<ParamRef>& HeldBack() const { return m_heldBack; }
 
   // Groups applied while a scope is open (nested scopes join the outermost) become one group:
   // each is stored and sent at once, as always, and the views are told once when the
   // outermost scope closes. A gesture's consequences, such as a gang partner's copy, join the
   // gesture's group this way.
-  void BeginGroup() { ++m_depth; }
+  void BeginGroup(Origin origin = Origin::User) {
+    if (m_depth++ == 0) m_openOrigin = origin;
+  }
   void EndGroup();
   // The last group applied, with the values each edit actually replaced and stored.
   const EditGroup& LastGroup() const { return m_last; }
 
   // A frame that sets no parameter (closing a dialog, a memory command), queued behind the
-  // edits so it leaves in the order the user acted.
+  // edits so it leaves in the order the user acted. Memory and ganging commands take this
+  // route alone.
   void SendCommand(const LongCommand& frame) { m_sink.SendLongCommand(frame); }
+  void SendShortCommand(int code, int value) { m_sink.SendShortCommand(code, value); }
 
   // The edits that turn the working setup into `target`, in map order (parameters without a
   // command are stored but not sent).
@@ -116,8 +200,8 @@ class SetupEditor : public QObject {
   void ClearHistory();
 
  signals:
-  // After a group was applied: the parameters it touched, in its order.
-  void parametersChanged(const std::vector<vemora::ParamRef>& refs);
+  // After a group was applied and the bound views were told.
+  void setupChanged(const vemora::SetupChange& change);
   // The undo or redo step on offer changed.
   void historyChanged();
   // The pointer that made a gesture was released.
@@ -125,6 +209,7 @@ class SetupEditor : public QObject {
 
  private:
   void Finish();
+  void Notify(SetupChange change);
   void Record(const EditGroup& group);
   EditGroup Replay(HistoryStep& step, bool forward);
   void SealTop();
@@ -132,7 +217,11 @@ class SetupEditor : public QObject {
   EditorState& m_state;
   CommandSink& m_sink;
   int m_depth = 0;
+  Origin m_openOrigin = Origin::User;
   EditGroup m_open;  // what the open scope has applied so far
+  uint64_t m_revision = 0;
+  ParamBindings m_bindings;
+  std::vector<ParamRef> m_heldBack;
   EditGroup m_last;
   const Clock* m_clock = nullptr;
   std::deque<HistoryStep> m_undo;
@@ -145,8 +234,8 @@ class SetupEditor : public QObject {
 // Keeps a group open for its lifetime; a null editor (a page on its own) does nothing.
 class EditScope {
  public:
-  explicit EditScope(SetupEditor* editor) : m_editor(editor) {
-    if (m_editor != nullptr) m_editor->BeginGroup();
+  explicit EditScope(SetupEditor* editor, Origin origin = Origin::User) : m_editor(editor) {
+    if (m_editor != nullptr) m_editor->BeginGroup(origin);
   }
   ~EditScope() {
     if (m_editor != nullptr) m_editor->EndGroup();

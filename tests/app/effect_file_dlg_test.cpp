@@ -161,7 +161,7 @@ TEST_F(EffectFileDlgTest, CopyParmCopiesAndTheCopiesReadBack) {
   DeviceLink second(fresh, *processor, clock);
   ASSERT_EQ(second.Connect(), kOpenOk);
   processor->PumpPending();
-  EXPECT_EQ(fresh.outputs[6].bands, child->State().outputs[3].bands);
+  EXPECT_EQ(fresh.processor.outputs[6].bands, child->State().outputs[3].bands);
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(EffectPagesTest, AClickOnAFadersThumbKeepsItsValueAndSendsNothing) {
         const QPoint at = c.slider->IsVertical() ? QPoint(c.slider->width() / 2, along)
                                                  : QPoint(along, c.slider->height() / 2);
         QSignalSpy notified(c.slider, &CBitmapSlider::Notified);
-        QSignalSpy edited(&editor, &SetupEditor::parametersChanged);
+        QSignalSpy edited(&editor, &SetupEditor::setupChanged);
         QTest::mouseClick(c.slider, Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_EQ(c.slider->GetPos(), pos) << "at " << pos << " off " << off;
         EXPECT_EQ(notified.count(), 0) << "at " << pos << " off " << off;

@@ -27,10 +27,6 @@ namespace {
 using test::RecordingSink;
 using test::SentFrame;
 
-struct Notification {
-  int channel, item, value;
-};
-
 // One channel's page logic with its widget, shown in an active window so the focus moves
 // the way it does for the user.
 class OutEqDlgTest : public ::testing::Test {
@@ -39,9 +35,8 @@ class OutEqDlgTest : public ::testing::Test {
     dlg.reset();  // the widget goes before its page logic
     m_channel = channel;
     page = std::make_unique<OutEqPage>(channel, editor);
-    QObject::connect(page.get(), &OutEqPage::channelChanged, [this](int c, int item, int value) {
-      notifications.push_back({c, item, value});
-    });
+    QObject::connect(page.get(), &OutEqPage::gangSourceEdited,
+                     [this](const ParamRef& ref) { notifications.push_back(ref); });
     dlg = std::make_unique<CEFOutDlg>(*page);
     dlg->show();
     dlg->activateWindow();
@@ -78,7 +73,7 @@ class OutEqDlgTest : public ::testing::Test {
   RecordingSink sink;
   SetupEditor editor{state, sink};
   int m_channel = 0;
-  std::vector<Notification> notifications;
+  std::vector<ParamRef> notifications;
   std::unique_ptr<OutEqPage> page;
   std::unique_ptr<CEFOutDlg> dlg;
 };
@@ -116,7 +111,7 @@ TEST_F(OutEqDlgTest, TypedFrequencyGoesOutWhenTheEntryIsLeft) {
     EXPECT_EQ(Record().bands[c.band].freq, c.index);
     EXPECT_EQ(dlg->FreqEntry(c.band)->text(), QString::fromLatin1(c.shown));
     ASSERT_EQ(notifications.size(), 1u);
-    EXPECT_EQ(notifications[0].item, 115 + c.band);
+    EXPECT_EQ(notifications[0], (ParamRef{Param::OutputBand, m_channel, c.band}));
     // The plot follows the record, and Tab took the focus to the band's Q entry.
     EXPECT_EQ(dlg->Plot()->CentreHandle(c.band).x(), dlg->Plot()->Left() + c.index);
     EXPECT_TRUE(dlg->QEntry(c.band)->hasFocus());
@@ -227,8 +222,8 @@ TEST_F(OutEqDlgTest, EachChangeIsDesignedOnceForPageAndPlot) {
   page->RefreshControls();
   page->RecomputeCurves();
   EXPECT_EQ(designed(), 0) << "refresh of an unchanged record";
-  Record().hpf = PassFilter{3, 200};
-  page->RecomputeItemCurve(113);
+  editor.Apply(editor.Change({Param::OutputHpf, m_channel}, FilterValue(PassFilter{3, 200}),
+                             EditSend::None));
   EXPECT_EQ(designed(), 1) << "filter";
   EXPECT_LT(plot->TotalCurve()[80], -10.0);
 }

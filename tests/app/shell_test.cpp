@@ -414,7 +414,7 @@ TEST_F(ShellTest, GangedChangeWritesItsChannelsIntoTheStatusBar) {
 
   // A channel in no gang: the fixed error text, and the bar keeps its text.
   gangs.cells[0][3] = 0;
-  child->Host().GangNotify(3, kItemVolume, 0);
+  child->Host().FollowGang({Param::OutputVolume, 3});
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], QString::fromLatin1(kGangingErrorText));
   EXPECT_EQ(Pane(kStatusPaneGanging), QStringLiteral("Output ch 2+1+4"));
@@ -473,36 +473,42 @@ TEST_F(ShellTest, ViewWithoutFrameSaysSoAndDoesNothing) {
 
 // ---- end of sync ----------------------------------------------------------------------------
 
-// Records what the page host's refresh sees.
-class ProbePage : public PageLogic {
+// Records what a view bound to one parameter sees when the sync's end reaches it.
+class ProbeView : public QObject {
  public:
-  explicit ProbePage(CVemoraChildFrame& frame) : m_frame(frame) {}
-  void RefreshControls() override {
-    ++refreshes;
-    processorVolumeAtRefresh = m_frame.State().processor.outputs[channel].volume;
-    captionAtRefresh = m_frame.View()->ConnectButton()->Caption();
-    volumeAtRefresh = m_frame.State().outputs[channel].volume;
+  ProbeView(CVemoraChildFrame& frame, int c) : m_frame(frame), channel(c) {
+    frame.Session().Editor().Bindings().Bind(
+        this, ParamRef{Param::OutputVolume, channel}, [this](const SetupChange& change) {
+          ++refreshes;
+          origin = change.origin;
+          processorVolumeAtRefresh = m_frame.State().processor.outputs[channel].volume;
+          captionAtRefresh = m_frame.View()->ConnectButton()->Caption();
+          volumeAtRefresh = m_frame.State().outputs[channel].volume;
+        });
   }
-  int channel = 0;  // whose main page volume is looked at
-  int refreshes = 0;
-  int processorVolumeAtRefresh = -1;
-  int volumeAtRefresh = -1;
-  QString captionAtRefresh;
 
  private:
   CVemoraChildFrame& m_frame;
+
+ public:
+  int channel = 0;  // whose volume is looked at
+  int refreshes = 0;
+  Origin origin = Origin::User;
+  int processorVolumeAtRefresh = -1;
+  int volumeAtRefresh = -1;
+  QString captionAtRefresh;
 };
 
 TEST_F(ShellTest, EndOfSyncRefreshesThePagesFromTheRecordsBeforeLoginAndCaption) {
   MakeSimulated();
-  ProbePage main(*child);
-  ASSERT_TRUE(child->Host().RegisterPage(PageKind::Main, 0, &main));
   // A channel whose volume the demo room sets away from the editor's initial one.
   const auto& outputs = child->Simulator()->Store().current.outputs;
-  while (main.channel < kOutputCount &&
-         outputs[main.channel].volume == child->State().outputs[main.channel].volume)
-    ++main.channel;
-  ASSERT_LT(main.channel, kOutputCount);
+  int channel = 0;
+  while (channel < kOutputCount &&
+         outputs[channel].volume == child->State().outputs[channel].volume)
+    ++channel;
+  ASSERT_LT(channel, kOutputCount);
+  ProbeView main(*child, channel);
   const int processorVolume = outputs[main.channel].volume;
   child->Simulator()->SetLocked(true);
   std::vector<std::string> order;
@@ -513,12 +519,12 @@ TEST_F(ShellTest, EndOfSyncRefreshesThePagesFromTheRecordsBeforeLoginAndCaption)
 
   ClickConnectAndSync();
   EXPECT_EQ(main.refreshes, 1);
+  EXPECT_EQ(main.origin, Origin::Processor);
   EXPECT_EQ(main.volumeAtRefresh, processorVolume);  // the working setup follows the sync
   EXPECT_EQ(main.processorVolumeAtRefresh, processorVolume);
   EXPECT_EQ(main.captionAtRefresh, QStringLiteral("Sync,wait"));
   EXPECT_EQ(Connect()->Caption(), QStringLiteral("Connected"));
   EXPECT_EQ(order, (std::vector<std::string>{"refreshed", "login"}));
-  child->Host().RegisterPage(PageKind::Main, 0, nullptr);
 }
 
 // ---- sub-pages ------------------------------------------------------------------------------

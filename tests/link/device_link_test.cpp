@@ -55,6 +55,8 @@ class DeviceLinkTest : public ::testing::Test {
       log(std::string("state ") + ConnectionStateName(s));
     });
     QObject::connect(&link, &DeviceLink::syncStarted, [log] { log("syncStarted"); });
+    QObject::connect(&link, &DeviceLink::processorReported,
+                     [this](const ProcessorReport& r) { reports.push_back(r); });
     QObject::connect(&link, &DeviceLink::syncFinished, [log] { log("syncFinished"); });
     QObject::connect(&link, &DeviceLink::loginRequired, [log] { log("login"); });
     QObject::connect(&link, &DeviceLink::lockChanged,
@@ -73,6 +75,7 @@ class DeviceLinkTest : public ::testing::Test {
               ProcessorReply::Plain(8435, 0)}));
   }
 
+  std::vector<ProcessorReport> reports;
   std::vector<std::string> TakeEvents() {
     std::vector<std::string> out;
     out.swap(events);
@@ -226,8 +229,10 @@ TEST_F(DeviceLinkTest, AStalledSyncIsReportedAndTheButtonRetries) {
   clock.Advance(1);
   EXPECT_EQ(link.Connection(), ConnectionState::SyncStalled);
   EXPECT_FALSE(link.MainConnected());
-  EXPECT_EQ(state.outputs[0].volume, 900);  // kept
-  EXPECT_EQ(state.outputs[1].volume, 950);
+  EXPECT_EQ(state.processor.outputs[0].volume, 900);  // kept
+  EXPECT_EQ(state.processor.outputs[1].volume, 950);
+  ASSERT_EQ(reports.size(), 1u) << "the stalled sync's replies go to the editor";
+  EXPECT_TRUE(reports[0].endOfSync);
 
   transport.ClearRecord();
   const int opens = transport.openCalls;
@@ -402,13 +407,20 @@ TEST_F(DeviceLinkTest, RepliesFromTheProcessorReachTheStateInOrder) {
             ProcessorReply::Words(513, 950, 0, 0, 0)});
   const std::size_t cut = batch.size() - 7;
   transport.Receive(Bytes(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(cut)));
-  EXPECT_EQ(state.outputs[0].volume, 900);
+  EXPECT_EQ(state.processor.outputs[0].volume, 900);
   transport.Receive(Bytes(batch.begin() + static_cast<std::ptrdiff_t>(cut), batch.end()));
-  EXPECT_EQ(state.outputs[0].volume, 950);
-  EXPECT_EQ(state.outputs[0].phase, 0);
-  EXPECT_EQ(state.ganging.RowBits(3), 0x0805);
+  EXPECT_EQ(state.processor.outputs[0].volume, 950);
+  EXPECT_EQ(state.processor.outputs[0].phase, 0);
+  EXPECT_EQ(state.processor.ganging.RowBits(3), 0x0805);
   EXPECT_EQ(PresetNameBytes(state.presetNames[0]).substr(0, 8), "ABCDEFGH");
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"gang 3", "preset 0"}));
+  // The parameters go to the editor before the signal they came with, then once per batch.
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].refs,
+            (std::vector<ParamRef>{
+                {Param::OutputVolume, 0}, {Param::OutputPhase, 0}, {Param::GangRow, 3}}));
+  EXPECT_EQ(reports[1].refs,
+            (std::vector<ParamRef>{{Param::OutputVolume, 0}, {Param::OutputPhase, 0}}));
 }
 
 TEST_F(DeviceLinkTest, BytesArrivingInsideAHandlerWaitForIt) {

@@ -279,10 +279,14 @@ TEST(Dispatcher, EachReplyWritesExactlyItsFields) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EditorState actual;
+    EditorState written;
+    c.expect(written);
+    // The processor's side takes the reply's fields, the lock and names sit beside the setups;
+    // the working setup is the editor's and stays.
     EditorState expected;
-    c.expect(expected);
-    // The processor's side takes the same reply; nothing else of it moves.
-    expected.processor = expected;
+    expected.processor = static_cast<const vemora::Setup&>(written);
+    expected.lock = written.lock;
+    expected.presetNames = written.presetNames;
     EXPECT_EQ(ApplyDeviceMessage(actual, c.message), c.result);
     EXPECT_EQ(actual, expected);
   }
@@ -298,7 +302,7 @@ TEST(Dispatcher, OutputBandCodesCoverEveryChannelAndBand) {
   }
   for (int c = 0; c < kOutputCount; ++c) {
     for (int b = 0; b < kOutputBandCount; ++b) {
-      EXPECT_EQ(s.outputs[c].bands[b], (PeqBand{0, 1, c, 100 * c + b, 200 + b}))
+      EXPECT_EQ(s.processor.outputs[c].bands[b], (PeqBand{0, 1, c, 100 * c + b, 200 + b}))
           << "channel " << c << " band " << b;
     }
   }
@@ -389,76 +393,85 @@ TEST(Dispatcher, KeepsSyncStartedAcrossTheSync) {
   EXPECT_EQ(state.lock, (DeviceLock{1, 2}));
 }
 
-// During a sync the replies fill the processor's side; the working setup takes them when the
-// sync ends, or takes what was reported so far when it ends without its marker. Outside a sync
-// a reply reaches both at once. What no reply carries stays as the user left it.
-TEST(Dispatcher, TheWorkingSetupFollowsASyncAtItsEnd) {
+// The dispatcher writes the processor's side only and says what it reported: during a sync once,
+// when the sync ends (with its marker or stalled), outside a sync once per batch taken. The
+// working setup is the editor's: the dispatcher never touches it.
+TEST(Dispatcher, ReportsWhatTheProcessorSaidAndLeavesTheWorkingSetup) {
   EditorState state;
-  state.outputs[5].mixFirstGroupSpare = 77;
-  state.mic.phase = 1;
   state.outputs[2].volume = 640;  // an edit made before connecting
+  const EditorState before = state;
   Dispatcher dispatcher(state);
   const int volume3 = OutputVolumeCode(2);
   const int gate = CommandCode(Param::NoiseGate);
+  const auto refsOf = [](const std::vector<ProcessorReport>& reports, std::size_t i) {
+    return i < reports.size() ? reports[i].refs : std::vector<ParamRef>{};
+  };
 
   dispatcher.Dispatch(Msg(8438, 0, 3));
   dispatcher.Dispatch(Msg(volume3, 0, 990, 1));
   dispatcher.Dispatch(Msg(gate, 0, 50));
   EXPECT_TRUE(dispatcher.InSync());
+  EXPECT_FALSE(dispatcher.HasReports()) << "not before the sync ends";
   EXPECT_EQ(state.processor.outputs[2].volume, 990);
-  EXPECT_EQ(state.outputs[2].volume, 640) << "not before the sync ends";
-  EXPECT_EQ(state.mic.noiseGate, 40);
+  EXPECT_EQ(state.processor.outputs[2].phase, 1);
+  EXPECT_EQ(state.processor.mic.noiseGate, 50);
   dispatcher.Dispatch(Msg(8435, 0, 0));
   EXPECT_FALSE(dispatcher.InSync());
-  EXPECT_EQ(state.outputs[2].volume, 990);
-  EXPECT_EQ(state.outputs[2].phase, 1);
-  EXPECT_EQ(state.mic.noiseGate, 50);
-  EXPECT_EQ(state.outputs[5].mixFirstGroupSpare, 77);
-  EXPECT_EQ(state.mic.phase, 1);
+  std::vector<ProcessorReport> reports = dispatcher.TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].endOfSync);
+  EXPECT_FALSE(reports[0].whole);
+  // The volume reply carries the phase too; in map order.
+  EXPECT_EQ(refsOf(reports, 0),
+            (std::vector<ParamRef>{
+                {Param::OutputVolume, 2}, {Param::OutputPhase, 2}, {Param::NoiseGate}}));
 
-  // A sync that stalls: what came so far is taken; nothing else moves.
-  state.outputs[7].delay = 300;
+  // A sync that stalls: what came so far is its report.
   dispatcher.Dispatch(Msg(8438, 0, 3));
   dispatcher.Dispatch(Msg(gate, 0, 60));
   dispatcher.EndSync();
-  EXPECT_EQ(state.mic.noiseGate, 60);
-  EXPECT_EQ(state.outputs[7].delay, 300);
+  reports = dispatcher.TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].endOfSync);
+  EXPECT_EQ(refsOf(reports, 0), std::vector<ParamRef>{{Param::NoiseGate}});
 
-  // Outside a sync, at once.
+  // Outside a sync: one report per batch taken, each parameter once; then a sync's start
+  // closes what came before it.
   dispatcher.Dispatch(Msg(gate, 0, 44));
-  EXPECT_EQ(state.mic.noiseGate, 44);
-  EXPECT_EQ(state.processor.mic.noiseGate, 44);
+  dispatcher.Dispatch(Msg(gate, 0, 45));
+  EXPECT_TRUE(dispatcher.HasReports());
+  dispatcher.Dispatch(Msg(8438, 0, 3));
+  dispatcher.Dispatch(Msg(gate, 0, 46));
+  dispatcher.Dispatch(Msg(8435, 0, 0));
+  reports = dispatcher.TakeReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_FALSE(reports[0].endOfSync);
+  EXPECT_EQ(refsOf(reports, 0), std::vector<ParamRef>{{Param::NoiseGate}});
+  EXPECT_TRUE(reports[1].endOfSync);
+  EXPECT_EQ(state.processor.mic.noiseGate, 46);
+
+  EXPECT_TRUE(static_cast<const vemora::Setup&>(state) == static_cast<const vemora::Setup&>(before))
+      << "the working setup is the editor's";
 }
 
-// What the user edited with no processor listening stays theirs when a sync ends, with its
-// marker or stalled; the rest follows the processor. Kept until set otherwise.
-TEST(Dispatcher, ASyncsEndLeavesTheKeptParametersAsTheyAre) {
+// Every reply layout and gang row of a sync: the report says the processor's side is whole.
+TEST(Dispatcher, AWholeSyncIsReportedWhole) {
   EditorState state;
   Dispatcher dispatcher(state);
-  dispatcher.KeepWorking({{Param::OutputVolume, 2}, {Param::OutputBand, 0, 0}});
-  const int volume3 = OutputVolumeCode(2);
-  const int gate = CommandCode(Param::NoiseGate);
-  for (const bool stalls : {false, true}) {
-    SCOPED_TRACE(stalls ? "stalled" : "ended");
-    state.outputs[2].volume = 640;
-    state.mic.noiseGate = 44;
-    dispatcher.Dispatch(Msg(8438, 0, 3));
-    dispatcher.Dispatch(Msg(volume3, 0, 990, 1));
-    dispatcher.Dispatch(Msg(gate, 0, 50));
-    if (stalls) {
-      dispatcher.EndSync();
-    } else {
-      dispatcher.Dispatch(Msg(8435, 0, 0));
-    }
-    EXPECT_EQ(state.outputs[2].volume, 640);
-    EXPECT_EQ(state.processor.outputs[2].volume, 990);
-    EXPECT_EQ(state.mic.noiseGate, 50);
-  }
-  dispatcher.KeepWorking({});
   dispatcher.Dispatch(Msg(8438, 0, 3));
-  dispatcher.Dispatch(Msg(volume3, 0, 990, 1));
+  for (int i = 0; i < ReplyLayoutCount(); ++i) {
+    const ReplyLayout& layout = ReplyLayoutAt(i);
+    if (layout.kind == ParamKind::GangRow) {
+      for (int r = 0; r < kGangSize; ++r) dispatcher.Dispatch(Msg(layout.code, 0, r, 1 << r));
+    } else {
+      dispatcher.Dispatch(Msg(layout.code, 1, 0, 0, 0, 0));
+    }
+  }
   dispatcher.Dispatch(Msg(8435, 0, 0));
-  EXPECT_EQ(state.outputs[2].volume, 990);
+  const std::vector<ProcessorReport> reports = dispatcher.TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].whole);
+  EXPECT_EQ(reports[0].refs.back(), (ParamRef{Param::GangRow, kGangSize - 1}));
 }
 
 }  // namespace

@@ -157,6 +157,14 @@ void Scramble(ProcessorStore& store, uint32_t seed) {
   }
 }
 
+// The state as an editor that made no edit shows it: its working setup is what the processor
+// reported (the link writes the processor's side alone).
+EditorState Seen(const EditorState& state) {
+  EditorState seen = state;
+  static_cast<vemora::Setup&>(seen) = state.processor;
+  return seen;
+}
+
 // The processor's reports run as jobs the test hands over one by one.
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -180,10 +188,10 @@ class EndToEndTest : public ::testing::Test {
   }
 
   void ExpectSyncedTo(const ProcessorStore& store) {
-    EXPECT_EQ(state, ExpectedState(store));
-    if (state != ExpectedState(store)) {
+    EXPECT_EQ(Seen(state), ExpectedState(store));
+    if (Seen(state) != ExpectedState(store)) {
       // Show where they differ.
-      EXPECT_EQ(StateToJson(state), StateToJson(ExpectedState(store)));
+      EXPECT_EQ(StateToJson(Seen(state)), StateToJson(ExpectedState(store)));
     }
     EXPECT_TRUE(link.MainConnected());
     EXPECT_EQ(link.Connection(), ConnectionState::Connected);
@@ -299,17 +307,17 @@ TEST_F(EndToEndTest, EditsReachTheProcessorAndComeBackOnTheNextSync) {
   DeviceLink second(fresh, vp, clock);
   ASSERT_EQ(second.Connect(), kOpenOk);
   Deliver();
-  EXPECT_EQ(fresh.outputs[4].bands[2], (PeqBand{1, kPass, 50, 400, 150}));
-  EXPECT_EQ(fresh.outputs[7].delay, 482);
-  EXPECT_EQ(fresh, ExpectedState(vp.Store()));
+  EXPECT_EQ(fresh.processor.outputs[4].bands[2], (PeqBand{1, kPass, 50, 400, 150}));
+  EXPECT_EQ(fresh.processor.outputs[7].delay, 482);
+  EXPECT_EQ(Seen(fresh), ExpectedState(vp.Store()));
 }
 
 // The demo room gangs outputs 1 and 2: a band sent for output 1 alone is on both after a sync.
 TEST_F(EndToEndTest, AGangedBandChangeReadsBackOnEveryChannelOfTheGang) {
   ASSERT_EQ(link.Connect(), kOpenOk);
   Deliver();
-  ASSERT_EQ(state.ganging.enabled, 1);
-  ASSERT_EQ(state.ganging.GangOf(1), state.ganging.GangOf(0));
+  ASSERT_EQ(state.processor.ganging.enabled, 1);
+  ASSERT_EQ(state.processor.ganging.GangOf(1), state.processor.ganging.GangOf(0));
 
   CommandSink& sink = link;
   sink.SendLongCommand(OutputBandCode(0, 8), 1, kPeak, 40, 90, 500, 0);
@@ -321,9 +329,9 @@ TEST_F(EndToEndTest, AGangedBandChangeReadsBackOnEveryChannelOfTheGang) {
   ASSERT_EQ(second.Connect(), kOpenOk);
   Deliver();
   const PeqBand sent{1, kPeak, 40, 500, 90};
-  EXPECT_EQ(fresh.outputs[0].bands[8], sent);
-  EXPECT_EQ(fresh.outputs[1].bands[8], sent);
-  EXPECT_NE(fresh.outputs[2].bands[8], sent);
+  EXPECT_EQ(fresh.processor.outputs[0].bands[8], sent);
+  EXPECT_EQ(fresh.processor.outputs[1].bands[8], sent);
+  EXPECT_NE(fresh.processor.outputs[2].bands[8], sent);
 }
 
 TEST_F(EndToEndTest, RepliesPostedToTheEventLoopArriveInOrder) {
@@ -381,7 +389,7 @@ TEST_F(EndToEndTest, TenThousandRepliesInOneBurstLoseNothing) {
         if (i % 3 != 2 && BurstRow(i) == row) last = i;
       }
       ASSERT_GE(last, 0);
-      EXPECT_EQ(fresh.ganging.RowBits(row), last & 0xFFF) << "row " << row;
+      EXPECT_EQ(fresh.processor.ganging.RowBits(row), last & 0xFFF) << "row " << row;
     }
   }
 }

@@ -37,11 +37,14 @@ TEST_F(EditorSessionTest, ASyncRefreshesEveryPageFromTheProcessor) {
 }
 
 // Replies the processor sends outside a sync (here a recall without its end marker) reach the
-// pages that show them, once per batch.
+// working setup through the editor, as one change of the processor's per batch, and the pages
+// that show them follow.
 TEST_F(EditorSessionTest, RepliesOutsideASyncRefreshThePagesHoldingThem) {
   Sync();
-  int refreshed = 0;
-  QObject::connect(&session, &EditorSession::recordsRefreshed, [&] { ++refreshed; });
+  std::vector<SetupChange> changes;
+  QObject::connect(&session.Editor(), &SetupEditor::setupChanged,
+                   [&](const SetupChange& c) { changes.push_back(c); });
+  const uint64_t revision = session.Editor().Revision();
   vemora::Setup changed = processor.Store().current;
   changed.outputs[5].volume = 640;
   changed.outputs[5].bands[1].gain = 200;
@@ -56,9 +59,10 @@ TEST_F(EditorSessionTest, RepliesOutsideASyncRefreshThePagesHoldingThem) {
   for (const ProcessorReply& r : replies)
     bytes.insert(bytes.end(), r.bytes.begin(), r.bytes.begin() + r.size);
   session.Link().OnBytes(bytes.data(), bytes.size());
-  EXPECT_EQ(refreshed, 0);  // after the batch, not per reply
-  clock.Advance(0);
-  EXPECT_EQ(refreshed, 1);
+  ASSERT_EQ(changes.size(), 1u) << "once per batch, not per reply";
+  EXPECT_EQ(changes[0].origin, Origin::Processor);
+  EXPECT_EQ(changes[0].revision, revision + 1);
+  EXPECT_FALSE(session.Editor().CanUndo()) << "a report is no step of the history";
   EXPECT_EQ(session.Main().Strips().Strip(5).volumeText, FormatVolume(640));
   EXPECT_EQ(session.OutEq(5).BandView(1).gainText, FormatGain(200));
   EXPECT_EQ(session.State().mic.noiseGate, 60);

@@ -159,8 +159,9 @@ TEST(MatrixPageHost, PagesShowWhatASyncReportedAndAnExportFindsTheirEdits) {
   MatrixPage page(4, editor);
   ASSERT_TRUE(host.RegisterPage(PageKind::Matrix, 4, &page));
 
-  state.outputs[4].mix[kMixEffR] = 66;  // a sync reported it
-  host.RefreshAfterSync();
+  state.processor.outputs[4].mix[kMixEffR] = 66;  // a sync reported it
+  editor.FollowProcessor(
+      ProcessorReport{true, false, {{Param::OutputMixFirst, 4}, {Param::OutputMixSecond, 4}}});
   EXPECT_EQ(page.Gain(kMixEffR), 66);
   EXPECT_EQ(page.View(kMixEffR).text, "-34");
 

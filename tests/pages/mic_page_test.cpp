@@ -58,13 +58,13 @@ TEST_F(MicPageTest, ResetPutsTheBandsOnTheResetGridFlatAndActive) {
 }
 
 TEST_F(MicPageTest, TheTotalHoldsBothFiltersAndFollowsTheHostsFilterChanges) {
-  state.mic.hpf = PassFilter{4, 300};  // a steep high-pass well inside the plot
-  page.RecomputeItemCurve(kItemHpf);
+  // A steep high-pass well inside the plot, set by another page.
+  editor.Apply(editor.Change({Param::MicHpf}, FilterValue(PassFilter{4, 300})));
   EXPECT_EQ(curveNotices, 1);
   const ResponseSet& r = page.Responses();
   EXPECT_LT(r.HighPassCurve()[150], -10.0);
   EXPECT_NEAR(r.Total()[150], r.HighPassCurve()[150] + r.LowPassCurve()[150], 1e-9);
-  page.RecomputeItemCurve(kItemVolume);  // no curve of this page
+  editor.Apply(editor.ChangeWord({Param::NoiseGate}, 50));  // no curve of this page
   EXPECT_EQ(curveNotices, 1);
 }
 

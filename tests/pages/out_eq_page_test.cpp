@@ -17,13 +17,6 @@ namespace {
 using test::RecordingSink;
 using test::SentFrame;
 
-struct Notification {
-  int channel, item, value;
-  bool operator==(const Notification& o) const {
-    return channel == o.channel && item == o.item && value == o.value;
-  }
-};
-
 // One page on a fresh channel record, with every callback logged in call order.
 class OutEqPageTest : public ::testing::Test {
  protected:
@@ -32,10 +25,10 @@ class OutEqPageTest : public ::testing::Test {
                      [this](int band) { log.push_back("texts " + std::to_string(band)); });
     QObject::connect(&page, &OutEqPage::bandSelected,
                      [this](int band) { log.push_back("select " + std::to_string(band)); });
-    QObject::connect(&page, &OutEqPage::channelChanged, [this](int c, int item, int value) {
-      notes.push_back({c, item, value});
-      log.push_back("notify " + std::to_string(item) + " after " +
-                    std::to_string(sink.frames.size()) + " frames");
+    QObject::connect(&page, &OutEqPage::gangSourceEdited, [this](const ParamRef& ref) {
+      notes.push_back(ref);
+      log.push_back("notify " + ParamName(ref) + " after " + std::to_string(sink.frames.size()) +
+                    " frames");
     });
   }
 
@@ -57,7 +50,7 @@ class OutEqPageTest : public ::testing::Test {
   OutChannelRecord& record;
   SetupEditor editor{state, sink};
   OutEqPage page;
-  std::vector<Notification> notes;
+  std::vector<ParamRef> notes;
   std::vector<std::string> log;
 };
 
@@ -67,15 +60,19 @@ TEST_F(OutEqPageTest, BandCommitSendsSelectsRecomputesPushesThenNotifies) {
   ExpectBandFrame(sink.frames[0], 545 + 16 * 4, record.bands[4]);
   EXPECT_EQ(record.bands[4].freq, 300);
   EXPECT_EQ(page.CurrentBand(), 4);
-  const std::vector<std::string> expected = {"select 4", "texts 4", "notify 119 after 1 frames"};
+  const std::vector<std::string> expected = {
+      "select 4", "texts 4",
+      "notify " + ParamName(ParamRef{Param::OutputBand, 0, 4}) + " after 1 frames"};
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(notes, (std::vector<Notification>{{0, 119, 0}}));
+  EXPECT_EQ(notes, (std::vector<ParamRef>{ParamRef{Param::OutputBand, 0, 4}}));
   EXPECT_EQ(page.BandView(4).freqText, FormatFreq(300));
 
   // A second edit of the same band does not select it again.
   log.clear();
   ASSERT_TRUE(page.OnQEntered(4, 60));
-  EXPECT_EQ(log, (std::vector<std::string>{"texts 4", "notify 119 after 2 frames"}));
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "texts 4", "notify " + ParamName(ParamRef{Param::OutputBand, 0, 4}) +
+                                    " after 2 frames"}));
 }
 
 struct TypeCase {
@@ -116,7 +113,7 @@ TEST_F(OutEqPageTest, TypeChangeNormalisesQAndGain) {
     EXPECT_EQ(v.gainText, tc.gainText);
     EXPECT_EQ(v.sliderPos, 240 - tc.sentGain);
     EXPECT_EQ(v.gainEnabled, tc.gainEnabled);
-    EXPECT_EQ(notes, (std::vector<Notification>{{0, 117, 0}}));
+    EXPECT_EQ(notes, (std::vector<ParamRef>{ParamRef{Param::OutputBand, 0, 2}}));
   }
 }
 
@@ -219,7 +216,7 @@ TEST_F(OutEqPageTest, StepsStopAtTheLimitsButStillSend) {
     EXPECT_EQ(now, c.expected);
     ASSERT_EQ(sink.frames.size(), 1u);
     ExpectBandFrame(sink.frames[0], OutputBandCode(0, 8), b);
-    EXPECT_EQ(notes, (std::vector<Notification>{{0, 123, 0}}));
+    EXPECT_EQ(notes, (std::vector<ParamRef>{ParamRef{Param::OutputBand, 0, 8}}));
     if (c.field == F::Gain) {
       EXPECT_EQ(page.BandView(8).sliderPos, std::max(0, 240 - b.gain));
     }
@@ -244,7 +241,7 @@ TEST_F(OutEqPageTest, ResetRestoresBandsOnlyAndSendsEveryBand) {
   ASSERT_EQ(sink.frames.size(), 12u);
   for (int b = 0; b < kOutputBandCount; ++b) {
     ExpectBandFrame(sink.frames[b], 545 + 16 * b, expected.bands[b]);
-    EXPECT_EQ(notes[b], (Notification{0, 115 + b, 0}));
+    EXPECT_EQ(notes[b], (ParamRef{Param::OutputBand, 0, b}));
   }
   EXPECT_EQ(notes.size(), 12u);
   EXPECT_EQ(log.back(), "texts -1") << "the controls are refreshed last";
@@ -268,18 +265,25 @@ TEST_F(OutEqPageTest, HostFilterChangeSendsRecomputesAndNotifies) {
   EXPECT_FALSE(f.now);
   EXPECT_LT(page.HpfCurve()[100], flat[100] - 10.0)
       << "a 24 dB/oct high-pass near 190 Hz cuts 27 Hz deeply";
-  EXPECT_EQ(notes, (std::vector<Notification>{{0, 113, 0}}));
+  EXPECT_EQ(notes, (std::vector<ParamRef>{ParamRef{Param::OutputHpf, 0}}));
 
   page.SetLpf(PassFilter{2, 400});
   EXPECT_EQ(sink.frames.back().code, 1137);
-  EXPECT_EQ(notes.back(), (Notification{0, 114, 0}));
+  EXPECT_EQ(notes.back(), (ParamRef{Param::OutputLpf, 0}));
 }
 
-TEST_F(OutEqPageTest, RecomputeItemCurveTouchesOnlyTheNamedItem) {
-  for (PeqBand& b : record.bands) b.gain = 200;  // the record changed behind the page's back
-  page.RecomputeItemCurve(126);
-  page.RecomputeItemCurve(124);
-  page.RecomputeItemCurve(127);  // no curve
+// A change the page did not make reaches it through the editor's notification: exactly the bands
+// it names are redesigned.
+TEST_F(OutEqPageTest, AChangeFromElsewhereRedrawsOnlyTheBandsItNames) {
+  EditGroup group;
+  for (const int b : {11, 9}) {
+    PeqBand band = record.bands[static_cast<std::size_t>(b)];
+    band.gain = 200;
+    group.edits.push_back(
+        editor.Change({Param::OutputBand, 0, b}, BandValue(band), EditSend::None));
+  }
+  group.edits.push_back(editor.ChangeWord({Param::OutputDelay, 0}, 100, EditSend::None));
+  editor.Apply(group, Origin::Remote);
   for (int b = 0; b < kOutputBandCount; ++b) {
     const double peak = page.BandCurve(b)[record.bands[b].freq];
     if (b == 11 || b == 9) {
@@ -332,7 +336,8 @@ TEST_F(OutEqPageTest, PlotDragsSendOnlyWhatChangedSinceTheLastDragFrame) {
     ASSERT_EQ(static_cast<int>(sink.frames.size()), expectedFrames);
     if (s.sends)
       ExpectBandFrame(sink.frames.back(), OutputBandCode(0, s.band), record.bands[s.band]);
-    EXPECT_EQ(notes, (std::vector<Notification>{{0, 115 + s.band, 0}})) << "always notifies";
+    EXPECT_EQ(notes, (std::vector<ParamRef>{ParamRef{Param::OutputBand, 0, s.band}}))
+        << "always notifies";
   }
   // The drag recomputed the page's own band curve.
   EXPECT_NEAR(page.BandCurve(3)[301], 3.1, 0.2);
@@ -360,16 +365,17 @@ TEST_F(OutEqPageTest, DragAfterAnotherChangeSendsWhatTheProcessorDoesNotHave) {
   dragTo(300, 150);
   EXPECT_EQ(sink.frames.size(), 1u);
 
-  b.freq = 250;  // a ganged channel copied its band 3 here
-  page.RecomputeItemCurve(115 + 3);
+  PeqBand copied = b;  // a ganged channel copied its band 3 here
+  copied.freq = 250;
+  editor.Apply(editor.Change({Param::OutputBand, 0, 3}, BandValue(copied), EditSend::None));
   sink.Clear();
   dragTo(300, 150);
   EXPECT_EQ(sink.frames.size(), 1u);
 }
 
 TEST_F(OutEqPageTest, BandRefreshAndHandlesFollowTheRecord) {
-  record.bands[1] = PeqBand{1, kPass, 60, 250, 120};
-  page.RecomputeItemCurve(116);
+  editor.Apply(editor.Change({Param::OutputBand, 0, 1}, BandValue(PeqBand{1, kPass, 60, 250, 120}),
+                             EditSend::None));
   page.RefreshBand(1);
   const OutEqBandView& v = page.BandView(1);
   EXPECT_EQ(v.typeIndex, kPass);

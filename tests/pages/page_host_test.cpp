@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/clock.h"
+#include "model/gang_rule.h"
 #include "model/values.h"
 #include "pages/recording_sink.h"
 
@@ -20,9 +21,6 @@ class FakePage : public PageLogic {
   FakePage(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
   void RefreshControls() override { m_log.push_back(m_name); }
   void RecomputeCurves() override { m_log.push_back(m_name + " curves"); }
-  void RecomputeItemCurve(int item) override {
-    m_log.push_back(m_name + " item " + std::to_string(item));
-  }
 
  private:
   std::string m_name;
@@ -108,7 +106,10 @@ TEST_F(PageHostTest, ChannelInNoGangReportsTheErrorAndCopiesNothing) {
   EXPECT_TRUE(status.empty());
 }
 
-TEST_F(PageHostTest, GangNotifyCopiesExactlyWhatTheItemNames) {
+// The one gang rule: after an edit of channel 1 in gang {1, 3}, channel 3 takes exactly what the
+// rule copies (the filters' type, not their frequency), stored without a frame; the status bar
+// names the gang whenever a page asks the gang to follow.
+TEST_F(PageHostTest, FollowGangCopiesExactlyWhatTheRuleCopies) {
   Gang(0, {0, 2});
   state.ganging.enabled = 1;
   OutChannelRecord& src = state.outputs[0];
@@ -119,28 +120,40 @@ TEST_F(PageHostTest, GangNotifyCopiesExactlyWhatTheItemNames) {
   src.hpf = {6, 300};
   src.lpf = {8, 500};
   src.bands[4] = PeqBand{0, kNoch, 70, 333, 120};
+  src.mix[kMixFL] = 55;
 
   struct Case {
-    int item;
-    bool statusWritten;
+    ParamRef ref;
+    GangFollow follow;
   };
-  const Case cases[] = {{112, true}, {113, true}, {114, true},  {119, true}, {127, true},
-                        {130, true}, {131, true}, {111, false}, {132, false}};
+  const Case cases[] = {{{Param::OutputVolume, 0}, GangFollow::Copy},
+                        {{Param::OutputHpf, 0}, GangFollow::TypeOnly},
+                        {{Param::OutputLpf, 0}, GangFollow::TypeOnly},
+                        {{Param::OutputBand, 0, 4}, GangFollow::Copy},
+                        {{Param::OutputDelay, 0}, GangFollow::None},
+                        {{Param::OutputPhase, 0}, GangFollow::Copy},
+                        {{Param::OutputMute, 0}, GangFollow::Copy},
+                        {{Param::OutputMixFirst, 0}, GangFollow::None}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
-    state.outputs[2] = OutChannelRecord();
-    status.clear();
-    host.GangNotify(0, c.item, 0);
-    OutChannelRecord expected;
-    if (c.item == 112) expected.volume = 900;
-    if (c.item == 113) expected.hpf.type = 6;  // the type only
-    if (c.item == 114) expected.lpf.type = 8;
-    if (c.item == 119) expected.bands[4] = src.bands[4];
-    if (c.item == 130) expected.phase = 1;
-    if (c.item == 131) expected.mute = 1;
-    EXPECT_EQ(state.outputs[2], expected);
-    EXPECT_EQ(status, c.statusWritten ? std::vector<std::string>{"Output ch 1+3"}
-                                      : std::vector<std::string>{});
+    SCOPED_TRACE(ParamName(c.ref));
+    EXPECT_EQ(GangFollowOf(c.ref.param), c.follow);
+    for (const bool ganged : {true, false}) {
+      SCOPED_TRACE(ganged ? "ganged" : "ganging off");
+      state.ganging.enabled = ganged ? 1 : 0;
+      state.outputs[2] = OutChannelRecord();
+      status.clear();
+      host.FollowGang(c.ref);
+      OutChannelRecord expected;
+      if (ganged && c.ref.param == Param::OutputVolume) expected.volume = 900;
+      if (ganged && c.ref.param == Param::OutputHpf) expected.hpf.type = 6;  // the type only
+      if (ganged && c.ref.param == Param::OutputLpf) expected.lpf.type = 8;
+      if (ganged && c.ref.param == Param::OutputBand) expected.bands[4] = src.bands[4];
+      if (ganged && c.ref.param == Param::OutputPhase) expected.phase = 1;
+      if (ganged && c.ref.param == Param::OutputMute) expected.mute = 1;
+      EXPECT_EQ(state.outputs[2], expected);
+      EXPECT_EQ(status,
+                ganged ? std::vector<std::string>{"Output ch 1+3"} : std::vector<std::string>{});
+    }
   }
   EXPECT_TRUE(sink.frames.empty());
 }
@@ -209,7 +222,7 @@ TEST_F(PageHostTest, MicrophoneCrossoverSendsItsOwnCodesWithoutNotification) {
   EXPECT_EQ(sink.frames[1].word2, 100);
   EXPECT_EQ(state.mic.lpf.type, 3);
   EXPECT_EQ(state.mic.hpf.type, 5);
-  EXPECT_EQ(log, (std::vector<std::string>{"mic item 114", "mic item 113"}));
+  EXPECT_TRUE(log.empty()) << "the microphone page follows the setup, not the host";
   EXPECT_TRUE(status.empty());
 
   host.ApplyCrossover(CrossoverFilter::Hpf, 13);  // no such channel
@@ -260,48 +273,26 @@ TEST_F(PageHostTest, StripButtonsShowOnePageAndSelectOnlyForChannelsAndMic) {
   EXPECT_EQ(host.CopySourceChannel(), 0) << "the microphone copies from channel 1";
 }
 
-TEST_F(PageHostTest, RefreshAfterSyncDistributesThenRefreshesInOrder) {
-  std::vector<std::string> log;
-  struct MainPage : FakePage {
-    MainPage(std::vector<std::string>& log, EditorState& s) : FakePage("main", log), state(s) {}
-    void RefreshControls() override {
-      // The mirrors are filled before the main page redraws.
-      EXPECT_EQ(state.outputs[11].volume, 777);
-      FakePage::RefreshControls();
-    }
-    EditorState& state;
-  } main(log, state);
-  std::vector<std::unique_ptr<FakePage>> pages;
-  ASSERT_TRUE(host.RegisterPage(PageKind::Main, 0, &main));
+// What the processor reported reaches the host's pages through the editor: the output pages
+// redraw what it names, the crossover column follows the selected channel's filters, and no
+// page is refreshed by hand.
+TEST_F(PageHostTest, AProcessorsReportReachesThePagesThatShowIt) {
+  host.ShowSubPage(SubPage::OutEq, 6);
+  std::vector<int> texts(kOutputCount, 0);
   for (int c = 0; c < kOutputCount; ++c) {
-    pages.push_back(std::make_unique<FakePage>("matrix " + std::to_string(c), log));
-    host.RegisterPage(PageKind::Matrix, c, pages.back().get());
-    QObject::connect(&host.OutEq(c), &OutEqPage::textsChanged, [&log, c](int band) {
-      if (band == -1) log.push_back("out " + std::to_string(c));
-    });
+    QObject::connect(&host.OutEq(c), &OutEqPage::textsChanged, [&texts, c](int) { ++texts[c]; });
   }
-  FakePage mic("mic", log);
-  FakePage reverb("reverb", log);
-  host.RegisterPage(PageKind::Mic, 0, &mic);
-  host.RegisterPage(PageKind::Reverb, 0, &reverb);  // the echo page does not exist yet
-  EXPECT_FALSE(host.RegisterPage(PageKind::OutEq, 0, &mic));
-  EXPECT_FALSE(host.RegisterPage(PageKind::Matrix, 12, &mic));
-
-  state.outputs[11].volume = 777;
-  state.outputs[6].bands[3].gain = 200;
-  host.RefreshAfterSync();
-
-  std::vector<std::string> expected = {"main", "main curves"};
-  for (int c = 0; c < kOutputCount; ++c) {
-    expected.push_back("matrix " + std::to_string(c));
-    expected.push_back("matrix " + std::to_string(c) + " curves");
-  }
-  expected.insert(expected.end(), {"mic", "mic curves"});
-  for (int c = 0; c < kOutputCount; ++c) expected.push_back("out " + std::to_string(c));
-  expected.insert(expected.end(), {"reverb", "reverb curves"});
-  EXPECT_EQ(log, expected);
+  const int refills = crossoverRefills;
+  state.processor.outputs[6].bands[3].gain = 200;
+  state.processor.outputs[6].hpf = {5, 222};
+  editor.FollowProcessor(
+      ProcessorReport{true, false, {{Param::OutputBand, 6, 3}, {Param::OutputHpf, 6}}});
   EXPECT_NEAR(host.OutEq(6).BandCurve(3)[state.outputs[6].bands[3].freq], 8.0, 0.3);
   EXPECT_EQ(host.OutEq(6).BandView(3).gainText, "8.0");
+  EXPECT_EQ(state.mainPage.selectedHpfFreq, 222);
+  EXPECT_EQ(crossoverRefills, refills + 1);
+  for (int c = 0; c < kOutputCount; ++c) EXPECT_EQ(texts[c], c == 6 ? 1 : 0) << c;
+  EXPECT_TRUE(sink.frames.empty());
 }
 
 TEST_F(PageHostTest, GangDialogOkChangesTheHostTable) {

@@ -264,8 +264,8 @@ TEST_F(SetupDocumentTest, WildValuesFromAFileOrTheProcessorNeverReachTheWire) {
 TEST_F(SetupDocumentTest, APlotProposalIsAnEditAndARepeatedOneSendsNothing) {
   Sync();
   std::vector<std::vector<ParamRef>> groups;
-  QObject::connect(&session.Editor(), &SetupEditor::parametersChanged,
-                   [&groups](const std::vector<ParamRef>& refs) { groups.push_back(refs); });
+  QObject::connect(&session.Editor(), &SetupEditor::setupChanged,
+                   [&groups](const SetupChange& change) { groups.push_back(change.refs); });
   const int code = OutputBandCode(2, 3);
   const int sentBefore = processor.CommandCount(code);
   PeqBand proposed = session.State().outputs[2].bands[3];
@@ -290,8 +290,8 @@ TEST_F(SetupDocumentTest, AGangCopyJoinsTheEditThatCausedIt) {
   Sync();
   Gang(6, 7);
   std::vector<std::vector<ParamRef>> groups;
-  QObject::connect(&session.Editor(), &SetupEditor::parametersChanged,
-                   [&groups](const std::vector<ParamRef>& refs) { groups.push_back(refs); });
+  QObject::connect(&session.Editor(), &SetupEditor::setupChanged,
+                   [&groups](const SetupChange& change) { groups.push_back(change.refs); });
   const int partnerFrames = processor.CommandCount(OutputBandCode(7, 1));
   session.OutEq(6).OnFreqEntered(1, 444);
   ASSERT_EQ(groups.size(), 1u);
@@ -311,8 +311,8 @@ TEST_F(SetupDocumentTest, AGangCopyJoinsTheEditThatCausedIt) {
 TEST_F(SetupDocumentTest, AnImportIsOneEditGroupOfWhatItChanged) {
   Sync();
   std::vector<std::vector<ParamRef>> groups;
-  QObject::connect(&session.Editor(), &SetupEditor::parametersChanged,
-                   [&groups](const std::vector<ParamRef>& refs) { groups.push_back(refs); });
+  QObject::connect(&session.Editor(), &SetupEditor::setupChanged,
+                   [&groups](const SetupChange& change) { groups.push_back(change.refs); });
   const vemora::Setup before = session.State();
   ASSERT_TRUE(session.ImportEffectFile(Write("b.eff", "[VEMORA]\r\nCH03_VOLUME=900\r\n")).ok);
   ASSERT_EQ(groups.size(), 1u);

@@ -303,6 +303,8 @@ int RunDecode(const std::vector<std::string>& args) {
 
   if (output == Output::kJson) std::fputs(firstReply ? "[]\n" : "\n]\n", stdout);
   if (output == Output::kState) {
+    // The replies filled the processor's side; the document shows it.
+    static_cast<Setup&>(state) = state.processor;
     const std::shared_ptr<const PresetNameCodec> codec = UserNameCodec("decode");
     std::fputs(
         QJsonDocument(StateToJson(state, *codec)).toJson(QJsonDocument::Indented).constData(),
