@@ -35,6 +35,9 @@ constexpr int kShapeGain = 60;
 // exactly (a shelf steeper than Q 1 overshoots, so its cut may lift where no boost is allowed).
 constexpr int kPicks = 12;
 constexpr int kPolished = 3;
+// Shape values (dB per dB of gain) below this do not limit a coarse candidate's gain: the
+// bell's far skirts, which rounding alone moves.
+constexpr double kShapeRoomFloor = 1e-3;
 constexpr int kMaxRefineSteps = 200;
 constexpr int kMaxPasses = 3;
 
@@ -93,7 +96,9 @@ class Fitter {
         m_bands(static_cast<std::size_t>(std::max(0, in.bandCount))),
         m_curves(m_bands.size()),
         m_need(static_cast<std::size_t>(m_n)),
-        m_resid(static_cast<std::size_t>(m_n)) {
+        m_resid(static_cast<std::size_t>(m_n)),
+        m_up(static_cast<std::size_t>(m_n)),
+        m_down(static_cast<std::size_t>(m_n)) {
     for (int i = 0; i < m_n; ++i) {
       const auto k = static_cast<std::size_t>(m_first + i);
       m_need[static_cast<std::size_t>(i)] = m_in.target[k] - m_in.fixed[k];
@@ -308,15 +313,36 @@ class Fitter {
     int peakLo = 0, peakHi = 0, shelfLo = 0, shelfHi = 0;
     GainBounds(kPeak, peakLo, peakHi);
     GainBounds(kLosh, shelfLo, shelfHi);
+    // Room the other bands leave for this one over the range, either way.
+    const double top = m_boost / 10.0;
+    const double bottom = -m_cut / 10.0;
+    for (int i = 0; i < m_n; ++i) {
+      const double others = m_others[static_cast<std::size_t>(m_first + i)];
+      m_up[static_cast<std::size_t>(i)] = top - others;
+      m_down[static_cast<std::size_t>(i)] = bottom - others;
+    }
     for (std::size_t s = 0; s < m_shapes.size(); ++s) {
       const Shape& shape = m_shapes[s];
       if (shape.power <= 0.0) continue;
       const float* v = m_shapeData.data() + s * static_cast<std::size_t>(m_n);
-      double dot = 0.0;
-      for (int i = 0; i < m_n; ++i) dot += m_resid[static_cast<std::size_t>(i)] * v[i];
       const bool shelf = IsShelf(shape.type);
-      const double lo = (shelf ? shelfLo : peakLo) / 10.0;
-      const double hi = (shelf ? shelfHi : peakHi) / 10.0;
+      double lo = (shelf ? shelfLo : peakLo) / 10.0;
+      double hi = (shelf ? shelfHi : peakHi) / 10.0;
+      double dot = 0.0;
+      for (int i = 0; i < m_n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        dot += m_resid[k] * v[i];
+        // Wherever the shape moves at all, the gain may take it only as far as the others
+        // leave room.
+        if (v[i] > kShapeRoomFloor) {
+          hi = std::min(hi, m_up[k] / v[i]);
+          lo = std::max(lo, m_down[k] / v[i]);
+        } else if (v[i] < -kShapeRoomFloor) {
+          lo = std::max(lo, m_up[k] / v[i]);
+          hi = std::min(hi, m_down[k] / v[i]);
+        }
+      }
+      if (lo > hi) continue;
       const double gain = std::clamp(dot / shape.power, lo, hi);
       const double gained = 2.0 * gain * dot - gain * gain * shape.power;
       if (gained <= picks[kPicks - 1].gained) continue;
@@ -393,6 +419,8 @@ class Fitter {
   Curve m_trial{};
   std::vector<double> m_need;
   std::vector<double> m_resid;
+  std::vector<double> m_up;    // room above the other bands over the range
+  std::vector<double> m_down;  // and below them
   int m_volumeLeft = 0;
   std::vector<Shape> m_shapes;
   std::vector<float> m_shapeData;
@@ -527,7 +555,12 @@ ChannelFit FitChannel(const Setup& setup, int channel, const MeasuredCurve& meas
   fit.errorAfter = fit.errorBefore;
   fit.predictedAfter = fit.predictedBefore;
 
-  const BandFitOutput out = FitBands(input);
+  BandFitOutput out = FitBands(input);
+  // The bands in use from low to high, as a person would set them, then those switched off.
+  std::stable_sort(out.bands.begin(), out.bands.end(), [](const PeqBand& a, const PeqBand& b) {
+    if (a.enable != b.enable) return a.enable > b.enable;
+    return a.enable != 0 && a.freq < b.freq;
+  });
   if (out.error.rmsDb < fit.errorBefore.rmsDb) {
     std::size_t next = 0;
     for (int b = 0; b < count; ++b) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "texts/ui_text.h"
 
@@ -31,11 +32,14 @@ bool IsBlank(char c) {
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  // Spreadsheets quote their fields.
+  return s;
+}
+
+// A field trimmed and out of the quotes spreadsheets put around it.
+std::string_view Field(std::string_view s) {
+  s = Trim(s);
   if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
-    s = s.substr(1, s.size() - 2);
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    s = Trim(s.substr(1, s.size() - 2));
   }
   return s;
 }
@@ -173,7 +177,7 @@ void SplitOn(std::string_view line, char separator, std::vector<std::string_view
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = line.find(separator, start);
-    out.push_back(Trim(line.substr(start, end == std::string_view::npos ? end : end - start)));
+    out.push_back(Field(line.substr(start, end == std::string_view::npos ? end : end - start)));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -185,7 +189,7 @@ void SplitOnBlanks(std::string_view line, std::vector<std::string_view>& out) {
     while (i < line.size() && IsBlank(line[i])) ++i;
     const std::size_t start = i;
     while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) out.push_back(Trim(line.substr(start, i - start)));
+    if (i > start) out.push_back(Field(line.substr(start, i - start)));
   }
 }
 
@@ -297,8 +301,7 @@ class Reader {
       if (!m_pointSeen) return Header(fields, line, number);
       return Skip(number, PointSkip::NotAPoint, line, "");
     }
-    // A column asked for by name needs a line of names before the points.
-    if (!m_pointSeen && !m_column.empty() && !m_headerSeen) m_missingColumn = true;
+    if (!m_pointSeen) ChooseColumn(fields);
     m_pointSeen = true;
     if (m_missingColumn) {
       return Skip(number, PointSkip::MissingLevel, line, "no column " + Quote(m_column));
@@ -350,28 +353,37 @@ class Reader {
 
  private:
   void Header(const Fields& fields, std::string_view line, int number) {
-    // The first line of names with more than one column names the columns.
-    if (!m_headerSeen && fields.items.size() >= 2) {
-      m_headerSeen = true;
-      int found = -1;
-      int raw = -1;
-      for (std::size_t i = 1; i < fields.items.size(); ++i) {
-        const std::string name = Lower(fields.items[i]);
-        if (!m_column.empty() && name == m_column && found < 0) found = static_cast<int>(i);
-        if (name == "raw" && raw < 0) raw = static_cast<int>(i);
-      }
-      if (!m_column.empty()) {
-        m_missingColumn = found < 0;
-        if (found >= 0) m_levelIndex = found;
-      } else if (raw >= 0 && m_levelIndex == 1) {
-        m_levelIndex = raw;
-      }
-      if (static_cast<std::size_t>(m_levelIndex) < fields.items.size()) {
-        m_out.levelColumn = SafeText(fields.items[static_cast<std::size_t>(m_levelIndex)],
-                                     kMaxQuoteBytes);
-      }
+    // The last line of several words before the points may name the columns.
+    if (fields.items.size() >= 2) {
+      m_names.clear();
+      for (std::string_view name : fields.items) m_names.emplace_back(name);
     }
     Skip(number, PointSkip::Header, line, "");
+  }
+
+  // At the first point: the names count only when there are as many as the point's columns.
+  void ChooseColumn(const Fields& fields) {
+    const bool named = !m_names.empty() && m_names.size() == fields.items.size();
+    if (!named) {
+      if (!m_column.empty()) m_missingColumn = true;
+      return;
+    }
+    int found = -1;
+    int raw = -1;
+    for (std::size_t i = 1; i < m_names.size(); ++i) {
+      const std::string name = Lower(m_names[i]);
+      if (!m_column.empty() && name == m_column && found < 0) found = static_cast<int>(i);
+      if (name == "raw" && raw < 0) raw = static_cast<int>(i);
+    }
+    if (!m_column.empty()) {
+      m_missingColumn = found < 0;
+      if (found >= 0) m_levelIndex = found;
+    } else if (raw >= 0 && m_levelIndex == 1) {
+      m_levelIndex = raw;
+    }
+    if (!m_missingColumn && static_cast<std::size_t>(m_levelIndex) < m_names.size()) {
+      m_out.levelColumn = SafeText(m_names[static_cast<std::size_t>(m_levelIndex)], kMaxQuoteBytes);
+    }
   }
 
   void Skip(int number, PointSkip reason, std::string_view line, std::string detail) {
@@ -390,7 +402,7 @@ class Reader {
 
   std::string m_column;  // a level column asked for by name, lower case
   int m_levelIndex = 1;
-  bool m_headerSeen = false;
+  std::vector<std::string> m_names;  // of the columns, from the last header line
   bool m_missingColumn = false;
   bool m_pointSeen = false;
   std::set<double> m_seen;

@@ -431,7 +431,7 @@ check "vemora-cli --version" "$([ "$("$cli" --version)" = "vemora-cli $version" 
 out=$("$cli" --help)
 check "vemora-cli --help exits 0" $?
 check "vemora-cli --help points to the commands' help" "$(echo "$out" | grep -q "vemora-cli COMMAND --help"; echo $?)"
-commands="curve devices sync decode export push show diff presets recall store filters"
+commands="curve devices sync decode export push show diff presets recall store filters fit"
 for c in $commands; do
   check "vemora-cli --help lists $c" "$(echo "$out" | grep -Eq "^  $c "; echo $?)"
   for h in --help -h; do
@@ -458,10 +458,13 @@ while IFS='|' read -r line want; do
   got=$(complete_line "${words[@]}")
   check "completion of '$line' is '$want' (got '$got')" "$([ "$got" = "$want" ]; echo $?)"
 done <<'CASES'
-vemora-cli ''|curve decode devices diff export filters presets push recall show store sync
+vemora-cli ''|curve decode devices diff export filters fit presets push recall show store sync
 vemora-cli s|show store sync
 vemora-cli -|--help --version
-vemora-cli curve ''|--help hpf lpf peq
+vemora-cli curve ''|--channel --help hpf lpf peq
+vemora-cli curve --channel 2 --|--csv --help --simulate --trace
+vemora-cli fit speaker.txt --t|--target --trace
+vemora-cli fit speaker.txt --align ''|best none
 vemora-cli curve peq --type ''|Hish Losh Noch Pass Peak
 vemora-cli curve lpf --type 1|1 10 11 12
 vemora-cli curve peq --freq ''|
@@ -474,7 +477,7 @@ vemora-cli store 3 --name ''|
 vemora -|--help --simulate --simulate-locked --trace --version
 vemora --simulate-locked ''|
 vemora --simulate --t|--trace
-vemora-cli f|filters
+vemora-cli f|filters fit
 vemora-cli filters ''|--help export import show
 vemora-cli filters import room.txt --channel 1|1 10 11 12
 vemora-cli filters import room.txt --channel m|mic
@@ -487,6 +490,8 @@ for c in $commands; do
   [ "$c" = curve ] && words+=(peq)
   [ "$c" = filters ] && words+=(import)
   offered=" $(complete_line "${words[@]}" --) "
+  # The channel's curve is the command's other form.
+  [ "$c" = curve ] && offered="$offered $(complete_line vemora-cli curve --channel 2 --) "
   for option in $("$cli" $c --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
     check "completion offers $c $option" "$(case $offered in *" $option "*) echo 0 ;; *) echo 1 ;; esac)"
   done
