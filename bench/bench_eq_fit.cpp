@@ -45,24 +45,27 @@ MeasuredCurve Lined(const ResponseFile& file, const MeasuredCurve& target, doubl
   return m;
 }
 
-// Every band of an output channel with an LR 24 dB high-pass at 80 Hz, 20 Hz..16 kHz.
-void BM_FitTwelveBands(benchmark::State& state) {
+// Every band of an output channel, over the range a full-range speaker is tuned over, and over
+// 100 Hz..16 kHz above an LR 24 dB high-pass at 80 Hz.
+void BM_FitTwelveBands(benchmark::State& state, double lowHz, int highPassType) {
   const MeasuredCurve target = CurveOnGrid({{20.0, 0.0}, {20000.0, 0.0}});
-  const MeasuredCurve speaker = Lined(ParseResponseFile(SpeakerExport(2000)), target, 20, 16000);
+  const MeasuredCurve speaker =
+      Lined(ParseResponseFile(SpeakerExport(2000)), target, lowHz, 16000);
   Setup setup;
-  setup.outputs[1].hpf = PassFilter{6, 211};
+  setup.outputs[1].hpf = PassFilter{highPassType, 211};
   ChannelFitOptions options;
-  options.lowHz = 20.0;
+  options.lowHz = lowHz;
   options.highHz = 16000.0;
-  double after = 0.0;
+  ChannelFit fit;
   for (auto _ : state) {
-    const ChannelFit fit = FitChannel(setup, 1, speaker, target, options);
-    after = fit.errorAfter.rmsDb;
+    fit = FitChannel(setup, 1, speaker, target, options);
     benchmark::DoNotOptimize(fit.values.data());
   }
-  state.counters["rms_after_db"] = after;
+  state.counters["rms_before_db"] = fit.errorBefore.rmsDb;
+  state.counters["rms_after_db"] = fit.errorAfter.rmsDb;
 }
-BENCHMARK(BM_FitTwelveBands)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitTwelveBands, full_range, 20.0, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitTwelveBands, above_high_pass, 100.0, 6)->Unit(benchmark::kMillisecond);
 
 // A 65536-point export with phase (about 2 MiB) read and put on the grid.
 void BM_ReadDenseExport(benchmark::State& state) {

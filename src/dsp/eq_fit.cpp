@@ -16,6 +16,9 @@ constexpr double kLimitSlackDb = 1e-6;
 // A change smaller than this (in summed squared dB) is no improvement; it keeps the search from
 // wandering on rounding.
 constexpr double kImprovement = 1e-9;
+// A band is only worth switching on when it lowers the RMS error by this much (dB): less is
+// a band chasing the ripple of a measurement's interpolation.
+constexpr double kWorthABandDb = 0.01;
 
 // Effective gains in tenths of dB. A shelf's effective gain below the shelf's floor is played
 // as the opposite shelf lifting by as much, with the volume lowered by it: the same curve.
@@ -82,6 +85,21 @@ void CandidateCurve(const Candidate& c, Curve& out) {
     const double db = volume / 10.0;
     for (int i = 1; i < kFreqCount; ++i) out[static_cast<std::size_t>(i)] += db;
   }
+}
+
+// Four sums side by side, so the additions need not wait on each other; the order is fixed, so
+// the result is the same on every run.
+double Dot(const double* a, const float* b, int n) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < n; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
 }
 
 class Fitter {
@@ -328,10 +346,13 @@ class Fitter {
       const bool shelf = IsShelf(shape.type);
       double lo = (shelf ? shelfLo : peakLo) / 10.0;
       double hi = (shelf ? shelfHi : peakHi) / 10.0;
-      double dot = 0.0;
+      const double dot = Dot(m_resid.data(), v, m_n);
+      // The room left by the other bands only lowers what a shape can gain: worked out only
+      // for shapes that could make the list without it.
+      const double free = std::clamp(dot / shape.power, lo, hi);
+      if (2.0 * free * dot - free * free * shape.power <= picks[kPicks - 1].gained) continue;
       for (int i = 0; i < m_n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        dot += m_resid[k] * v[i];
         // Wherever the shape moves at all, the gain may take it only as far as the others
         // leave room.
         if (v[i] > kShapeRoomFloor) {
@@ -372,12 +393,18 @@ class Fitter {
     return Refine(out, bestErr);
   }
 
+  // Whether a band that brings the summed squared error from `without` to `with` is worth it.
+  bool WorthABand(double with, double without) const {
+    return with < without - kImprovement &&
+           std::sqrt(without / m_n) - std::sqrt(std::max(0.0, with) / m_n) >= kWorthABandDb;
+  }
+
   void Greedy() {
     for (std::size_t k = 0; k < m_bands.size(); ++k) {
       Isolate(k);
       Candidate c;
       const double e = BestNew(c);
-      if (!(e < ErrorWithout() - kImprovement)) break;
+      if (!WorthABand(e, ErrorWithout())) break;
       Place(k, c);
     }
   }
@@ -394,7 +421,7 @@ class Fitter {
       if (current.on) err = Refine(current, err);
       Candidate fresh;
       const double e = BestNew(fresh);
-      if (e < err - kImprovement) {
+      if (current.on ? e < err - kImprovement : WorthABand(e, err)) {
         err = e;
         current = fresh;
       }
