@@ -185,6 +185,7 @@ TEST(ParseResponseFile, ListsAtMost200LinesAndCountsTheRest) {
   EXPECT_EQ(escape.skipped[0].text, "40 ?[2Jbad");
   EXPECT_EQ(SkippedPointText(escape.skipped[0], false),
             "line 2: unreadable value ('?[2Jbad' is no level): 40 ?[2Jbad");
+  EXPECT_EQ(SkippedPointText(escape.skipped[0], true), "第 2 行：数值无效: 40 ?[2Jbad");
 }
 
 TEST(ReadResponseFile, GoesThroughTheSafeFileLayer) {
