@@ -25,8 +25,9 @@ double SpeakerDb(double hz) {
 }
 
 std::string SpeakerExport(int points) {
-  std::string text = "* Measurement data measured by a room-measurement program\n"
-                     "* Freq(Hz) SPL(dB) Phase(degrees)\n";
+  std::string text =
+      "* Measurement data measured by a room-measurement program\n"
+      "* Freq(Hz) SPL(dB) Phase(degrees)\n";
   char line[80];
   for (int i = 0; i < points; ++i) {
     const double hz = 2.0 + i * (24000.0 - 2.0) / (points - 1);
@@ -49,8 +50,7 @@ MeasuredCurve Lined(const ResponseFile& file, const MeasuredCurve& target, doubl
 // 100 Hz..16 kHz above an LR 24 dB high-pass at 80 Hz.
 void BM_FitTwelveBands(benchmark::State& state, double lowHz, int highPassType) {
   const MeasuredCurve target = CurveOnGrid({{20.0, 0.0}, {20000.0, 0.0}});
-  const MeasuredCurve speaker =
-      Lined(ParseResponseFile(SpeakerExport(2000)), target, lowHz, 16000);
+  const MeasuredCurve speaker = Lined(ParseResponseFile(SpeakerExport(2000)), target, lowHz, 16000);
   Setup setup;
   setup.outputs[1].hpf = PassFilter{highPassType, 211};
   ChannelFitOptions options;

@@ -201,8 +201,8 @@ class Fitter {
     }
     double sum = 0.0;
     for (int i = 0; i < m_n; ++i) {
-      const double e = m_resid[static_cast<std::size_t>(i)] -
-                       m_trial[static_cast<std::size_t>(m_first + i)];
+      const double e =
+          m_resid[static_cast<std::size_t>(i)] - m_trial[static_cast<std::size_t>(m_first + i)];
       sum += e * e;
     }
     return sum;
@@ -269,9 +269,9 @@ class Fitter {
 
   // Moves c's frequency and Q (its gain fitted anew at each) while that lowers the error.
   double Refine(Candidate& c, double err) {
-    static constexpr int kMoves[][2] = {{1, 0},  {-1, 0}, {2, 0},  {-2, 0}, {4, 0},   {-4, 0},
-                                        {8, 0},  {-8, 0}, {0, 1},  {0, -1}, {0, 2},   {0, -2},
-                                        {0, 4},  {0, -4}, {1, 1},  {-1, -1}, {1, -1}, {-1, 1}};
+    static constexpr int kMoves[][2] = {{1, 0}, {-1, 0}, {2, 0}, {-2, 0},  {4, 0},  {-4, 0},
+                                        {8, 0}, {-8, 0}, {0, 1}, {0, -1},  {0, 2},  {0, -2},
+                                        {0, 4}, {0, -4}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
     for (int step = 0; step < kMaxRefineSteps; ++step) {
       Candidate best = c;
       double bestErr = err;
@@ -506,7 +506,8 @@ BandFitOutput FitBands(const BandFitInput& input) {
   Curve predicted = input.fixed;
   AddCurve(predicted, out.total);
   const int first = std::clamp(input.first, 1, kFreqCount - 1);
-  out.error = ErrorOf(predicted, input.target, {first, std::clamp(input.last, first, kFreqCount - 1)});
+  out.error =
+      ErrorOf(predicted, input.target, {first, std::clamp(input.last, first, kFreqCount - 1)});
   return out;
 }
 
@@ -609,7 +610,8 @@ ChannelFit FitChannel(const Setup& setup, int channel, const MeasuredCurve& meas
   for (int b = 0; b < count; ++b) {
     if (!fit.chosen[static_cast<std::size_t>(b)]) continue;
     const ParamRef ref = BandRef(channel, b);
-    fit.values.emplace_back(ref, LimitToRange(ref, BandValue(fit.after[static_cast<std::size_t>(b)])));
+    fit.values.emplace_back(ref,
+                            LimitToRange(ref, BandValue(fit.after[static_cast<std::size_t>(b)])));
   }
   if (fit.volumeAfter != fit.volumeBefore) {
     fit.values.emplace_back(volumeRef, LimitToRange(volumeRef, WordValue(fit.volumeAfter)));

@@ -78,14 +78,14 @@ enum class ChannelFitProblem {
 struct ChannelFit {
   ChannelFitProblem problem = ChannelFitProblem::None;
   int channel = 0;
-  GridSpan span;                 // the grid points the error is taken over
-  std::vector<PeqBand> before;   // every band of the channel
-  std::vector<PeqBand> after;    // the same, with the fitted ones
-  std::vector<bool> chosen;      // the bands the fit could set
-  int volumeBefore = 0;          // codes
+  GridSpan span;                // the grid points the error is taken over
+  std::vector<PeqBand> before;  // every band of the channel
+  std::vector<PeqBand> after;   // the same, with the fitted ones
+  std::vector<bool> chosen;     // the bands the fit could set
+  int volumeBefore = 0;         // codes
   int volumeAfter = 0;
-  FitError errorBefore;          // measurement plus the channel as it is
-  FitError errorAfter;           // ... as fitted (equal to before when nothing better was found)
+  FitError errorBefore;  // measurement plus the channel as it is
+  FitError errorAfter;   // ... as fitted (equal to before when nothing better was found)
   Curve predictedBefore{};
   Curve predictedAfter{};
   // What the fit sets, limited: each chosen band, and the volume when it changes.

@@ -283,8 +283,8 @@ std::string Quote(std::string_view word) {
 class Reader {
  public:
   explicit Reader(std::string_view column) : m_column(Lower(Trim(column))) {
-    if (!m_column.empty() &&
-        std::all_of(m_column.begin(), m_column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!m_column.empty() && std::all_of(m_column.begin(), m_column.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; })) {
       if (m_column.size() <= 3) m_levelIndex = std::max(1, std::stoi(m_column) - 1);
       m_column.clear();
     }

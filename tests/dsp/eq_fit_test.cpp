@@ -114,8 +114,8 @@ TEST(FitBands, HoldsTheLimits) {
 // much with the volume lowered, which is the same curve exactly.
 TEST(FitBands, PlaysADeepShelfCutAsTheOppositeShelfWithTheVolumeLowered) {
   for (int q : {0, 15, 30}) {
-    const Curve low = BandCurve({1, kLosh, q, 300, 20});     // -10 dB, drawn past the floor
-    const Curve high = BandCurve({1, kHish, q, 300, 220});   // +10 dB
+    const Curve low = BandCurve({1, kLosh, q, 300, 20});    // -10 dB, drawn past the floor
+    const Curve high = BandCurve({1, kHish, q, 300, 220});  // +10 dB
     for (int i = 1; i < kFreqCount; ++i) ASSERT_NEAR(low[i], high[i] - 10.0, 1e-9) << q << " " << i;
   }
   BandFitInput in;
@@ -188,8 +188,8 @@ TEST_F(FitChannelTest, LeavesTheBandsItIsNotGivenAlone) {
   setup.outputs[4].bands[5] = PeqBand{1, kPeak, 30, 500, 150};
   setup.outputs[4].bands[9] = PeqBand{1, kLosh, 10, 250, 90};
   Curve speaker = Sum({{1, kPeak, 25, 300, 70}, {1, kPeak, 40, 600, 170}});
-  const ChannelFit fit = FitChannel(setup, 4, FromCurve(speaker), Flat(0.0),
-                                    {20.0, 20000.0, FitLimits{}, {0, 1, 2}});
+  const ChannelFit fit =
+      FitChannel(setup, 4, FromCurve(speaker), Flat(0.0), {20.0, 20000.0, FitLimits{}, {0, 1, 2}});
   ASSERT_TRUE(fit.Ok());
   for (int b = 3; b < kOutputBandCount; ++b) EXPECT_EQ(fit.after[b], fit.before[b]) << b;
   for (const auto& [ref, value] : fit.values) {

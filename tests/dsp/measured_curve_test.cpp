@@ -67,7 +67,8 @@ TEST(AlignmentOffset, ByMode) {
 TEST(AlignmentOffset, ABandLimitedTargetIsMetWhereItHasData) {
   // The measurement falls to 40 dB below 100 Hz; the target (a house curve given over
   // 100 Hz..1 kHz) is 0 dB there. Held ends of either must not count.
-  const MeasuredCurve meas = CurveOnGrid({{10.0, 40.0}, {99.0, 40.0}, {100.0, 85.0}, {20000.0, 85.0}});
+  const MeasuredCurve meas =
+      CurveOnGrid({{10.0, 40.0}, {99.0, 40.0}, {100.0, 85.0}, {20000.0, 85.0}});
   const MeasuredCurve target = CurveOnGrid({{100.0, 0.0}, {1000.0, 0.0}});
   EXPECT_NEAR(*AlignmentOffset(meas, target, AlignMode::BestFit, 0, 20, 20000), -85.0, 1e-9);
   const std::optional<GridSpan> span = CommonSpan(meas, target, 20, 20000);

@@ -30,19 +30,19 @@ TEST(ParseResponseFile, EveryLineForm) {
   const LineCase cases[] = {
       {"20 85.5", 20, 85.5, std::nullopt, S::Comment, ""},
       {"20.5 85.5 -12.25", 20.5, 85.5, -12.25, S::Comment, ""},
-      {"20,5 85,5", 20.5, 85.5, std::nullopt, S::Comment, ""},      // blanks, decimal commas
-      {"20,5\t85,5\t10,0", 20.5, 85.5, 10.0, S::Comment, ""},       // tabs, decimal commas
-      {"20,5;85,5;-3", 20.5, 85.5, -3.0, S::Comment, ""},           // semicolons
+      {"20,5 85,5", 20.5, 85.5, std::nullopt, S::Comment, ""},  // blanks, decimal commas
+      {"20,5\t85,5\t10,0", 20.5, 85.5, 10.0, S::Comment, ""},   // tabs, decimal commas
+      {"20,5;85,5;-3", 20.5, 85.5, -3.0, S::Comment, ""},       // semicolons
       {"20.5;85.5", 20.5, 85.5, std::nullopt, S::Comment, ""},
-      {"20.5,85.5", 20.5, 85.5, std::nullopt, S::Comment, ""},      // CSV
-      {"20.5, 85.5, 7", 20.5, 85.5, 7.0, S::Comment, ""},           // CSV with blanks
-      {"20,85", 20, 85, std::nullopt, S::Comment, ""},              // CSV of integers
+      {"20.5,85.5", 20.5, 85.5, std::nullopt, S::Comment, ""},          // CSV
+      {"20.5, 85.5, 7", 20.5, 85.5, 7.0, S::Comment, ""},               // CSV with blanks
+      {"20,85", 20, 85, std::nullopt, S::Comment, ""},                  // CSV of integers
       {"\"20.5\",\"85.5\"", 20.5, 85.5, std::nullopt, S::Comment, ""},  // quoted fields
       {"  1.2e3   -3.5e-1  ", 1200, -0.35, std::nullopt, S::Comment, ""},
       {"+20 +1", 20, 1, std::nullopt, S::Comment, ""},
-      {"20;85;", 20, 85, std::nullopt, S::Comment, ""},             // a trailing separator
-      {"1.000,5;85", 1000.5, 85, std::nullopt, S::Comment, ""},     // thousands mark
-      {"20 85 phase?", 20, 85, std::nullopt, S::Comment, ""},       // unreadable phase: none
+      {"20;85;", 20, 85, std::nullopt, S::Comment, ""},          // a trailing separator
+      {"1.000,5;85", 1000.5, 85, std::nullopt, S::Comment, ""},  // thousands mark
+      {"20 85 phase?", 20, 85, std::nullopt, S::Comment, ""},    // unreadable phase: none
       {"* Measurement data", std::nullopt, 0, std::nullopt, S::Comment, ""},
       {"# comment", std::nullopt, 0, std::nullopt, S::Comment, ""},
       {"// comment", std::nullopt, 0, std::nullopt, S::Comment, ""},
@@ -57,7 +57,7 @@ TEST(ParseResponseFile, EveryLineForm) {
       {"-20 85", std::nullopt, 0, std::nullopt, S::BadFrequency, "'-20' Hz"},
       {"2e6 85", std::nullopt, 0, std::nullopt, S::BadFrequency, "'2e6' Hz"},
       {"1 85", std::nullopt, 0, std::nullopt, S::Duplicate, ""},  // the first line's 1 Hz
-      {"20,5,85,5", 20, 5, 85, S::Comment, ""},  // CSV: the columns as they come
+      {"20,5,85,5", 20, 5, 85, S::Comment, ""},                   // CSV: the columns as they come
       {"20..5 85", std::nullopt, 0, std::nullopt, S::NotAPoint, ""},
   };
   for (const LineCase& c : cases) {
@@ -90,7 +90,7 @@ TEST(ParseResponseFile, EveryLineForm) {
 TEST(ParseResponseFile, RoomMeasurementExport) {
   const ResponseFile file = ParseResponseFile(
       "* Measurement data measured by a room-measurement program\r\n"
-      "* Source: Umik-1, 2026-12-01\r\n"
+      "* Source: USB measurement microphone, 2026-12-01\r\n"
       "* Format: 1/48 octave smoothing\r\n"
       "* Freq(Hz) SPL(dB) Phase(degrees)\r\n"
       "2.000000 62.112 -90.0000\r\n"
@@ -142,8 +142,8 @@ TEST(ParseResponseFile, HeadphoneDatabaseCsv) {
 // FRD (frequency, magnitude, phase), a house curve of pairs out of order, a semicolon export
 // of a spreadsheet with decimal commas, and UTF-16 from a Windows program.
 TEST(ParseResponseFile, OtherKinds) {
-  const ResponseFile frd = ParseResponseFile(
-      "\" FRD file of a tweeter\n10.0000 -20.1 175.2\n20000.0 -1.5 -30.0\n");
+  const ResponseFile frd =
+      ParseResponseFile("\" FRD file of a tweeter\n10.0000 -20.1 175.2\n20000.0 -1.5 -30.0\n");
   ASSERT_EQ(frd.points.size(), 2u);
   EXPECT_EQ(frd.skipped[0].reason, S::Header);
   EXPECT_EQ(frd.levelColumn, "2");  // a title line names no columns
@@ -199,8 +199,7 @@ TEST(ReadResponseFile, GoesThroughTheSafeFileLayer) {
   ResponseFile file;
   ASSERT_TRUE(ReadResponseFile(path, file).Ok());
   EXPECT_EQ(file.points.size(), 2u);
-  EXPECT_EQ(ReadResponseFile(dir.path().toStdString(), file).problem,
-            FileProblem::NotRegularFile);
+  EXPECT_EQ(ReadResponseFile(dir.path().toStdString(), file).problem, FileProblem::NotRegularFile);
   EXPECT_TRUE(file.points.empty());
   EXPECT_EQ(ReadResponseFile(path + ".missing", file).problem, FileProblem::Missing);
   EXPECT_EQ(MaxFileBytes(FileKind::Measurement), 16 * 1024 * 1024);

@@ -14,10 +14,10 @@
 #include "dsp/curves.h"
 #include "dsp/eq_fit.h"
 #include "dsp/pass_filter.h"
-#include "pages/filter_import.h"
 #include "model/peq.h"
 #include "model/scales.h"
 #include "model/values.h"
+#include "pages/filter_import.h"
 
 namespace vemora::cli {
 namespace {
@@ -207,10 +207,13 @@ double ChannelLevelAtPoint0(const Setup& setup, int channel) {
   if (mic) {
     for (const PeqBand& band : setup.mic.bands) addBand(band);
   } else {
-    for (const PeqBand& band : setup.outputs[static_cast<std::size_t>(channel)].bands) addBand(band);
+    for (const PeqBand& band : setup.outputs[static_cast<std::size_t>(channel)].bands)
+      addBand(band);
   }
-  const PassFilter& hpf = mic ? setup.mic.hpf : setup.outputs[static_cast<std::size_t>(channel)].hpf;
-  const PassFilter& lpf = mic ? setup.mic.lpf : setup.outputs[static_cast<std::size_t>(channel)].lpf;
+  const PassFilter& hpf =
+      mic ? setup.mic.hpf : setup.outputs[static_cast<std::size_t>(channel)].hpf;
+  const PassFilter& lpf =
+      mic ? setup.mic.lpf : setup.outputs[static_cast<std::size_t>(channel)].lpf;
   PassDesign design;
   DesignPass(hpf, true, design);
   db += design.LevelDb(AngleOfPoint0());
@@ -227,7 +230,8 @@ int RunChannel(const std::vector<std::string>& args) {
     if (args[i] == "--channel") {
       if (i + 1 >= args.size()) return BadArguments("--channel needs 1..12 or mic");
       channel = FilterChannelFromText(args[++i]);
-      if (channel < 0) return BadArguments("--channel '" + PrintableName(args[i]) + "': 1..12 or mic");
+      if (channel < 0)
+        return BadArguments("--channel '" + PrintableName(args[i]) + "': 1..12 or mic");
     } else if (args[i] == "--simulate") {
       simulate = true;
     } else if (args[i] != "--csv") {

@@ -52,8 +52,7 @@ std::optional<std::vector<int>> BandList(const std::string& text, int count) {
         text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const std::size_t dash = part.find('-');
     const std::optional<double> a = Number(part.substr(0, dash));
-    const std::optional<double> b =
-        dash == std::string::npos ? a : Number(part.substr(dash + 1));
+    const std::optional<double> b = dash == std::string::npos ? a : Number(part.substr(dash + 1));
     if (!a || !b || *a != std::floor(*a) || *b != std::floor(*b) || *a < 1 || *b < *a ||
         *b > count) {
       return std::nullopt;
@@ -224,10 +223,11 @@ void PrintFit(const ChannelFit& fit, const FitArgs& a) {
                 fit.chosen[b] ? "" : " (kept)");
   }
   if (fit.volumeAfter != fit.volumeBefore) {
-    std::printf("  volume: %s dB (was %s dB): a shelf cut below -6 dB is played as the opposite "
-                "shelf with the volume lowered\n",
-                Trimmed(FormatVolume(fit.volumeAfter)).c_str(),
-                Trimmed(FormatVolume(fit.volumeBefore)).c_str());
+    std::printf(
+        "  volume: %s dB (was %s dB): a shelf cut below -6 dB is played as the opposite "
+        "shelf with the volume lowered\n",
+        Trimmed(FormatVolume(fit.volumeAfter)).c_str(),
+        Trimmed(FormatVolume(fit.volumeBefore)).c_str());
   }
   PrintError("before", fit.errorBefore);
   PrintError("after", fit.errorAfter);
@@ -259,13 +259,14 @@ int RunFit(const std::vector<std::string>& args) {
   const std::optional<double> offset =
       AlignmentOffset(measurement, target, a.align, a.alignHz, a.lowHz, a.highHz);
   if (!offset) {
-    std::fprintf(stderr, "vemora-cli fit: the measurement and the target share no frequency %s\n",
-                 a.align == AlignMode::AtFrequency ? "at the --align frequency"
-                                                   : "within the range");
+    std::fprintf(
+        stderr, "vemora-cli fit: the measurement and the target share no frequency %s\n",
+        a.align == AlignMode::AtFrequency ? "at the --align frequency" : "within the range");
     return 1;
   }
   ShiftCurve(measurement, *offset);
-  if (a.align != AlignMode::None) std::printf("measurement moved by %+.2f dB to the target\n", *offset);
+  if (a.align != AlignMode::None)
+    std::printf("measurement moved by %+.2f dB to the target\n", *offset);
 
   App();
   Connection connection("fit", a.simulate);
@@ -274,8 +275,9 @@ int RunFit(const std::vector<std::string>& args) {
   if (!a.dryRun && RefuseLocked("fit", session.State())) return 1;
   const ChannelFit fit = FitChannel(session.State(), a.channel, measurement, target, options);
   if (fit.problem == ChannelFitProblem::NoRange) {
-    std::fprintf(stderr, "vemora-cli fit: the measurement and the target share no frequency "
-                         "within the range\n");
+    std::fprintf(stderr,
+                 "vemora-cli fit: the measurement and the target share no frequency "
+                 "within the range\n");
     return 1;
   }
   if (!fit.Ok()) {
@@ -302,7 +304,8 @@ int RunFit(const std::vector<std::string>& args) {
   }
   if (pushed) loop.exec();
   if (!completed || !connection.Flush()) return 1;
-  std::printf("%s\n", pushed ? "bands sent" : "the channel already holds these bands; nothing sent");
+  std::printf("%s\n",
+              pushed ? "bands sent" : "the channel already holds these bands; nothing sent");
   return FinishOutput("fit");
 }
 

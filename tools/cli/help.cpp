@@ -241,9 +241,9 @@ std::string CommandHelp(const std::string& name) {
            "  vemora-cli filters export --channel 3 ch3.txt\n";
   if (name == "fit")
     return std::string(
-               "usage: vemora-cli fit MEASUREMENT --target TARGET --channel N|mic [--range LOW-HIGH]\n"
-               "         [--max-boost DB] [--max-cut DB] [--bands LIST] [--align best|none|HZ]\n"
-               "         [--dry-run] [--simulate] [--trace]\n\n"
+               "usage: vemora-cli fit MEASUREMENT --target TARGET --channel N|mic\n"
+               "         [--range LOW-HIGH] [--max-boost DB] [--max-cut DB] [--bands LIST]\n"
+               "         [--align best|none|HZ] [--dry-run] [--simulate] [--trace]\n\n"
                "Sets the bands of output channel N (1..12) or of the microphone so that the\n"
                "measured response plus the channel's whole EQ and crossover comes closest to the\n"
                "target over the range: type, frequency, Q and gain from the processor's own steps\n"
@@ -270,7 +270,7 @@ std::string CommandHelp(const std::string& name) {
            "that cannot be read or holds no point.\n"
            "\nexamples:\n"
            "  vemora-cli fit speaker.txt --target flat.txt --channel 2 --range 100-16000\n"
-           "  vemora-cli fit phones.csv --target harman.csv --channel mic --max-boost 3 --dry-run\n";
+           "  vemora-cli fit phones.csv --target target.csv --channel mic --dry-run\n";
   return std::string();
 }
 
