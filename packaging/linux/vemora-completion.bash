@@ -87,7 +87,7 @@ _vemora_cli() {
       _vemora_offer "best none"
       return 0
       ;;
-    --freq | --q | --gain | --name | --code-page | --range | --max-boost | --max-cut | --bands)
+    --freq | --q | --gain | --name | --code-page | --range | --max-boost | --max-cut | --bands | --column | --target-column)
       return 0
       ;;
   esac
@@ -151,7 +151,7 @@ _vemora_cli() {
       ;;
     fit)
       if [[ $cur == -* ]]; then
-        _vemora_offer "--target --channel --range --max-boost --max-cut --bands --align --dry-run --simulate --trace --help"
+        _vemora_offer "--target --channel --range --max-boost --max-cut --bands --align --column --target-column --dry-run --simulate --trace --help"
       else
         _vemora_files txt any
       fi

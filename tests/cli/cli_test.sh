@@ -462,6 +462,14 @@ check "fit --dry-run sends nothing" "$([ "$(grep -c '\] > ' "$work/err")" -eq 1 
 out=$("$cli" fit "$work/speaker.txt" --target "$work/flat.txt" --channel 3 --bands 2,4-5 --max-boost 2 --simulate --dry-run)
 check "fit --bands keeps the others" "$([ "$(echo "$out" | grep -c '^  band [0-9]*: .*(kept)$')" -eq 9 ] && ! echo "$out" | grep -Eq '^  band (2|4|5): .*\(kept\)$'; echo $?)"
 check "fit --max-boost 2 holds" "$(echo "$out" | grep -E '^  band (2|4|5): ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "dB" && $(i - 1) > 2.0) bad = 1 } END { exit bad }'; echo $?)"
+# The headphone database's CSV: its raw column, or another by name; one it lacks gives no point.
+printf 'frequency,error,raw,smoothed\n20,0,3,0\n1000,0,3,0\n20000,0,3,0\n' >"$work/phones.csv"
+out=$("$cli" fit "$work/phones.csv" --target "$work/flat.txt" --channel 5 --align none --simulate --dry-run)
+check "fit reads the raw column of a headphone CSV" "$(echo "$out" | grep -q "^measurement: $work/phones.csv, 3 points from 20 to 20000 Hz, level from column raw$" && echo "$out" | awk '/^error before:/ { exit !($3 > 2.0) }'; echo $?)"
+out=$("$cli" fit "$work/phones.csv" --column Smoothed --target "$work/flat.txt" --channel 5 --align none --simulate --dry-run)
+check "fit --column picks another" "$(echo "$out" | grep -q 'level from column smoothed$'; echo $?)"
+"$cli" fit "$work/phones.csv" --column target --target "$work/flat.txt" --channel 5 --simulate --dry-run >"$work/out" 2>"$work/err"
+check "fit --column of a column the file lacks exits 2 and lists the lines" "$([ $? -eq 2 ] && grep -q "skipped line 2: no level (no column 'target')" "$work/out"; echo $?)"
 # The channel's whole EQ as the headphone database's CSV: CH2's high-pass deep down at 20 Hz.
 out=$("$cli" curve --channel 2 --csv --simulate)
 check "curve --channel exits 0 with frequency,raw and 821 rows" "$([ $? -eq 0 ] && [ "$(echo "$out" | head -n 1)" = frequency,raw ] && [ "$(echo "$out" | grep -c '^[0-9]')" -eq 821 ]; echo $?)"
@@ -536,7 +544,7 @@ vemora-cli s|show store sync
 vemora-cli -|--help --version
 vemora-cli curve ''|--channel --help hpf lpf peq
 vemora-cli curve --channel 2 --|--csv --help --simulate --trace
-vemora-cli fit speaker.txt --t|--target --trace
+vemora-cli fit speaker.txt --t|--target --target-column --trace
 vemora-cli fit speaker.txt --align ''|best none
 vemora-cli curve peq --type ''|Hish Losh Noch Pass Peak
 vemora-cli curve lpf --type 1|1 10 11 12

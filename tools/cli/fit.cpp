@@ -23,6 +23,8 @@ namespace {
 struct FitArgs {
   std::string measurement;
   std::string target;
+  std::string column;        // of the measurement's level; empty: raw, else the second
+  std::string targetColumn;  // of the target's
   int channel = -1;
   double lowHz = 20.0;
   double highHz = 16000.0;
@@ -111,6 +113,10 @@ bool ParseFitArgs(const std::vector<std::string>& args, FitArgs& out) {
         return false;
       }
       (a == "--max-boost" ? out.limits.maxBoostDb : out.limits.maxCutDb) = *db;
+    } else if (a == "--column" || a == "--target-column") {
+      const auto v = value(i, "a column's name or number");
+      if (!v) return false;
+      (a == "--column" ? out.column : out.targetColumn) = *v;
     } else if (a == "--bands") {
       const auto v = value(i, "a list such as 1-10");
       if (!v) return false;
@@ -159,9 +165,10 @@ bool ParseFitArgs(const std::vector<std::string>& args, FitArgs& out) {
 }
 
 // Reads a file onto the grid; false with the reason on stderr (exit status 2).
-bool LoadCurve(const std::string& path, const char* what, MeasuredCurve& curve) {
+bool LoadCurve(const std::string& path, const std::string& column, const char* what,
+               MeasuredCurve& curve) {
   ResponseFile file;
-  const FileResult read = ReadResponseFile(path, file);
+  const FileResult read = ReadResponseFile(path, file, column);
   if (!read.Ok()) {
     std::fprintf(stderr, "vemora-cli fit: %s: %s\n", PrintableName(path).c_str(),
                  read.Reason(false).c_str());
@@ -252,8 +259,8 @@ int RunFit(const std::vector<std::string>& args) {
     options.bands = *bands;
   }
   MeasuredCurve measurement, target;
-  if (!LoadCurve(a.measurement, "measurement", measurement) ||
-      !LoadCurve(a.target, "target", target)) {
+  if (!LoadCurve(a.measurement, a.column, "measurement", measurement) ||
+      !LoadCurve(a.target, a.targetColumn, "target", target)) {
     return 2;
   }
   const std::optional<double> offset =

@@ -243,7 +243,8 @@ std::string CommandHelp(const std::string& name) {
     return std::string(
                "usage: vemora-cli fit MEASUREMENT --target TARGET --channel N|mic\n"
                "         [--range LOW-HIGH] [--max-boost DB] [--max-cut DB] [--bands LIST]\n"
-               "         [--align best|none|HZ] [--dry-run] [--simulate] [--trace]\n\n"
+               "         [--align best|none|HZ] [--column NAME] [--target-column NAME]\n"
+               "         [--dry-run] [--simulate] [--trace]\n\n"
                "Sets the bands of output channel N (1..12) or of the microphone so that the\n"
                "measured response plus the channel's whole EQ and crossover comes closest to the\n"
                "target over the range: type, frequency, Q and gain from the processor's own steps\n"
@@ -263,6 +264,11 @@ std::string CommandHelp(const std::string& name) {
                "  --align MODE     how the measurement is lined up with the target: best (least\n"
                "                   mean square over the range, the default), none, or a frequency\n"
                "                   in Hz at which the two are made equal\n"
+               "  --column NAME    the measurement's level column, by its name in the file's "
+               "header\n"
+               "                   (such as smoothed) or its number (default: raw, else the\n"
+               "                   second)\n"
+               "  --target-column NAME  the same for the target\n"
                "  --dry-run        print the fit, send nothing\n") +
            kSimulateLine + kTraceLine +
            "Exit status 1 when the device cannot be opened, no processor answers or it is\n"
