@@ -1368,6 +1368,41 @@ The next start may not use this language.</source>
     </message>
   </context>
   <context>
+    <name>measurement_file</name>
+    <message>
+      <source>line %d: </source>
+      <translation>第 %d 行：</translation>
+    </message>
+    <message>
+      <source>comment</source>
+      <translation>注释</translation>
+    </message>
+    <message>
+      <source>column names</source>
+      <translation>列名</translation>
+    </message>
+    <message>
+      <source>not a point</source>
+      <translation>不是数据点</translation>
+    </message>
+    <message>
+      <source>unreadable value</source>
+      <translation>数值无效</translation>
+    </message>
+    <message>
+      <source>no level</source>
+      <translation>缺少电平</translation>
+    </message>
+    <message>
+      <source>frequency out of range</source>
+      <translation>频率超出范围</translation>
+    </message>
+    <message>
+      <source>frequency given before</source>
+      <translation>频率重复</translation>
+    </message>
+  </context>
+  <context>
     <name>mic_dlg</name>
     <message>
       <source>MIC-EQ</source>

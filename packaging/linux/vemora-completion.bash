@@ -64,7 +64,7 @@ _vemora_cli() {
     if [[ $cur == -* ]]; then
       _vemora_offer "--help --version"
     else
-      _vemora_offer "curve devices sync decode export push show diff presets recall store filters"
+      _vemora_offer "curve devices sync decode export push show diff presets recall store filters fit"
     fi
     return 0
   fi
@@ -83,7 +83,11 @@ _vemora_cli() {
       _vemora_offer "1 2 3 4 5 6 7 8 9 10 11 12 mic"
       return 0
       ;;
-    --freq | --q | --gain | --name | --code-page)
+    --align)
+      _vemora_offer "best none"
+      return 0
+      ;;
+    --freq | --q | --gain | --name | --code-page | --range | --max-boost | --max-cut | --bands | --column | --target-column)
       return 0
       ;;
   esac
@@ -91,7 +95,9 @@ _vemora_cli() {
   case $command in
     curve)
       if [[ $COMP_CWORD -eq 2 ]]; then
-        _vemora_offer "peq hpf lpf --help"
+        _vemora_offer "peq hpf lpf --channel --help"
+      elif [[ ${COMP_WORDS[2]} == --channel ]]; then
+        _vemora_offer "--csv --simulate --trace --help"
       elif [[ ${COMP_WORDS[2]} == peq ]]; then
         _vemora_offer "--type --freq --q --gain --bypass --help"
       else
@@ -140,6 +146,13 @@ _vemora_cli() {
           show) _vemora_offer "--channel --preamp --help" ;;
         esac
       elif [[ $action == import || $action == export || $action == show ]]; then
+        _vemora_files txt any
+      fi
+      ;;
+    fit)
+      if [[ $cur == -* ]]; then
+        _vemora_offer "--target --channel --range --max-boost --max-cut --bands --align --column --target-column --dry-run --simulate --trace --help"
+      else
         _vemora_files txt any
       fi
       ;;

@@ -151,8 +151,8 @@ std::string FileReasonIn(const std::string& englishReason, bool chinese) {
     if (same(r)) return r.Reason(true);
   }
   r.problem = FileProblem::TooLarge;
-  for (FileKind kind :
-       {FileKind::Language, FileKind::ChannelNames, FileKind::UserSettings, FileKind::EffectFile}) {
+  for (FileKind kind : {FileKind::Language, FileKind::ChannelNames, FileKind::UserSettings,
+                        FileKind::EffectFile, FileKind::FilterList, FileKind::Measurement}) {
     r.limit = MaxFileBytes(kind);
     if (same(r)) return r.Reason(true);
   }

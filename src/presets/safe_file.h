@@ -14,7 +14,7 @@
 
 namespace vemora {
 
-enum class FileKind { Language, ChannelNames, UserSettings, EffectFile, FilterList };
+enum class FileKind { Language, ChannelNames, UserSettings, EffectFile, FilterList, Measurement };
 
 // The largest file of a kind that is read; a larger one is not such a file.
 constexpr int64_t MaxFileBytes(FileKind kind) {
@@ -29,6 +29,8 @@ constexpr int64_t MaxFileBytes(FileKind kind) {
       return 16 * 1024 * 1024;  // an effect file takes about 40 KiB
     case FileKind::FilterList:
       return 16 * 1024 * 1024;  // a list of a few hundred lines is far below
+    case FileKind::Measurement:
+      return 16 * 1024 * 1024;  // an export of 65536 points with phase takes about 3 MiB
   }
   return 0;
 }

@@ -55,7 +55,7 @@ for args in "curve peq --type Wobble --freq 100" "curve hpf --type 13 --freq 100
             "push room.eff --bogus" "show --bogus" "show a.eff b.eff" "diff --bogus a.eff" \
             "diff a.eff" "diff a.eff b.eff --simulate" "diff --simulate" "diff a.eff b.eff c.eff" \
             "push room.eff --changed --bogus" "presets --bogus" "recall 3 --bogus" "store 3 --name" "export" \
-            "filters" "filters show --bogus"; do
+            "filters" "filters show --bogus" "fit" "fit --bogus" "curve --channel 13"; do
   err=$("$cli" $args 2>&1 >/dev/null)
   rc=$?
   check "'$args' exits 2" "$([ $rc -eq 2 ]; echo $?)"
@@ -416,6 +416,87 @@ export --channel 3 "$work/a.txt" "$work/b.txt" --simulate
 CASES
 rm -rf "$work"
 
+# fit: a room-measurement export of a speaker with a 6 dB bass bump and a falling top, fitted to
+# a target flat from 100 Hz to 16 kHz on CH2, whose LR 24 dB high-pass at 80 Hz stays in the
+# prediction. CH1 is ganged with CH2 in the demo room and takes the same bands.
+work=$(mktemp -d)
+awk 'BEGIN {
+  print "* Measurement data measured by a room-measurement program"
+  print "* Freq(Hz) SPL(dB) Phase(degrees)"
+  for (i = 0; i <= 240; i++) {
+    f = 20 * 2 ^ (i / 24); o = log(f / 120) / log(2)
+    db = 84 + 6 * exp(-(o / 0.7) ^ 2); if (f > 5000) db -= 3 * (log(f / 5000) / log(2)) ^ 2
+    printf "%.6f %.3f %.4f\n", f, db, -i * 0.5
+    if (i == 100) print "1000.5 n/a 0"
+  }
+}' >"$work/speaker.txt"
+printf '* flat target\n100 0\n16000 0\n' >"$work/flat.txt"
+out=$("$cli" fit "$work/speaker.txt" --target "$work/flat.txt" --channel 2 --range 100-16000 --simulate --trace 2>"$work/err")
+rc=$?
+check "fit exits 0 and says the bands went out" "$([ $rc -eq 0 ] && [ "$(echo "$out" | tail -n 1)" = "bands sent" ]; echo $?)"
+check "fit lists the line it skipped" "$(echo "$out" | grep -q "^$work/speaker.txt: skipped line 104: unreadable value ('n/a' is no level): 1000.5 n/a 0$"; echo $?)"
+check "fit prints the error before and after" "$(echo "$out" | grep -Eq '^error before: [0-9.]+ dB RMS, largest [0-9.]+ dB at [0-9.]+ Hz$' && echo "$out" | grep -Eq '^error after: [0-9.]+ dB RMS, largest [0-9.]+ dB at [0-9.]+ Hz$'; echo $?)"
+check "fit brings the error below 1 dB RMS over the range" "$(echo "$out" | awk '/^error after:/ { exit !($3 < 1.0) }'; echo $?)"
+check "fit prints every band of CH2" "$([ "$(echo "$out" | grep -c '^  band [0-9]*: ')" -eq 12 ]; echo $?)"
+sent=$(sed -n 's/.*\] > //p' "$work/err" | grep -v '^FC FD 0A 01 20 F6 00 03 FE FF$')
+ch2=$(echo "$sent" | awk '$5 == "02" && $6 ~ /^[1-9A-C]2$/')
+check "fit sends CH2's band frames" "$([ -n "$ch2" ]; echo $?)"
+# Each frame: band X of CH2 in code 02 X2, switched on (flag 01) exactly when the band is
+# printed with values, the type code its label's.
+while read -r frame; do
+  set -- $frame
+  band=$((16#${6:0:1} - 1))
+  line=$(echo "$out" | sed -n "s/^  band $band: //p")
+  case $line in
+    off) want=00 ;; Peak*) want="01 00 00 00" ;; Losh*) want="01 00 00 01" ;; Hish*) want="01 00 00 02" ;; *) want=bad ;;
+  esac
+  check "fit: the frame of band $band matches '$line'" "$([ "$(echo "$frame" | cut -d' ' -f7-$((6 + $(echo "$want" | wc -w))))" = "$want" ]; echo $?)"
+done <<<"$ch2"
+check "fit into a ganged channel gives its gang the same bands" "$([ "$(echo "$sent" | awk '$5 == "02" && $6 ~ /1$/ { $6 = ""; print }')" = "$(echo "$ch2" | awk '{ $6 = ""; print }')" ]; echo $?)"
+check "fit switches ganging off around the frames" "$([ "$(echo "$sent" | head -n 1)" = 'FC FD 0A 01 05 05 00 00 FE FF' ] && [ "$(echo "$sent" | tail -n 1)" = 'FC FD 0A 01 05 05 00 01 FE FF' ]; echo $?)"
+# --dry-run: the same fit, nothing sent after the sync's request.
+dry=$("$cli" fit "$work/speaker.txt" --target "$work/flat.txt" --channel 2 --range 100-16000 --simulate --dry-run --trace 2>"$work/err")
+check "fit --dry-run exits 0 and prints the same fit" "$([ $? -eq 0 ] && [ "$dry" = "$(echo "$out" | sed '$d')" ]; echo $?)"
+check "fit --dry-run sends nothing" "$([ "$(grep -c '\] > ' "$work/err")" -eq 1 ]; echo $?)"
+# Only the bands given; a lower boost limit is held by every band.
+out=$("$cli" fit "$work/speaker.txt" --target "$work/flat.txt" --channel 3 --bands 2,4-5 --max-boost 2 --simulate --dry-run)
+check "fit --bands keeps the others" "$([ "$(echo "$out" | grep -c '^  band [0-9]*: .*(kept)$')" -eq 9 ] && ! echo "$out" | grep -Eq '^  band (2|4|5): .*\(kept\)$'; echo $?)"
+check "fit --max-boost 2 holds" "$(echo "$out" | grep -E '^  band (2|4|5): ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "dB" && $(i - 1) > 2.0) bad = 1 } END { exit bad }'; echo $?)"
+# The headphone database's CSV: its raw column, or another by name; one it lacks gives no point.
+printf 'frequency,error,raw,smoothed\n20,0,3,0\n1000,0,3,0\n20000,0,3,0\n' >"$work/phones.csv"
+out=$("$cli" fit "$work/phones.csv" --target "$work/flat.txt" --channel 5 --align none --simulate --dry-run)
+check "fit reads the raw column of a headphone CSV" "$(echo "$out" | grep -q "^measurement: $work/phones.csv, 3 points from 20 to 20000 Hz, level from column raw$" && echo "$out" | awk '/^error before:/ { exit !($3 > 2.0) }'; echo $?)"
+out=$("$cli" fit "$work/phones.csv" --column Smoothed --target "$work/flat.txt" --channel 5 --align none --simulate --dry-run)
+check "fit --column picks another" "$(echo "$out" | grep -q 'level from column smoothed$'; echo $?)"
+"$cli" fit "$work/phones.csv" --column target --target "$work/flat.txt" --channel 5 --simulate --dry-run >"$work/out" 2>"$work/err"
+check "fit --column of a column the file lacks exits 2 and lists the lines" "$([ $? -eq 2 ] && grep -q "skipped line 2: no level (no column 'target')" "$work/out"; echo $?)"
+# The channel's whole EQ as the headphone database's CSV: CH2's high-pass deep down at 20 Hz.
+out=$("$cli" curve --channel 2 --csv --simulate)
+check "curve --channel exits 0 with frequency,raw and 821 rows" "$([ $? -eq 0 ] && [ "$(echo "$out" | head -n 1)" = frequency,raw ] && [ "$(echo "$out" | grep -c '^[0-9]')" -eq 821 ]; echo $?)"
+check "curve --channel holds the high-pass" "$(echo "$out" | awk -F, '$1 == 19.93 { exit !($2 < -40) }'; echo $?)"
+# What cannot be fitted: status 2 for arguments and files, 1 when the files share no range.
+printf 'frequency,raw\nnone,here\n' >"$work/empty.csv"
+while IFS='|' read -r args status; do
+  eval "\"\$cli\" fit $args" >/dev/null 2>"$work/err"
+  rc=$?
+  check "'fit $args' exits $status and says why" "$([ $rc -eq "$status" ] && grep -q 'vemora-cli fit: ' "$work/err" && ! grep -q '\] > ' "$work/err"; echo $?)"
+done <<'CASES'
+"$work/speaker.txt" --channel 2 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --simulate|2
+--target "$work/flat.txt" --channel 2 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --range 16000-100 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --range 100 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --bands 0-3 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel mic --bands 1-12 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --max-boost lots --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --align somewhere --simulate|2
+"$work/missing.txt" --target "$work/flat.txt" --channel 2 --simulate|2
+"$work/speaker.txt" --target "$work/empty.csv" --channel 2 --simulate|2
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --range 17000-20000 --simulate --trace|1
+"$work/speaker.txt" --target "$work/flat.txt" --channel 2 --align 50 --simulate --trace|1
+CASES
+rm -rf "$work"
+
 # devices: none found is a failure a script sees, with the hint it prints.
 out=$("$cli" devices 2>/dev/null)
 rc=$?
@@ -431,7 +512,7 @@ check "vemora-cli --version" "$([ "$("$cli" --version)" = "vemora-cli $version" 
 out=$("$cli" --help)
 check "vemora-cli --help exits 0" $?
 check "vemora-cli --help points to the commands' help" "$(echo "$out" | grep -q "vemora-cli COMMAND --help"; echo $?)"
-commands="curve devices sync decode export push show diff presets recall store filters"
+commands="curve devices sync decode export push show diff presets recall store filters fit"
 for c in $commands; do
   check "vemora-cli --help lists $c" "$(echo "$out" | grep -Eq "^  $c "; echo $?)"
   for h in --help -h; do
@@ -458,10 +539,13 @@ while IFS='|' read -r line want; do
   got=$(complete_line "${words[@]}")
   check "completion of '$line' is '$want' (got '$got')" "$([ "$got" = "$want" ]; echo $?)"
 done <<'CASES'
-vemora-cli ''|curve decode devices diff export filters presets push recall show store sync
+vemora-cli ''|curve decode devices diff export filters fit presets push recall show store sync
 vemora-cli s|show store sync
 vemora-cli -|--help --version
-vemora-cli curve ''|--help hpf lpf peq
+vemora-cli curve ''|--channel --help hpf lpf peq
+vemora-cli curve --channel 2 --|--csv --help --simulate --trace
+vemora-cli fit speaker.txt --t|--target --target-column --trace
+vemora-cli fit speaker.txt --align ''|best none
 vemora-cli curve peq --type ''|Hish Losh Noch Pass Peak
 vemora-cli curve lpf --type 1|1 10 11 12
 vemora-cli curve peq --freq ''|
@@ -474,7 +558,7 @@ vemora-cli store 3 --name ''|
 vemora -|--help --simulate --simulate-locked --trace --version
 vemora --simulate-locked ''|
 vemora --simulate --t|--trace
-vemora-cli f|filters
+vemora-cli f|filters fit
 vemora-cli filters ''|--help export import show
 vemora-cli filters import room.txt --channel 1|1 10 11 12
 vemora-cli filters import room.txt --channel m|mic
@@ -487,6 +571,8 @@ for c in $commands; do
   [ "$c" = curve ] && words+=(peq)
   [ "$c" = filters ] && words+=(import)
   offered=" $(complete_line "${words[@]}" --) "
+  # The channel's curve is the command's other form.
+  [ "$c" = curve ] && offered="$offered $(complete_line vemora-cli curve --) $(complete_line vemora-cli curve --channel 2 --) "
   for option in $("$cli" $c --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
     check "completion offers $c $option" "$(case $offered in *" $option "*) echo 0 ;; *) echo 1 ;; esac)"
   done

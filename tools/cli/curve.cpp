@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "cli_connection.h"
 #include "dsp/band_section.h"
 #include "dsp/curves.h"
+#include "dsp/eq_fit.h"
 #include "dsp/pass_filter.h"
 #include "model/peq.h"
 #include "model/scales.h"
 #include "model/values.h"
+#include "pages/filter_import.h"
 
 namespace vemora::cli {
 namespace {
@@ -192,10 +195,72 @@ int RunPass(const std::vector<std::string>& args, bool highPass) {
       curve);
 }
 
+// The level at 10 Hz of a channel's bands and filters, which the grid's curves hold at 0 dB.
+double ChannelLevelAtPoint0(const Setup& setup, int channel) {
+  const bool mic = channel == kFitMicChannel;
+  double db = 0.0;
+  Cascade section;
+  const auto addBand = [&](const PeqBand& band) {
+    DesignBandSection(band, section);
+    if (!section.Empty()) db += section.LevelDb(AngleOfPoint0());
+  };
+  if (mic) {
+    for (const PeqBand& band : setup.mic.bands) addBand(band);
+  } else {
+    for (const PeqBand& band : setup.outputs[static_cast<std::size_t>(channel)].bands)
+      addBand(band);
+  }
+  const PassFilter& hpf =
+      mic ? setup.mic.hpf : setup.outputs[static_cast<std::size_t>(channel)].hpf;
+  const PassFilter& lpf =
+      mic ? setup.mic.lpf : setup.outputs[static_cast<std::size_t>(channel)].lpf;
+  PassDesign design;
+  DesignPass(hpf, true, design);
+  db += design.LevelDb(AngleOfPoint0());
+  DesignPass(lpf, false, design);
+  db += design.LevelDb(AngleOfPoint0());
+  return db;
+}
+
+// A channel's whole EQ as the processor reports it, in the headphone database's CSV form.
+int RunChannel(const std::vector<std::string>& args) {
+  int channel = -1;
+  bool simulate = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--channel") {
+      if (i + 1 >= args.size()) return BadArguments("--channel needs 1..12 or mic");
+      channel = FilterChannelFromText(args[++i]);
+      if (channel < 0)
+        return BadArguments("--channel '" + PrintableName(args[i]) + "': 1..12 or mic");
+    } else if (args[i] == "--simulate") {
+      simulate = true;
+    } else if (args[i] != "--csv") {
+      return BadArguments("unknown option '" + PrintableName(args[i]) + "' with --channel");
+    }
+  }
+  App();
+  Connection connection("curve", simulate);
+  if (!connection.Sync()) return 1;
+  const Setup& setup = connection.Session().State();
+  Curve curve;
+  ChannelResponse(setup, channel, curve);
+  curve[0] = ChannelLevelAtPoint0(setup, channel);
+  std::printf("frequency,raw\n");
+  const auto& hz = FreqScale();
+  for (int i = 0; i < kFreqCount; ++i) {
+    const double db = std::fabs(curve[i]) < 5e-7 ? 0.0 : curve[i];
+    std::printf("%.10g,%.6f\n", hz[i], db);
+  }
+  return FinishOutput("curve");
+}
+
 }  // namespace
 
 int RunCurve(const std::vector<std::string>& args) {
-  if (args.empty()) return BadArguments("expected peq, hpf or lpf");
+  if (args.empty()) return BadArguments("expected peq, hpf, lpf or --channel");
+  for (const std::string& a : args) {
+    if (a == "--channel") return RunChannel(args);
+  }
   const std::string& what = args[0];
   if (what == "peq") return RunBand(args);
   if (what == "hpf") return RunPass(args, true);

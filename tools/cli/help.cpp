@@ -40,7 +40,7 @@ std::string ConnectionFailure() {
 
 const std::vector<CommandSummary>& Commands() {
   static const std::vector<CommandSummary> commands = {
-      {"curve", "response of one band or crossover filter as CSV"},
+      {"curve", "response of one band or crossover filter, or of a channel's EQ, as CSV"},
       {"devices", "list matching USB processors"},
       {"sync", "read every setting of a processor (or --simulate)"},
       {"decode", "hex reply bytes on stdin to decoded replies"},
@@ -52,6 +52,7 @@ const std::vector<CommandSummary>& Commands() {
       {"recall", "make the processor load memory N (8: factory setup)"},
       {"store", "save the processor's setup into memory N [--name NAME]"},
       {"filters", "a measurement program's filter list into a channel's EQ, or out of it"},
+      {"fit", "a channel's bands fitted so that a measurement meets a target"},
   };
   return commands;
 }
@@ -59,7 +60,8 @@ const std::vector<CommandSummary>& Commands() {
 std::string CommandHelp(const std::string& name) {
   if (name == "curve")
     return "usage: vemora-cli curve peq --type TYPE --freq HZ [--q Q] [--gain DB] [--bypass]\n"
-           "       vemora-cli curve hpf|lpf --type TYPE --freq HZ\n\n"
+           "       vemora-cli curve hpf|lpf --type TYPE --freq HZ\n"
+           "       vemora-cli curve --channel N|mic [--csv] [--simulate] [--trace]\n\n"
            "The response of one EQ band (peq) or one high-pass or low-pass filter as CSV.\n"
            "Values are resolved as the editor's entries resolve them.\n"
            "  --type TYPE      peq: Peak, Losh, Hish, Pass or Noch (Notch), or 0..4;\n"
@@ -69,11 +71,18 @@ std::string CommandHelp(const std::string& name) {
            "  --q Q            peq: quality (default 1.0)\n"
            "  --gain DB        peq: gain in dB (default 0)\n"
            "  --bypass         peq: the band switched off (a flat response)\n"
+           "  --channel N|mic  the whole EQ of output channel N (1..12) or of the microphone as\n"
+           "                   the processor reports it: every band with the high-pass and\n"
+           "                   low-pass, as the plot draws it (the volume is not in it)\n"
+           "  --csv            with --channel: the form of the headphone database, the header\n"
+           "                   frequency,raw and one row per point (the only form)\n"
+           "  --simulate       with --channel: the built-in virtual processor\n"
            "Output: comment lines (#) with the stored codes, the header index,hz,db and one\n"
-           "row for each of the 821 points from 10 Hz to 24 kHz.\n\n"
+           "row for each of the 821 points from 10 Hz to 32 kHz.\n\n"
            "examples:\n"
            "  vemora-cli curve peq --type Peak --freq 1000 --q 1.4 --gain 6\n"
-           "  vemora-cli curve hpf --type \"LR 24dB\" --freq 80 > hpf.csv\n";
+           "  vemora-cli curve hpf --type \"LR 24dB\" --freq 80 > hpf.csv\n"
+           "  vemora-cli curve --channel 2 --csv > ch2.csv\n";
   if (name == "devices")
     return Format(
         "usage: vemora-cli devices\n\n"
@@ -230,6 +239,44 @@ std::string CommandHelp(const std::string& name) {
            "  vemora-cli filters import room.txt --channel 3\n"
            "  vemora-cli filters import headphones.txt --channel mic --preamp\n"
            "  vemora-cli filters export --channel 3 ch3.txt\n";
+  if (name == "fit")
+    return std::string(
+               "usage: vemora-cli fit MEASUREMENT --target TARGET --channel N|mic\n"
+               "         [--range LOW-HIGH] [--max-boost DB] [--max-cut DB] [--bands LIST]\n"
+               "         [--align best|none|HZ] [--column NAME] [--target-column NAME]\n"
+               "         [--dry-run] [--simulate] [--trace]\n\n"
+               "Sets the bands of output channel N (1..12) or of the microphone so that the\n"
+               "measured response plus the channel's whole EQ and crossover comes closest to the\n"
+               "target over the range: type, frequency, Q and gain from the processor's own steps\n"
+               "and band shapes. Prints the bands and the error before and after (RMS and\n"
+               "largest, in dB), then sends the changed bands paced, as one transfer.\n"
+               "MEASUREMENT and TARGET: a room-measurement text export (\"*\" comments,\n"
+               "frequency, SPL, phase), the headphone database's CSV (its \"raw\" column), any\n"
+               "CSV, FRD, or a house curve as lines of frequency and dB; comma, tab, space or\n"
+               "semicolon separated, decimal commas allowed. Lines that give no point are listed.\n"
+               "  --target FILE    the response to meet\n"
+               "  --channel N|mic  output channel 1..12 (or CH3), or the microphone\n"
+               "  --range LOW-HIGH frequencies the error is taken over (default 20-16000)\n"
+               "  --max-boost DB   no band and no sum of bands lifts more (default 6)\n"
+               "  --max-cut DB     nor lowers more (default 12)\n"
+               "  --bands LIST     the bands the fit may set, such as 1-10 or 1,3,5-7 (default:\n"
+               "                   all); the others stay as they are and count in the prediction\n"
+               "  --align MODE     how the measurement is lined up with the target: best (least\n"
+               "                   mean square over the range, the default), none, or a frequency\n"
+               "                   in Hz at which the two are made equal\n"
+               "  --column NAME    the measurement's level column, by its name in the file's "
+               "header\n"
+               "                   (such as smoothed) or its number (default: raw, else the\n"
+               "                   second)\n"
+               "  --target-column NAME  the same for the target\n"
+               "  --dry-run        print the fit, send nothing\n") +
+           kSimulateLine + kTraceLine +
+           "Exit status 1 when the device cannot be opened, no processor answers or it is\n"
+           "locked, or the files share no frequency in the range; 2 for bad arguments or a file\n"
+           "that cannot be read or holds no point.\n"
+           "\nexamples:\n"
+           "  vemora-cli fit speaker.txt --target flat.txt --channel 2 --range 100-16000\n"
+           "  vemora-cli fit phones.csv --target target.csv --channel mic --dry-run\n";
   return std::string();
 }
 

@@ -25,6 +25,7 @@ const Entry kRunners[] = {
     {"show", vemora::cli::RunShow},       {"diff", vemora::cli::RunDiff},
     {"presets", vemora::cli::RunPresets}, {"recall", vemora::cli::RunRecall},
     {"store", vemora::cli::RunStore},     {"filters", vemora::cli::RunFilters},
+    {"fit", vemora::cli::RunFit},
 };
 
 void PrintUsage(FILE* out) {
