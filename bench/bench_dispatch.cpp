@@ -55,9 +55,11 @@ void BM_ParseDispatch(benchmark::State& state) {
         stored += dispatcher.Dispatch(m).event == DispatchEvent::ParameterStored;
       });
     }
+    // What the link hands to the editor once the sync ends.
+    stored += static_cast<int64_t>(dispatcher.TakeReports().size());
   }
   benchmark::DoNotOptimize(stored);
-  benchmark::DoNotOptimize(editor.outputs[11].delay);
+  benchmark::DoNotOptimize(editor.processor.outputs[11].delay);
   state.SetItemsProcessed(state.iterations() * stream.replies);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(stream.bytes.size()));
 }
