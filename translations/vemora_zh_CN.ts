@@ -875,6 +875,10 @@ and %1 more</source>
 另有 %1 项</translation>
     </message>
     <message>
+      <source>… and %1 more</source>
+      <translation>… 另有 %1 项</translation>
+    </message>
+    <message>
       <source>Values that are not plain integers, read by their sign and leading digits:
 </source>
       <translation>以下数值不是纯整数，按符号和开头的数字读取：
