@@ -1310,6 +1310,13 @@ Every value it holds replaces the processor&apos;s setup now.</source>
     </message>
   </context>
   <context>
+    <name>main_frame</name>
+    <message>
+      <source>%1 replaces %2, which was waiting to be opened</source>
+      <translation>%1 取代了等待打开的 %2</translation>
+    </message>
+  </context>
+  <context>
     <name>main_page</name>
     <message>
       <source>The interface language could not be saved to %1: %2.

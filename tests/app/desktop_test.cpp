@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <QDialog>
 #include <QDir>
@@ -554,6 +555,86 @@ TEST_F(DesktopTest, ASecondStartRaisesTheWindowAndHandsItTheFile) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }, 3000));
   EXPECT_TRUE(messages.shown.back().contains(missing)) << messages.shown.back().toStdString();
   EXPECT_EQ(child->State().outputs[0].volume, 700);
+}
+
+// Fifty quick hand-overs while the user is busy: one file waits, each later one replaces it
+// (the status bar and stderr say so), and one question is asked, about the latest.
+TEST_F(DesktopTest, ABurstOfHandOversAsksOnceAboutTheLatestFile) {
+  Sync();
+  auto* busy = new QDialog(frame.get());
+  busy->setModal(true);
+  busy->show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
+  QString last;
+  for (int i = 1; i <= 50; ++i) {
+    last = dir.filePath(QStringLiteral("room%1.eff").arg(i));
+    QFile::copy(file, last);
+    frame->OpenEffectFileFromOutside(last);
+  }
+  EXPECT_EQ(frame->PendingFiles(), QStringList{last});
+  EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity),
+            QStringLiteral("room50.eff replaces room49.eff, which was waiting to be opened"));
+  EXPECT_TRUE(questions.isEmpty());
+
+  answer = false;
+  busy->close();
+  delete busy;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->PendingFiles().isEmpty(); }, 3000));
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("room50.eff")));
+}
+
+// A file that cannot be imported is refused before the question: a pipe or a device would
+// otherwise be read only after "Yes". A name with control characters is shown escaped.
+TEST_F(DesktopTest, AFileFromOutsideIsCheckedBeforeTheQuestionAndItsNameShownEscaped) {
+  Sync();
+  const int volume = processor->Store().current.outputs[0].volume;
+  const QString fifo = dir.filePath(QStringLiteral("pipe.eff"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString notEffect = dir.filePath(QStringLiteral("notes.eff"));
+  Write(notEffect, "[OTHER]\nA=1\n");
+  const QString odd = dir.filePath(QStringLiteral("odd\x1B]0;x\x07\n.eff"));
+  Write(odd, "[OTHER]\n");
+  const struct {
+    QString path;
+    const char* shown;  // in the message
+  } refused[] = {
+      {fifo, "pipe.eff"},
+      {QStringLiteral("/dev/zero"), "/dev/zero"},
+      {dir.path(), "not a regular file"},
+      {notEffect, "not an effect file"},
+      {odd, "odd\\x1B]0;x\\x07\\x0A.eff"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.path.toStdString());
+    messages.shown.clear();
+    frame->OpenEffectFileFromOutside(r.path);
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].contains(QString::fromUtf8(r.shown)))
+        << messages.shown[0].toStdString();
+    EXPECT_FALSE(messages.shown[0].contains(QChar(0x1B)));
+  }
+
+  // A good file with such a name: the question shows it escaped.
+  Write(odd, "[VEMORA]\r\nCH01_VOLUME=700\r\n");
+  answer = false;
+  frame->OpenEffectFileFromOutside(odd);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("odd\\x1B]0;x\\x07\\x0A.eff")))
+      << questions[0].toStdString();
+  EXPECT_FALSE(questions[0].contains(QChar(0x1B)));
+  RunTransfer();
+  EXPECT_EQ(processor->Store().current.outputs[0].volume, volume);
+}
+
+// A value of megabytes in a file opened from outside: the report lists it cut, at once.
+TEST_F(DesktopTest, AHugeValueIsReportedCut) {
+  Write(file, "[VEMORA]\r\nCH01_VOLUME=" + QByteArray(1 << 20, '7') + "\r\n");
+  frame->OpenEffectFileFromOutside(file);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_LT(messages.shown[0].size(), 2000);
+  EXPECT_TRUE(messages.shown[0].contains(QString(40, QLatin1Char('7')) + QChar(0x2026)));
 }
 
 // ---- Help ------------------------------------------------------------------------------------
