@@ -28,13 +28,14 @@ namespace {
 constexpr quint32 kMagic = 0x56454d31;  // "VEM1"
 constexpr char kAck = 'K';
 constexpr int kLengthBytes = 4;
-constexpr const char* kSocketFileName = "vemora-editor.socket";
 // How often the server looks for peers past their time and for its socket.
 constexpr int kTickMs = 500;
 // How long listening again waits for an editor that took the socket's place meanwhile.
 constexpr int kProbeMs = 500;
 
 #ifdef Q_OS_UNIX
+
+constexpr const char* kSocketFileName = "vemora-editor.socket";
 
 QString SystemError(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
