@@ -875,6 +875,10 @@ and %1 more</source>
 另有 %1 项</translation>
     </message>
     <message>
+      <source>… and %1 more</source>
+      <translation>… 另有 %1 项</translation>
+    </message>
+    <message>
       <source>Values that are not plain integers, read by their sign and leading digits:
 </source>
       <translation>以下数值不是纯整数，按符号和开头的数字读取：
@@ -1303,6 +1307,13 @@ Every value it holds replaces the processor&apos;s setup now.</source>
       <translation>将效果文件发送到处理器？
 %1
 文件中的全部数值将立即替换处理器当前的设置。</translation>
+    </message>
+  </context>
+  <context>
+    <name>main_frame</name>
+    <message>
+      <source>%1 replaces %2, which was waiting to be opened</source>
+      <translation>%1 取代了等待打开的 %2</translation>
     </message>
   </context>
   <context>

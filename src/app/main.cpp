@@ -43,17 +43,30 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vemora"));
-  // One editor per user: a second start hands its file to the first and ends.
-  const QString instanceName = vemora::InstanceSocketName();
-  if (vemora::HandOverToRunningEditor(instanceName, handOver)) {
-    std::fputs("vemora: the editor is already running; its window was brought to the front.\n",
-               stderr);
-    return 0;
-  }
+  // One editor per user: a second start hands its file to the first and ends; never to a
+  // socket that may not be the user's own editor.
+  const vemora::InstancePlace place = vemora::FindInstancePlace();
   vemora::CInstanceServer instances;
-  if (!instances.Listen(instanceName)) {
+  bool handOverSafe = place.problem.isEmpty();
+  if (!handOverSafe) {
+    std::fprintf(stderr, "vemora: %s; starting as a new editor, without hand-over.\n",
+                 qPrintable(place.problem));
+  } else {
+    const vemora::HandOverResult handed = vemora::HandOverToRunningEditor(place.socket, handOver);
+    if (handed.Taken()) {
+      std::fputs("vemora: the editor is already running; its window was brought to the front.\n",
+                 stderr);
+      return 0;
+    }
+    if (handed.status == vemora::HandOverResult::Status::Untrusted) {
+      std::fprintf(stderr, "vemora: %s; nothing was handed over, starting as a new editor.\n",
+                   qPrintable(handed.problem));
+      handOverSafe = false;
+    }
+  }
+  if (handOverSafe && !instances.Listen(place.socket)) {
     // Two starts at once: the other one listens now.
-    if (vemora::HandOverToRunningEditor(instanceName, handOver)) return 0;
+    if (vemora::HandOverToRunningEditor(place.socket, handOver).Taken()) return 0;
     std::fprintf(stderr, "vemora: cannot listen for a second start (%s); starting anyway.\n",
                  qPrintable(instances.ErrorText()));
   }

@@ -37,6 +37,7 @@
 #include "controls/value_edit.h"
 #include "model/peq.h"
 #include "pages/compare.h"
+#include "presets/profile_file.h"
 #include "texts/ui_text.h"
 
 namespace vemora {
@@ -751,7 +752,8 @@ void CMainDlg::OpenEffectFile(const QString& path, bool askBeforeSending) {
                   "Send the effect file to the processor?\n%1\nEvery value it holds replaces the "
                   "processor's setup now.")
                    .Q(chinese)
-                   .arg(QDir::toNativeSeparators(path))))
+                   .arg(QString::fromStdString(
+                       EscapedText(QDir::toNativeSeparators(path).toStdString())))))
     return;
   const EffectFileResult result =
       offline ? m_frame.Session().LoadEffectFile(path.toStdString())

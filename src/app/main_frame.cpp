@@ -1,19 +1,26 @@
 #include "app/main_frame.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/child_frame.h"
 #include "app/form_view.h"
 #include "app/main_dlg.h"
+#include "app/message_service.h"
 #include "app/single_instance.h"
 #include "app/status_bar.h"
+#include "controls/language.h"
 #include "controls/look.h"
+#include "presets/effect_file.h"
+#include "presets/profile_file.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -27,6 +34,11 @@ QIcon EditorIcon() {
   for (const int size : {16, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/vemora/icons/vemora-%1.png").arg(size), QSize(size, size));
   return icon;
+}
+
+// A file's name as a note shows it: control characters escaped, a long name cut.
+QString ShownFileName(const QString& path) {
+  return QString::fromStdString(EscapedText(ShownValue(QFileInfo(path).fileName().toStdString())));
 }
 
 }  // namespace
@@ -126,8 +138,36 @@ void CMainFrame::BringToFront(const QString& activationToken) {
 
 void CMainFrame::OpenEffectFileFromOutside(const QString& path) {
   if (path.isEmpty()) return;
+  // One question at a time, and one file waiting for it: the latest file replaces a waiting
+  // one, so fifty quick hand-overs ask once, about the last.
+  if (!m_pending.isEmpty()) {
+    const QString replaced = m_pending.takeFirst();
+    const auto note = [&](bool chinese) {
+      return Tr("main_frame", "%1 replaces %2, which was waiting to be opened")
+          .Q(chinese)
+          .arg(ShownFileName(path), ShownFileName(replaced));
+    };
+    m_bar->ShowNote(note(IsChineseInterface()));
+    std::fprintf(stderr, "vemora: %s\n", qPrintable(note(false)));
+  }
   m_pending.append(path);
   OpenPendingWhenFree();
+}
+
+bool CMainFrame::CheckFileBeforeAsking(const QString& path) {
+  // Read as the import will read it: a pipe, a device, a folder, a file too large or no
+  // effect file is refused now rather than after the user said yes.
+  Setup scratch;
+  const EffectFileResult read = ReadEffectFile(path.toStdString(), scratch);
+  if (read.ok) return true;
+  const bool chinese = IsChineseInterface();
+  Messages().ShowMessage(
+      Tr("main_dlg",
+         "The effect file cannot be loaded:\n%1\nNothing was imported; the processor keeps "
+         "its setup.")
+          .Q(chinese)
+          .arg(QString::fromStdString(EscapedText(read.Message(chinese)))));
+  return false;
 }
 
 void CMainFrame::OpenPendingWhenFree() {
@@ -143,7 +183,7 @@ void CMainFrame::OpenPendingWhenFree() {
   m_pendingTimer->stop();
   // One file after the other, each as its own step; a second waits for the first's push.
   const QString path = m_pending.takeFirst();
-  page->OpenEffectFile(path, true);
+  if (CheckFileBeforeAsking(path)) page->OpenEffectFile(path, true);
   if (!m_pending.isEmpty()) m_pendingTimer->start();
 }
 

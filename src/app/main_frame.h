@@ -45,10 +45,12 @@ class CMainFrame : public QMainWindow {
   // there is one.
   void BringToFront(const QString& activationToken = QString());
   // Opens an effect file named from outside the editor (its command line, a second start). It
-  // waits while a dialog or a paced task holds the editor, then opens as the main page's
-  // OpenEffectFile does, asking before it replaces a connected processor's setup.
+  // waits while a dialog or a paced task holds the editor, then, once the file reads as an
+  // effect file, opens as the main page's OpenEffectFile does, asking before it replaces a
+  // connected processor's setup. One file waits at a time: a later one replaces it, and the
+  // status bar and stderr say so.
   void OpenEffectFileFromOutside(const QString& path);
-  // Files waiting for the editor to be free.
+  // The file waiting for the editor to be free (at most one).
   const QStringList& PendingFiles() const { return m_pending; }
 
  protected:
@@ -57,6 +59,8 @@ class CMainFrame : public QMainWindow {
  private:
   void FitToScreen();
   void OpenPendingWhenFree();
+  // False, after telling the user why, when the file cannot be imported.
+  bool CheckFileBeforeAsking(const QString& path);
 
   CVemoraChildFrame* m_child;
   QScrollArea* m_scroller;

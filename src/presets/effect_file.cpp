@@ -228,20 +228,26 @@ std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKe
 }
 
 std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
-                               std::string (*quote)(const std::string&)) {
+                               std::string (*quote)(const std::string&), std::size_t listed) {
   if (values.empty()) return std::string();
   std::string text =
       Tr("effect_file",
          "Values that are not plain integers, read by their sign and leading digits:\n")
           .In(chinese);
-  for (const NonPlainValue& v : values) {
-    const std::string shown = quote ? quote(v.text) : v.text;
+  for (std::size_t i = 0; i < values.size() && i < listed; ++i) {
+    const NonPlainValue& v = values[i];
+    const std::string cut = ShownValue(v.text);
+    const std::string shown = quote ? quote(cut) : cut;
     const std::string read =
         std::to_string(v.valueRead) + ", " + ReadableEffectValue(*v.key, v.valueRead);
     text += "  " + v.key->key + ": \"" + shown + "\"" +
             (v.text.empty() ? Tr("effect_file", " is empty, the default ").In(chinese)
                             : Tr("effect_file", " was read as ").In(chinese)) +
             read + "\n";
+  }
+  if (values.size() > listed) {
+    const std::string more = std::to_string(values.size() - listed);
+    text += "  " + Tr("effect_file", "… and %1 more").Fill(chinese, more) + "\n";
   }
   return text;
 }

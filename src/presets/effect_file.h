@@ -13,6 +13,9 @@ namespace vemora {
 constexpr const char* kEffectFileFilter = "eff file(*.eff)";
 constexpr const char* kEffectFileSuffix = "eff";
 
+// How many lines a report lists before it says how many more there are.
+constexpr std::size_t kReportLines = 20;
+
 // A key whose value lay outside its parameter's range: what the file said and what was used.
 struct LimitedKey {
   std::string key;
@@ -64,7 +67,7 @@ EffectFileResult WriteEffectFile(const std::string& path, const Setup& setup);
 std::string LimitedKeyText(const LimitedKey& limited);
 // The window's list of a file's limited keys, at most `listed` of them, in English or Chinese.
 std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKey>& limited,
-                            bool chinese, std::size_t listed = 20);
+                            bool chinese, std::size_t listed = kReportLines);
 
 // A key's value in the units a user reads (Hz, dB, Q, ms, type names); raw numbers stay.
 std::string ReadableEffectValue(const EffectFileKey& key, int value);
@@ -74,9 +77,11 @@ std::string EffectPageName(const EffectFileKey& key);
 // The values of known keys that are not plain integers, in the keys' order.
 std::vector<NonPlainValue> NonPlainEffectValues(const ProfileFile& profile);
 // "Values that are not plain integers ..." with a line a value ("CH01_VOLUME: "0x3E8" was read
-// as 0, -100.0 dB"); empty for none. Values are passed through `quote` (for a terminal).
+// as 0, -100.0 dB"), at most `listed` of them and then how many more; empty for none. Values
+// are cut by ShownValue, then passed through `quote` (for a terminal).
 std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
-                               std::string (*quote)(const std::string&) = nullptr);
+                               std::string (*quote)(const std::string&) = nullptr,
+                               std::size_t listed = kReportLines);
 
 // The keys of the section the editor does not know, in file order.
 std::vector<std::string> UnknownEffectKeys(const ProfileFile& profile);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "presets/profile_file.h"
+
 namespace vemora {
 
 namespace {
@@ -34,7 +36,8 @@ std::unique_ptr<CodePageNameCodec> CodePageNameCodec::Open(const std::string& co
   const std::string converter = AllDigits(codePage) ? "windows-" + codePage : codePage;
   const Converter c = codePage.empty() ? nullptr : OpenConverter(converter);
   if (!c) {
-    if (error) *error = "unknown code page \"" + codePage + "\"";
+    // The name comes from a settings file or a command line: cut and escaped in the reason.
+    if (error) *error = "unknown code page \"" + EscapedText(ShownValue(codePage)) + "\"";
     return nullptr;
   }
   // Names are counted in bytes and cut between characters: that needs a code page of single
@@ -44,7 +47,9 @@ std::unique_ptr<CodePageNameCodec> CodePageNameCodec::Open(const std::string& co
                         type == UCNV_BOCU1 || type == UCNV_UTF7 || type == UCNV_IMAP_MAILBOX ||
                         type == UCNV_EBCDIC_STATEFUL;
   if (stateful || ucnv_getMaxCharSize(c.get()) > 2 || ucnv_getMinCharSize(c.get()) != 1) {
-    if (error) *error = "code page \"" + codePage + "\" is not a single or double-byte code page";
+    if (error)
+      *error = "code page \"" + EscapedText(ShownValue(codePage)) +
+               "\" is not a single or double-byte code page";
     return nullptr;
   }
   return std::unique_ptr<CodePageNameCodec>(new CodePageNameCodec(codePage, converter));

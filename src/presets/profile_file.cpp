@@ -1,6 +1,7 @@
 #include "presets/profile_file.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -539,6 +540,72 @@ ProfileIoResult ProfileFile::Load(const std::string& path) {
 
 ProfileIoResult ProfileFile::Save(const std::string& path) const {
   return FromFileResult(WriteFileBytes(path, ToBytes()), ProfileIoStatus::WriteFailed);
+}
+
+std::string ShownValue(const std::string& text, std::size_t chars) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < chars && at < text.size(); ++n) {
+    // A lead byte and the continuation bytes after it, at most three: one character.
+    std::size_t next = at + 1;
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0xC0) {
+      while (next < text.size() && next < at + 4 &&
+             (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+        ++next;
+    }
+    at = next;
+  }
+  if (at >= text.size()) return text;
+  return text.substr(0, at) + "…";
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `i`, 0 when there is none.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  const std::size_t length = c < 0x80                 ? 1
+                             : c >= 0xC2 && c <= 0xDF ? 2
+                             : (c >> 4) == 0xE        ? 3
+                             : c >= 0xF0 && c <= 0xF4 ? 4
+                                                      : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  uint32_t cp = length == 1 ? c : c & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and beyond U+10FFFF are no text either.
+  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string EscapedText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8Length(text, i);
+    const auto c = static_cast<unsigned char>(text[i]);
+    char escaped[8];
+    if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      ++i;
+      continue;
+    }
+    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X",
+                    static_cast<unsigned>(static_cast<unsigned char>(text[i + 1])));
+      out += escaped;
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
 }
 
 }  // namespace vemora

@@ -161,4 +161,15 @@ class ProfileFile {
   std::unordered_map<KeyRef, uint32_t, NameHash, NameEq> m_keyIndex;
 };
 
+// A value from a file as a report, dialog or terminal shows it: at most `chars` characters
+// (UTF-8 sequences kept whole, a stray byte counting as one), then "…" when it was longer. A
+// value of megabytes would otherwise take seconds to lay out and flood the screen.
+constexpr std::size_t kShownValueChars = 40;
+std::string ShownValue(const std::string& text, std::size_t chars = kShownValueChars);
+
+// Text from outside (a file, a file name, a processor) with its control characters (C0, DEL
+// and C1) and the bytes that are no UTF-8 shown escaped ("\x1B", "\u009B"), so it cannot
+// retitle, clear or reprogram a terminal, nor break a line of a message.
+std::string EscapedText(const std::string& text);
+
 }  // namespace vemora

@@ -89,7 +89,7 @@ UserSettingsLoad LoadUserSettings(const QString& path, bool chinese) {
       // The Chinese names the code page; ICU's reason is English only.
       load.problems.push_back(Tr("user_settings", "%1: %2: %3.\n%4 is used instead.")
                                   .Fill(chinese, file, std::string(kCodePageKey),
-                                        chinese ? codePage : reason,
+                                        chinese ? EscapedText(ShownValue(codePage)) : reason,
                                         std::string(kDefaultNameCodePage)));
     }
   }

@@ -3,9 +3,14 @@
 // rendered guide in the interface language.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -16,8 +21,11 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QUuid>
+#include <QtEndian>
+
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -33,6 +41,7 @@
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
 #include "controls/value_edit.h"
+#include "link/clock.h"
 #include "link/virtual_processor.h"
 #include "recording_messages.h"
 #include "window_rig.h"
@@ -46,9 +55,11 @@ void Write(const QString& path, const QByteArray& text) {
   f.write(text);
 }
 
-// A socket name no other test or editor uses.
+// A socket path no other test or editor uses, in a folder of this user's alone.
 QString UniqueName() {
-  return QStringLiteral("vemora-test-") + QUuid::createUuid().toString(QUuid::Id128);
+  static const QTemporaryDir folder;
+  return folder.filePath(QStringLiteral("vemora-test-") +
+                         QUuid::createUuid().toString(QUuid::Id128));
 }
 
 // A later start, run where it runs in life: another thread blocking on the socket while this
@@ -57,10 +68,11 @@ class LaterStart {
  public:
   LaterStart(QString name, HandOver handOver)
       : m_thread([this, name = std::move(name), handOver = std::move(handOver)] {
-          m_accepted = HandOverToRunningEditor(name, handOver, 3000);
+          m_accepted = HandOverToRunningEditor(name, handOver, 3000).Taken();
           m_done = true;
         }) {}
   ~LaterStart() { m_thread.join(); }
+  bool Done() const { return m_done; }
   // Serves the event loop until the later start has its answer.
   bool Accepted() {
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_done.load(); }, 10000));
@@ -111,7 +123,7 @@ TEST(HandOverTest, MessagesRoundTripAndMalformedOnesAreRefused) {
 TEST(HandOverTest, TheFirstStartListensAndALaterStartHandsOverAndEnds) {
   const QString name = UniqueName();
   // Nobody listens yet: a start finds no editor and becomes the editor.
-  EXPECT_FALSE(HandOverToRunningEditor(name, {}, 500));
+  EXPECT_EQ(HandOverToRunningEditor(name, {}, 500).status, HandOverResult::Status::NoEditor);
   CInstanceServer first;
   ASSERT_TRUE(first.Listen(name)) << first.ErrorText().toStdString();
   QSignalSpy handed(&first, &CInstanceServer::handedOver);
@@ -150,9 +162,294 @@ TEST(HandOverTest, ASocketLeftByAnEditorThatDiedIsTakenOver) {
   const QString name = dir.filePath(QStringLiteral("editor.socket"));
   // What a crash leaves: the name taken, nobody behind it.
   Write(name, QByteArray());
-  EXPECT_FALSE(HandOverToRunningEditor(name, {}, 500));
+  EXPECT_EQ(HandOverToRunningEditor(name, {}, 500).status, HandOverResult::Status::NoEditor);
   CInstanceServer editor;
   EXPECT_TRUE(editor.Listen(name)) << editor.ErrorText().toStdString();
+}
+
+// ---- Whom a hand-over goes to -----------------------------------------------------------------
+
+// Someone listening where the editor would: counts what reaches it.
+class Impostor {
+ public:
+  explicit Impostor(const QString& path) {
+    EXPECT_TRUE(m_server.listen(path)) << m_server.errorString().toStdString();
+  }
+  // Serves the event loop a little, then says whether anyone connected or sent a byte.
+  bool Reached() {
+    QTest::qWait(50);
+    bool reached = false;
+    while (QLocalSocket* s = m_server.nextPendingConnection()) {
+      reached = true;
+      s->waitForReadyRead(50);
+      m_bytes += s->readAll();
+    }
+    return reached;
+  }
+  QByteArray m_bytes;
+
+ private:
+  QLocalServer m_server;
+};
+
+QString Mkdir(const QString& path, mode_t mode = 0700) {
+  EXPECT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+  EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+  return path;
+}
+
+// A file, a folder or a socket of another user: made as root, or the editor told it is
+// another user.
+constexpr UserId kOtherUser = 54321;
+
+// A folder or socket that anyone else could have made or changed, a link at the socket's path
+// or in place of its folder: the files and the token are handed to none of them, the start
+// becomes an editor of its own, and says why.
+TEST(HandOverTrustTest, NothingIsHandedToAPlaceThatIsNotTheUsersOwn) {
+  const UserId me = CurrentUserId();
+  const bool root = ::getuid() == 0;
+  struct Case {
+    const char* what;
+    // Builds the place under `base` and returns the socket path the editor is given.
+    std::function<QString(const QString& base, std::unique_ptr<Impostor>& impostor)> build;
+    UserId owner;
+    const char* problem;  // in the reason given
+    bool needsRoot;
+  };
+  const auto chown = [](const QString& path) {
+    EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), uid_t(kOtherUser), gid_t(-1)), 0);
+  };
+  const std::vector<Case> cases = {
+      {"a folder anyone may write in",
+       [](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString folder = Mkdir(base + "/run", 0777);
+         impostor = std::make_unique<Impostor>(folder + "/vemora-editor.socket");
+         return folder + "/vemora-editor.socket";
+       },
+       me, "can be written by other users", false},
+      {"a folder of another user",
+       [chown](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString folder = Mkdir(base + "/run");
+         impostor = std::make_unique<Impostor>(folder + "/vemora-editor.socket");
+         chown(folder);
+         return folder + "/vemora-editor.socket";
+       },
+       me, "belongs to user 54321", true},
+      {"the user told apart from the folder's owner",
+       [](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString folder = Mkdir(base + "/run");
+         impostor = std::make_unique<Impostor>(folder + "/vemora-editor.socket");
+         return folder + "/vemora-editor.socket";
+       },
+       kOtherUser, "not to this user (54321)", false},
+      {"a link in place of the folder",
+       [](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString real = Mkdir(base + "/real");
+         impostor = std::make_unique<Impostor>(real + "/vemora-editor.socket");
+         EXPECT_TRUE(QFile::link(real, base + "/run"));
+         return base + "/run/vemora-editor.socket";
+       },
+       me, "is a link", false},
+      {"a link at the socket's path",
+       [](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString folder = Mkdir(base + "/run");
+         const QString elsewhere = Mkdir(base + "/elsewhere");
+         impostor = std::make_unique<Impostor>(elsewhere + "/listener");
+         EXPECT_TRUE(QFile::link(elsewhere + "/listener", folder + "/vemora-editor.socket"));
+         return folder + "/vemora-editor.socket";
+       },
+       me, "is a link", false},
+      {"a socket anyone may connect to and replace",
+       [](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString folder = Mkdir(base + "/run");
+         impostor = std::make_unique<Impostor>(folder + "/vemora-editor.socket");
+         ::chmod(QFile::encodeName(folder + "/vemora-editor.socket").constData(), 0777);
+         return folder + "/vemora-editor.socket";
+       },
+       me, "can be written by other users", false},
+      {"a socket of another user",
+       [chown](const QString& base, std::unique_ptr<Impostor>& impostor) {
+         const QString folder = Mkdir(base + "/run");
+         impostor = std::make_unique<Impostor>(folder + "/vemora-editor.socket");
+         chown(folder + "/vemora-editor.socket");
+         return folder + "/vemora-editor.socket";
+       },
+       me, "the socket", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && !root) continue;
+    QTemporaryDir base;
+    std::unique_ptr<Impostor> impostor;
+    const QString path = c.build(base.path(), impostor);
+    const QString problem = InstanceSocketProblem(path, c.owner);
+    EXPECT_TRUE(problem.contains(QLatin1String(c.problem))) << problem.toStdString();
+    const HandOverResult handed = HandOverToRunningEditor(
+        path, {{QStringLiteral("/tmp/room.eff")}, QStringLiteral("secret-token")}, 500, c.owner);
+    EXPECT_EQ(handed.status, HandOverResult::Status::Untrusted);
+    EXPECT_EQ(handed.problem, problem);
+    EXPECT_FALSE(impostor->Reached());
+    EXPECT_TRUE(impostor->m_bytes.isEmpty());
+    // Nor does the editor listen there.
+    CInstanceServer editor;
+    editor.SetOwner(c.owner);
+    EXPECT_FALSE(editor.Listen(path));
+    EXPECT_EQ(editor.ErrorText(), problem);
+  }
+}
+
+// Folder and socket look right, but the process listening is someone else's: its credentials
+// give it away before a byte is sent.
+TEST(HandOverTrustTest, AListenerOfAnotherUserGetsNothing) {
+  if (::getuid() != 0) GTEST_SKIP() << "making files of another user takes root";
+  QTemporaryDir base;
+  const QString folder = Mkdir(base.filePath(QStringLiteral("run")));
+  const QString path = folder + "/vemora-editor.socket";
+  Impostor impostor(path);
+  // The place is the other user's own; the listener is this process (root).
+  for (const QString& p : {folder, path})
+    ASSERT_EQ(::lchown(QFile::encodeName(p).constData(), uid_t(kOtherUser), gid_t(-1)), 0);
+  ASSERT_TRUE(InstanceSocketProblem(path, kOtherUser).isEmpty());
+  const HandOverResult handed = HandOverToRunningEditor(
+      path, {{QStringLiteral("/tmp/room.eff")}, QStringLiteral("secret-token")}, 500, kOtherUser);
+  EXPECT_EQ(handed.status, HandOverResult::Status::Untrusted);
+  EXPECT_TRUE(handed.problem.contains(QLatin1String("belongs to user 0")))
+      << handed.problem.toStdString();
+  impostor.Reached();
+  EXPECT_TRUE(impostor.m_bytes.isEmpty());
+}
+
+// Without a runtime folder the editor makes a folder of its own in the temporary folder; one
+// that someone else made there first is refused with the reason.
+TEST(HandOverTrustTest, WithoutARuntimeFolderAFolderOfTheUsersOwnIsMade) {
+  const UserId me = CurrentUserId();
+  QTemporaryDir temp;
+  const InstancePlace made = InstancePlaceFor(QString(), temp.path(), me);
+  EXPECT_TRUE(made.problem.isEmpty()) << made.problem.toStdString();
+  const QString folder = temp.filePath(QStringLiteral("vemora-%1").arg(me));
+  EXPECT_EQ(made.socket, folder + "/vemora-editor.socket");
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A second start finds the same place.
+  EXPECT_EQ(InstancePlaceFor(QString(), temp.path(), me).socket, made.socket);
+
+  // Another user was there first: a folder under the same name, open to all.
+  QTemporaryDir shared;
+  Mkdir(shared.filePath(QStringLiteral("vemora-%1").arg(me)), 0777);
+  const InstancePlace taken = InstancePlaceFor(QString(), shared.path(), me);
+  EXPECT_TRUE(taken.problem.contains(QLatin1String("can be written by other users")))
+      << taken.problem.toStdString();
+
+  // The runtime folder is used as given, and checked all the same.
+  QTemporaryDir runtime;
+  const InstancePlace given = InstancePlaceFor(runtime.path(), temp.path(), me);
+  EXPECT_TRUE(given.problem.isEmpty());
+  EXPECT_EQ(given.socket, runtime.filePath(QStringLiteral("vemora-editor.socket")));
+  EXPECT_FALSE(InstancePlaceFor(QStringLiteral("run"), temp.path(), me).problem.isEmpty());
+  EXPECT_FALSE(InstancePlaceFor(runtime.path(), temp.path(), kOtherUser).problem.isEmpty());
+}
+
+// ---- The running editor's listener under load ---------------------------------------------
+
+class HandOverServerTest : public ::testing::Test {
+ protected:
+  HandOverServerTest() : server(clock) {
+    EXPECT_TRUE(server.Listen(name)) << server.ErrorText().toStdString();
+  }
+  // Connects a peer that sends `bytes` and then nothing.
+  std::unique_ptr<QLocalSocket> Peer(const QByteArray& bytes = QByteArray()) {
+    auto peer = std::make_unique<QLocalSocket>();
+    peer->connectToServer(name);
+    EXPECT_TRUE(peer->waitForConnected(1000));
+    if (!bytes.isEmpty()) {
+      peer->write(bytes);
+      peer->flush();
+    }
+    return peer;
+  }
+  // Lets the clock run in steps of the server's idle time until the later start is served.
+  bool Served(LaterStart& later) {
+    for (int step = 0; step < 40 && !later.Done(); ++step) {
+      clock.Advance(kHandOverIdleMs);
+      (void)QTest::qWaitFor([&] { return later.Done(); }, 100);
+    }
+    return later.Accepted();
+  }
+
+  const QString name = UniqueName();
+  VirtualClock clock;
+  CInstanceServer server;
+};
+
+// A peer that sends nothing, three bytes of a length, or part of a 1 MiB message is dropped
+// once its time is up, its buffer with it; until then it keeps its place.
+TEST_F(HandOverServerTest, IdleAndHalfSentPeersAreDroppedWhenTheirTimeIsUp) {
+  QByteArray halfOfMegabyte(4, '\0');
+  qToBigEndian<quint32>(quint32(kMaxHandOverBytes), halfOfMegabyte.data());
+  halfOfMegabyte += QByteArray(kMaxHandOverBytes / 2, 'x');
+  std::vector<std::unique_ptr<QLocalSocket>> peers;
+  peers.push_back(Peer());
+  peers.push_back(Peer(QByteArray("\x00\x00\x00", 3)));
+  peers.push_back(Peer(halfOfMegabyte));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.PeerCount() == 3; }, 3000));
+
+  clock.Advance(kHandOverIdleMs - 1);
+  QTest::qWait(20);
+  EXPECT_EQ(server.PeerCount(), 3);
+  for (const auto& peer : peers) EXPECT_EQ(peer->state(), QLocalSocket::ConnectedState);
+
+  clock.Advance(1000);
+  EXPECT_EQ(server.PeerCount(), 0);
+  for (const auto& peer : peers) {
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return peer->state() == QLocalSocket::UnconnectedState; }, 3000));
+  }
+  QSignalSpy handed(&server, &CInstanceServer::handedOver);
+  LaterStart later(name, {{QStringLiteral("/tmp/room.eff")}, {}});
+  EXPECT_TRUE(Served(later));
+  EXPECT_EQ(handed.count(), 1);
+}
+
+// Far more peers than the server serves at once, none sending a byte: it serves a few, the
+// rest wait their turn, the socket stays, and a real later start is served in the end.
+TEST_F(HandOverServerTest, ManyHeldConnectionsWaitTheirTurnAndTheListenerStays) {
+  std::vector<std::unique_ptr<QLocalSocket>> peers;
+  for (int i = 0; i < 40; ++i) peers.push_back(Peer());
+  (void)QTest::qWaitFor([&] { return server.PeerCount() == kMaxHandOverPeers; }, 3000);
+  QTest::qWait(50);
+  EXPECT_EQ(server.PeerCount(), kMaxHandOverPeers);
+
+  QSignalSpy handed(&server, &CInstanceServer::handedOver);
+  LaterStart later(name, {{QStringLiteral("/tmp/room.eff")}, QStringLiteral("tok")});
+  EXPECT_TRUE(Served(later));
+  ASSERT_EQ(handed.count(), 1);
+  EXPECT_EQ(handed.at(0).at(0).value<HandOver>().activationToken, QStringLiteral("tok"));
+  EXPECT_TRUE(server.IsListening());
+  EXPECT_TRUE(QFileInfo::exists(name));
+  EXPECT_LE(server.PeerCount(), kMaxHandOverPeers);
+}
+
+// The socket file removed under the editor, or its listener closed (as Qt closes it when a
+// connection cannot be accepted): on the next tick it listens again and a later start finds it.
+TEST_F(HandOverServerTest, ARemovedOrClosedSocketIsPutBack) {
+  ASSERT_TRUE(QFile::remove(name));
+  clock.Advance(kHandOverIdleMs);
+  EXPECT_TRUE(QFileInfo::exists(name));
+  {
+    LaterStart later(name, {{QStringLiteral("/tmp/a.eff")}, {}});
+    EXPECT_TRUE(Served(later));
+  }
+  QLocalServer* listener = server.findChild<QLocalServer*>();
+  ASSERT_NE(listener, nullptr);
+  listener->close();
+  ASSERT_FALSE(server.IsListening());
+  clock.Advance(kHandOverIdleMs);
+  EXPECT_TRUE(server.IsListening());
+  {
+    LaterStart later(name, {{QStringLiteral("/tmp/b.eff")}, {}});
+    EXPECT_TRUE(Served(later));
+  }
 }
 
 // The editor as main() sets it up; the user's answer to a question is `answer`.
@@ -258,6 +555,86 @@ TEST_F(DesktopTest, ASecondStartRaisesTheWindowAndHandsItTheFile) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }, 3000));
   EXPECT_TRUE(messages.shown.back().contains(missing)) << messages.shown.back().toStdString();
   EXPECT_EQ(child->State().outputs[0].volume, 700);
+}
+
+// Fifty quick hand-overs while the user is busy: one file waits, each later one replaces it
+// (the status bar and stderr say so), and one question is asked, about the latest.
+TEST_F(DesktopTest, ABurstOfHandOversAsksOnceAboutTheLatestFile) {
+  Sync();
+  auto* busy = new QDialog(frame.get());
+  busy->setModal(true);
+  busy->show();
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
+  QString last;
+  for (int i = 1; i <= 50; ++i) {
+    last = dir.filePath(QStringLiteral("room%1.eff").arg(i));
+    QFile::copy(file, last);
+    frame->OpenEffectFileFromOutside(last);
+  }
+  EXPECT_EQ(frame->PendingFiles(), QStringList{last});
+  EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity),
+            QStringLiteral("room50.eff replaces room49.eff, which was waiting to be opened"));
+  EXPECT_TRUE(questions.isEmpty());
+
+  answer = false;
+  busy->close();
+  delete busy;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->PendingFiles().isEmpty(); }, 3000));
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("room50.eff")));
+}
+
+// A file that cannot be imported is refused before the question: a pipe or a device would
+// otherwise be read only after "Yes". A name with control characters is shown escaped.
+TEST_F(DesktopTest, AFileFromOutsideIsCheckedBeforeTheQuestionAndItsNameShownEscaped) {
+  Sync();
+  const int volume = processor->Store().current.outputs[0].volume;
+  const QString fifo = dir.filePath(QStringLiteral("pipe.eff"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString notEffect = dir.filePath(QStringLiteral("notes.eff"));
+  Write(notEffect, "[OTHER]\nA=1\n");
+  const QString odd = dir.filePath(QStringLiteral("odd\x1B]0;x\x07\n.eff"));
+  Write(odd, "[OTHER]\n");
+  const struct {
+    QString path;
+    const char* shown;  // in the message
+  } refused[] = {
+      {fifo, "pipe.eff"},
+      {QStringLiteral("/dev/zero"), "/dev/zero"},
+      {dir.path(), "not a regular file"},
+      {notEffect, "not an effect file"},
+      {odd, "odd\\x1B]0;x\\x07\\x0A.eff"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.path.toStdString());
+    messages.shown.clear();
+    frame->OpenEffectFileFromOutside(r.path);
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].contains(QString::fromUtf8(r.shown)))
+        << messages.shown[0].toStdString();
+    EXPECT_FALSE(messages.shown[0].contains(QChar(0x1B)));
+  }
+
+  // A good file with such a name: the question shows it escaped.
+  Write(odd, "[VEMORA]\r\nCH01_VOLUME=700\r\n");
+  answer = false;
+  frame->OpenEffectFileFromOutside(odd);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("odd\\x1B]0;x\\x07\\x0A.eff")))
+      << questions[0].toStdString();
+  EXPECT_FALSE(questions[0].contains(QChar(0x1B)));
+  RunTransfer();
+  EXPECT_EQ(processor->Store().current.outputs[0].volume, volume);
+}
+
+// A value of megabytes in a file opened from outside: the report lists it cut, at once.
+TEST_F(DesktopTest, AHugeValueIsReportedCut) {
+  Write(file, "[VEMORA]\r\nCH01_VOLUME=" + QByteArray(1 << 20, '7') + "\r\n");
+  frame->OpenEffectFileFromOutside(file);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_LT(messages.shown[0].size(), 2000);
+  EXPECT_TRUE(messages.shown[0].contains(QString(40, QLatin1Char('7')) + QChar(0x2026)));
 }
 
 // ---- Help ------------------------------------------------------------------------------------

@@ -199,8 +199,46 @@ check "show of a UTF-16 file reads as the UTF-8 one" "$([ "$("$cli" show "$work/
 "$cli" export "$work/room16.eff" --simulate >/dev/null
 check "export over a UTF-16 file writes UTF-16" "$(python3 -c 'import sys; b = open(sys.argv[1], "rb").read(); sys.exit(0 if b[:2] == b"\xff\xfe" and "[VEMORA]" in b[2:].decode("utf-16-le") else 1)' "$work/room16.eff"; echo $?)"
 printf '[VEMORA]\r\n' >"$work/empty.eff"
-out=$("$cli" push "$work/empty.eff" --simulate 2>"$work/err")
-check "push of a file without any known key exits 1 and pushes nothing" "$([ $? -eq 1 ] && [ -z "$out" ] && grep -q 'nothing was loaded' "$work/err"; echo $?)"
+printf '[VEMORA]\r\nNOTE=x\r\n' >"$work/unknown.eff"
+# A file without any setting is no effect file to use: status 2, as the help and the man page say.
+for f in empty unknown; do
+  out=$("$cli" push "$work/$f.eff" --simulate 2>"$work/err")
+  check "push of $f.eff exits 2 and pushes nothing" "$([ $? -eq 2 ] && [ -z "$out" ] && grep -q 'nothing was loaded' "$work/err"; echo $?)"
+  out=$("$cli" show "$work/$f.eff" 2>"$work/err")
+  check "show of $f.eff exits 2" "$([ $? -eq 2 ] && [ -z "$out" ] && grep -q 'no setting' "$work/err"; echo $?)"
+done
+for c in push show; do
+  check "$c --help gives status 2 for a file without a setting" "$("$cli" $c --help | tr '\n' ' ' | grep -q 'Exit status 2 when the file cannot be read, is no effect file or holds no setting'; echo $?)"
+done
+check "the man page gives status 2 for a file without a setting" "$(grep -A5 '^2$' "$here/../../packaging/linux/vemora-cli.1.in" | tr '\n' ' ' | grep -q 'no effect file or without any setting'; echo $?)"
+# A file that cannot be written is a failure (1), as both say; nothing is left behind.
+mkdir "$work/adir"
+for target in "$work/adir" "$work/nofolder/x.eff"; do
+  "$cli" export "$target" --simulate >/dev/null 2>"$work/err"
+  check "export to ${target//$work/DIR} exits 1 and says why" "$([ $? -eq 1 ] && [ -s "$work/err" ]; echo $?)"
+done
+check "export --help gives status 1 for a file that cannot be written" "$("$cli" export --help | tr '\n' ' ' | grep -q 'Exit status 1 when the file cannot be written'; echo $?)"
+check "the man page gives status 1 for a file that cannot be written" "$(grep -A4 '^1$' "$here/../../packaging/linux/vemora-cli.1.in" | grep -q 'effect file or filter list could not be written'; echo $?)"
+# A value of megabytes is shown cut, and a file of many foreign keys lists the first twenty.
+python3 -c '
+import sys
+keys = "".join("K%03d=v\r\n" % i for i in range(50))
+open(sys.argv[1], "w").write("[VEMORA]\r\nCH01_VOLUME=" + "1" * 2000000 + "\r\nLONG=" + "x" * 100 + "\r\n" + keys)' "$work/huge.eff"
+out=$("$cli" show "$work/huge.eff" 2>&1)
+check "show of a huge value exits 0 and stays short" "$([ $? -eq 0 ] && [ ${#out} -lt 200000 ]; echo $?)"
+check "show cuts a huge value with a mark" "$(echo "$out" | grep -qF "  CH01_VOLUME: \"$(printf '1%.0s' $(seq 40))…\" was read as"; echo $?)"
+check "show cuts a long foreign value" "$(echo "$out" | grep -qxF "  LONG=$(printf 'x%.0s' $(seq 40))…"; echo $?)"
+check "show lists twenty foreign keys and counts the rest" "$([ "$(echo "$out" | grep -c '^  K0[0-9][0-9]=v$')" -eq 19 ] && echo "$out" | grep -qxF '  … and 31 more'; echo $?)"
+out=$("$cli" push "$work/huge.eff" --simulate 2>&1 >/dev/null)
+check "push cuts a huge value in what it reports" "$([ ${#out} -lt 20000 ] && echo "$out" | grep -qF "CH01_VOLUME: \"$(printf '1%.0s' $(seq 40))…\""; echo $?)"
+# The code page named in the user's settings reaches the terminal escaped and cut.
+mkdir -p "$work/config/Vemora"
+printf '[presetNames]\ncodePage=\033]0;owned\007%s\n' "$(printf '9%.0s' $(seq 100))" >"$work/config/Vemora/vemora.ini"
+err=$(XDG_CONFIG_HOME="$work/config" "$cli" presets --simulate 2>&1 >/dev/null)
+check "presets escapes the settings' code page" "$(printf '%s' "$err" | python3 -c 'import re, sys; sys.exit(1 if re.search(rb"[\x00-\x09\x0b-\x1f\x7f]", sys.stdin.buffer.read()) else 0)' && echo "$err" | grep -qF 'unknown code page "\x1B]0;owned\x07'; echo $?)"
+check "presets cuts the settings' code page" "$(echo "$err" | grep -qF "\x07$(printf '9%.0s' $(seq 30))…\""; echo $?)"
+err=$("$cli" presets --simulate --code-page "$(printf 'a\033[2Jb')" 2>&1 >/dev/null)
+check "presets escapes a --code-page it does not know" "$([ $? -eq 2 ] && echo "$err" | grep -qF 'a\x1B[2Jb'; echo $?)"
 printf '[VEMORA]\r\nCH01_VOLUME=5000\r\nCH01_PEQ01_FREQ=9999\r\nCH02_MUTE=1\r\n' >"$work/wild.eff"
 out=$("$cli" push "$work/wild.eff" --simulate 2>"$work/err")
 check "push of wild values runs and lists what it limited" "$([ $? -eq 0 ] && [ "$out" = "Import finished!" ] && grep -q 'wild.eff: CH01_VOLUME=5000 is out of range; 1150 used' "$work/err" && grep -q 'CH01_PEQ01_FREQ=9999 is out of range; 772 used' "$work/err"; echo $?)"

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -162,6 +164,56 @@ TEST_F(EffectFileTest, ValuesThatAreNotPlainIntegersAreListed) {
     EXPECT_NE(NonPlainValuesText(r.nonPlain, true).find("读"), std::string::npos);
   }
   EXPECT_EQ(NonPlainValuesText({}, false), "");
+}
+
+// A value of megabytes is shown as its first characters and a mark, never whole; a file full of
+// odd values lists the first few and counts the rest.
+TEST_F(EffectFileTest, ReportsCutLongValuesAndCountTheLinesLeftOut) {
+  const std::string forty(40, '7');
+  const struct {
+    std::string text;
+    std::string shown;
+  } cuts[] = {
+      {"", ""},
+      {forty, forty},
+      {forty + "8", forty + "…"},
+      {std::string(1 << 20, '9'), std::string(40, '9') + "…"},
+      // Characters, not bytes: a Chinese value is cut between characters.
+      {std::string(39, 'a') + "客厅", std::string(39, 'a') + "客…"},
+      // A stray byte counts as one character and is never joined to what follows.
+      {std::string(39, 'a') + "\xFF\xFF", std::string(39, 'a') + "\xFF…"},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    EXPECT_EQ(ShownValue(c.text), c.shown);
+  }
+
+  const std::string path = Path("huge.eff");
+  std::string file = "[VEMORA]\r\nCH01_VOLUME=" + std::string(2 << 20, '1') + "\r\n";
+  for (int c = 2; c <= 12; ++c) {
+    for (int b = 1; b <= 3; ++b) {
+      char key[40];
+      std::snprintf(key, sizeof key, "CH%02d_PEQ%02d_BOOST=0x%d\r\n", c, b, b);
+      file += key;
+    }
+  }
+  Spit(path, file);
+  EditorState state;
+  const EffectFileResult r = ReadEffectFile(path, state);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.nonPlain.size(), 34u);
+  for (const bool chinese : {false, true}) {
+    const std::string text = NonPlainValuesText(r.nonPlain, chinese);
+    EXPECT_LT(text.size(), 2000u);
+    EXPECT_NE(text.find("CH01_VOLUME: \"" + std::string(40, '1') + "…\""), std::string::npos);
+    // The header, 20 values and the count of the other 14.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 22);
+    EXPECT_NE(text.find(chinese ? "另有 14 项" : "… and 14 more"), std::string::npos) << text;
+  }
+  // The terminal's quoting sees the cut value, not the megabytes.
+  const std::string quoted = NonPlainValuesText(
+      r.nonPlain, false, [](const std::string& v) { return "<" + std::to_string(v.size()) + ">"; });
+  EXPECT_NE(quoted.find("CH01_VOLUME: \"<43>\""), std::string::npos) << quoted;
 }
 
 TEST_F(EffectFileTest, ExportKeepsForeignLinesAndWritesEachKeyOnce) {

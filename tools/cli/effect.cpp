@@ -207,9 +207,10 @@ int RunPush(const std::vector<std::string>& args) {
   const EffectFileResult result =
       changed ? session.LoadEffectFile(file) : session.ImportEffectFile(file, finished);
   if (!result.ok) {
+    // A file that cannot be read, is no effect file or holds no setting: input that cannot be
+    // used (nothing else runs in this session to stand in the way).
     std::fprintf(stderr, "vemora-cli push: %s\n", PrintableName(result.Message()).c_str());
-    // A readable effect file that holds nothing to push failed; anything else was bad input.
-    return result.noKnownKey ? 1 : 2;
+    return 2;
   }
   const std::string nonPlain = NonPlainValuesText(result.nonPlain, false, PrintableName);
   if (!nonPlain.empty()) std::fprintf(stderr, "vemora-cli push: %s", nonPlain.c_str());
@@ -242,9 +243,10 @@ int RunShow(const std::vector<std::string>& args) {
   Setup setup;
   const EffectKeysRead read = ReadEffectKeys(profile, setup);
   if (read.keysFound == 0) {
+    // No effect file to show, as for diff and push: unusable input.
     std::fprintf(stderr, "vemora-cli show: %s: no setting in its [%s] section\n",
                  PrintableName(args[0]).c_str(), kEffectFileSection);
-    return 1;
+    return 2;
   }
   std::string page;
   for (const EffectFileKey& key : EffectFileKeys()) {
@@ -270,10 +272,13 @@ int RunShow(const std::vector<std::string>& args) {
   const std::vector<std::string> unknown = UnknownEffectKeys(profile);
   if (!unknown.empty()) {
     std::printf("\nKeys the editor does not know\n");
-    for (const std::string& key : unknown) {
-      std::printf("  %s=%s\n", PrintableName(key).c_str(),
-                  PrintableName(profile.GetString(kEffectFileSection, key)).c_str());
+    for (std::size_t i = 0; i < unknown.size() && i < kReportLines; ++i) {
+      const std::string& key = unknown[i];
+      std::printf("  %s=%s\n", PrintableName(ShownValue(key)).c_str(),
+                  PrintableName(ShownValue(profile.GetString(kEffectFileSection, key))).c_str());
     }
+    if (unknown.size() > kReportLines)
+      std::printf("  … and %zu more\n", unknown.size() - kReportLines);
   }
   return FinishOutput("show");
 }

@@ -130,7 +130,8 @@ std::string CommandHelp(const std::string& name) {
                "usage: vemora-cli export FILE [--simulate] [--trace]\n\n"
                "Reads every setting of the processor and writes the effect file as the editor's\n"
                "\"Save As PC Presets File\" does: keys of an existing file that the editor does\n"
-               "not write are kept, and the file is replaced in one step.\n") +
+               "not write are kept, and the file is replaced in one step. Exit status 1 when\n"
+               "the file cannot be written (a file already there is left as it is).\n") +
            kSimulateLine + kTraceLine + ConnectionFailure() +
            "\nexample:\n"
            "  vemora-cli export room.eff\n";
@@ -140,7 +141,8 @@ std::string CommandHelp(const std::string& name) {
                "Reads the processor's settings, then loads the effect file into it as the\n"
                "editor's \"Load PC Presets File\" does, with the same frames and pacing (about\n"
                "9 s); a line of progress on stderr, after the values that are not plain\n"
-               "integers. Exit status 2 when the file cannot be read or is no effect file.\n"
+               "integers. Exit status 2 when the file cannot be read, is no effect file or\n"
+               "holds no setting the editor knows (nothing is sent then).\n"
                "  --changed        send only the settings that differ from what the processor\n"
                "                   reports (those 'vemora-cli diff FILE' lists), each in the\n"
                "                   frame, order and pacing of the whole push, with ganging\n"
@@ -156,8 +158,9 @@ std::string CommandHelp(const std::string& name) {
            "Q and ms, \"(default)\" where the file lacks the key, then the\n"
            "values that are not plain integers (such as 0x3E8 or 1e3) with what they were\n"
            "read as, then the keys of the file's [VEMORA] section that the editor does not\n"
-           "know; control characters are shown escaped (\\x1B). Exit status 2 when the file\n"
-           "cannot be read or is no effect file.\n\n"
+           "know; control characters are shown escaped (\\x1B) and a value longer than 40\n"
+           "characters is cut (…). Exit status 2 when the file cannot be read, is no\n"
+           "effect file or holds no setting the editor knows.\n\n"
            "example:\n"
            "  vemora-cli show room.eff\n";
   if (name == "diff")

@@ -20,6 +20,7 @@
 #include "pages/editor_session.h"
 #include "pages/preset_memory.h"
 #include "presets/name_codec.h"
+#include "presets/profile_file.h"
 #include "presets/user_settings.h"
 
 namespace vemora::cli {
@@ -69,69 +70,36 @@ int Parse(const char* command, const std::vector<std::string>& args, bool wantsM
   return 0;
 }
 
+// Control characters and bytes that are no UTF-8 shown escaped.
+std::string Printable(const std::string& text) {
+  return EscapedText(text);
+}
+
 // The code page given on the command line, else the user's setting.
 std::shared_ptr<const PresetNameCodec> Codec(const char* command, const std::string& codePage) {
   if (codePage.empty()) return UserNameCodec(command);
   std::string reason;
   std::shared_ptr<const PresetNameCodec> codec = CodePageNameCodec::Open(codePage, &reason);
-  if (!codec) std::fprintf(stderr, "vemora-cli %s: --code-page: %s\n", command, reason.c_str());
+  if (!codec)
+    std::fprintf(stderr, "vemora-cli %s: --code-page: %s\n", command, Printable(reason).c_str());
   return codec;
-}
-
-// Length of the well-formed UTF-8 sequence at `i`, 0 when there is none.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  const std::size_t length = c < 0x80                 ? 1
-                             : c >= 0xC2 && c <= 0xDF ? 2
-                             : (c >> 4) == 0xE        ? 3
-                             : c >= 0xF0 && c <= 0xF4 ? 4
-                                                      : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  uint32_t cp = length == 1 ? c : c & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and beyond U+10FFFF are no text either.
-  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < least[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
-  return length;
-}
-
-// Control characters (C0, DEL and C1) and bytes that are no UTF-8 shown escaped ("\x1B",
-// "\u009B"), so text from a file or a processor cannot retitle, clear or reprogram a terminal.
-std::string Printable(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = Utf8Length(text, i);
-    const auto c = static_cast<unsigned char>(text[i]);
-    char escaped[8];
-    if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F))) {
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-      ++i;
-      continue;
-    }
-    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04X",
-                    static_cast<unsigned>(static_cast<unsigned char>(text[i + 1])));
-      out += escaped;
-    } else {
-      out.append(text, i, length);
-    }
-    i += length;
-  }
-  return out;
 }
 
 }  // namespace
 
 std::shared_ptr<const PresetNameCodec> UserNameCodec(const char* command) {
   const UserSettingsLoad load = LoadUserSettings(UserSettingsPath());
-  for (const std::string& p : load.problems)
-    std::fprintf(stderr, "vemora-cli %s: %s\n", command, p.c_str());
+  // The problems quote the settings file (a code page it names, say): escaped line by line,
+  // so the file cannot reach the terminal raw.
+  for (const std::string& p : load.problems) {
+    std::size_t from = 0;
+    for (std::size_t to = p.find('\n');; to = p.find('\n', from)) {
+      std::fprintf(stderr, "vemora-cli %s: %s\n", command,
+                   Printable(p.substr(from, to == std::string::npos ? to : to - from)).c_str());
+      if (to == std::string::npos) break;
+      from = to + 1;
+    }
+  }
   return load.settings.nameCodec;
 }
 
