@@ -42,13 +42,11 @@ LongCommand RecallCommand(int memory) {
 }
 
 std::array<LongCommand, 3> RenameCommands(int memory, const NameBytes16& n) {
-  // The apply frame carries the memory alone: its other words are zeros, not a repeat of the
-  // name's last characters.
+  const LongCommand second = Long4(kRenameSecondHalfCode, PairLowFirst(n, 8), PairLowFirst(n, 10),
+                                   PairLowFirst(n, 12), PairLowFirst(n, 14));
   return {Long4(kRenameFirstHalfCode, PairLowFirst(n, 0), PairLowFirst(n, 2), PairLowFirst(n, 4),
                 PairLowFirst(n, 6)),
-          Long4(kRenameSecondHalfCode, PairLowFirst(n, 8), PairLowFirst(n, 10), PairLowFirst(n, 12),
-                PairLowFirst(n, 14)),
-          Long4(kRenameApplyCode, memory)};
+          second, Long4(kRenameApplyCode, memory, second.word2, second.word3, second.word4)};
 }
 
 bool RecallMemory(CommandSink& sink, int memory) {

@@ -27,8 +27,7 @@ using NameBytes16 = std::array<uint8_t, kPresetNameChars>;
 // The frames, flag 1 and extra 0 as every preset command.
 LongCommand StoreCommand(int memory);
 LongCommand RecallCommand(int memory);
-// 1888, 1889 and 1921: two characters a word, the first of each pair in the low byte; 1921
-// names the memory, its other words zero.
+// 1888, 1889 and 1921: two characters a word, the first of each pair in the low byte.
 std::array<LongCommand, 3> RenameCommands(int memory, const NameBytes16& name);
 
 // Queue the commands; false (nothing sent) for a memory outside 1..8 or 1..7.

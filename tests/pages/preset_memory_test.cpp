@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "link/frames.h"
 #include "link/usb_queue.h"
 #include "link/virtual_processor.h"
 #include "model/values.h"
@@ -55,7 +54,7 @@ TEST(PresetMemory, StoreAndRecallFramesAndTheirLimits) {
 }
 
 // What a name typed into the rename dialog becomes on the wire: pairs with the first
-// character in the low byte, 1921 naming the memory with its other words zero.
+// character in the low byte, 1921 repeating the last three words of 1889.
 TEST(PresetMemory, RenameFramesCarryTheNameAsTheProcessorTakesIt) {
   struct Case {
     const char* what;
@@ -77,7 +76,7 @@ TEST(PresetMemory, RenameFramesCarryTheNameAsTheProcessorTakesIt) {
        "ABCDEFGHIJKLMNOPQRST",
        {{1888, 1, 0x4241, 0x4443, 0x4645, 0x4847, 0},
         {1889, 1, 0x4A49, 0x4C4B, 0x4E4D, 0x504F, 0},
-        {1921, 1, 7, 0, 0, 0, 0}},
+        {1921, 1, 7, 0x4C4B, 0x4E4D, 0x504F, 0}},
        "ABCDEFGHIJKLMNOP"},
       // "K" and eight GBK characters are 17 bytes: the eighth would be cut in half, so it is
       // left out whole (B0FC B7BF C8FD BAC5 ...).
@@ -86,7 +85,7 @@ TEST(PresetMemory, RenameFramesCarryTheNameAsTheProcessorTakesIt) {
        "K包房三号包房三号",
        {{1888, 1, 0xB04B, 0xB7FC, 0xC8BF, 0xBAFD, 0},
         {1889, 1, 0xB0C5, 0xB7FC, 0xC8BF, 0x00FD, 0},
-        {1921, 1, 1, 0, 0, 0, 0}},
+        {1921, 1, 1, 0xB7FC, 0xC8BF, 0x00FD, 0}},
        "K\xB0\xFC\xB7\xBF\xC8\xFD\xBA\xC5\xB0\xFC\xB7\xBF\xC8\xFD"},
   };
   for (const Case& c : cases) {
@@ -105,25 +104,6 @@ TEST(PresetMemory, RenameFramesCarryTheNameAsTheProcessorTakesIt) {
     // The row shows what the processor holds, not what was typed.
     EXPECT_EQ(dialog.Rows()[c.memory - 1].name, Gbk().Decode(c.stored));
   }
-}
-
-// The frames as they leave, byte for byte: a name whose last characters fill 1889 leaves
-// nothing of them in the apply frame.
-TEST(PresetMemory, RenameApplyFrameIsTheMemoryAndZeros) {
-  NameBytes16 name{};
-  const std::string text = "Karaoke Bar Lon";
-  std::copy(text.begin(), text.end(), name.begin());
-  const std::array<LongCommand, 3> frames = RenameCommands(3, name);
-  const auto bytes = [](const LongCommand& c) {
-    const LongFrame f = BuildLongFrame(c.code, c.flag, c.word1, c.word2, c.word3, c.word4, c.extra);
-    return std::vector<uint8_t>(f.begin(), f.end());
-  };
-  EXPECT_EQ(bytes(frames[1]),
-            (std::vector<uint8_t>{0xFC, 0xFD, 0x12, 0x01, 0x07, 0x61, 0x01, 0x00, 0x61, 0x42, 0x20,
-                                  0x72, 0x6F, 0x4C, 0x00, 0x6E, 0xFE, 0xFF}));
-  EXPECT_EQ(bytes(frames[2]),
-            (std::vector<uint8_t>{0xFC, 0xFD, 0x12, 0x01, 0x07, 0x81, 0x01, 0x00, 0x00, 0x03, 0x00,
-                                  0x00, 0x00, 0x00, 0x00, 0x00, 0xFE, 0xFF}));
 }
 
 TEST(PresetMemory, RenameFieldCountsTheBytesLeftAndSaysWhatIsLost) {
