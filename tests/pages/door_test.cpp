@@ -48,7 +48,14 @@ struct Rig {
   VirtualClock clock;
   VirtualProcessor processor;
   EditorSession session{processor, clock};
+  // Forgets what came before the change a case is about.
+  void Mark() {
+    changes.clear();
+    mark = session.Editor().Revision();
+  }
+
   std::vector<SetupChange> changes;
+  uint64_t mark = 0;  // the revision before the change a case is about
 };
 
 TEST(Door, EveryOriginShowsOnThePagesAndRaisesTheRevisionOncePerGroup) {
@@ -70,7 +77,7 @@ TEST(Door, EveryOriginShowsOnThePagesAndRaisesTheRevisionOncePerGroup) {
        [](Rig& r) {
          const int before = r.session.State().outputs[2].volume;
          r.session.Main().Strips().OnVolumeEntered(2, 905);
-         r.changes.clear();
+         r.Mark();
          EXPECT_TRUE(r.session.Undo());
          return before;
        }},
@@ -79,7 +86,7 @@ TEST(Door, EveryOriginShowsOnThePagesAndRaisesTheRevisionOncePerGroup) {
          const int before = r.session.State().outputs[2].volume;
          r.session.Ab().CopyActiveToOther();
          r.session.Main().Strips().OnVolumeEntered(2, 910);
-         r.changes.clear();
+         r.Mark();
          EXPECT_TRUE(r.session.Ab().Switch(kSlotB));
          return before;
        }},
@@ -97,7 +104,7 @@ TEST(Door, EveryOriginShowsOnThePagesAndRaisesTheRevisionOncePerGroup) {
          r.Sync();
          SetupComparison comparison(r.session);
          EXPECT_FALSE(comparison.Empty());
-         r.changes.clear();
+         r.Mark();
          comparison.KeepProcessors();
          return processors;
        }},
@@ -113,7 +120,7 @@ TEST(Door, EveryOriginShowsOnThePagesAndRaisesTheRevisionOncePerGroup) {
        [](Rig& r) {
          r.session.Link().Disconnect();
          r.processor.MutableStore().current.outputs[2].volume = 730;
-         r.changes.clear();
+         r.Mark();
          r.Sync();
          return 730;
        }},
@@ -133,15 +140,13 @@ TEST(Door, EveryOriginShowsOnThePagesAndRaisesTheRevisionOncePerGroup) {
     SCOPED_TRACE(c.what);
     Rig r;
     if (c.connected) r.Sync();
-    r.changes.clear();
-    const uint64_t revision = r.session.Editor().Revision();
+    r.Mark();
     const int shown = c.act(r);
     ASSERT_FALSE(r.changes.empty());
     const SetupChange& last = r.changes.back();
     EXPECT_EQ(last.origin, c.origin);
     EXPECT_EQ(last.revision, r.session.Editor().Revision());
-    EXPECT_EQ(r.session.Editor().Revision() - revision, r.changes.size())
-        << "once per applied group";
+    EXPECT_EQ(r.session.Editor().Revision() - r.mark, r.changes.size()) << "once per applied group";
     EXPECT_EQ(r.changes.size(), 1u) << "one group";
     EXPECT_NE(std::find(last.refs.begin(), last.refs.end(), kCh3Volume), last.refs.end());
     EXPECT_EQ(r.session.State().outputs[2].volume, shown);
