@@ -299,16 +299,17 @@ ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref, Volume&
     if (IsShelfType(band.type) && code < gainRange.lo) {
       // A low shelf cutting by g is g lower everywhere and a high shelf boosting by g at the
       // same centre and slope (the cookbook's Q depends on A + 1/A alone): the same curve,
-      // which the volume can carry where the floor of the cut cannot. Chosen when what is
-      // left over, the boost beyond the shelves' top or the volume beyond its floor, is less
-      // than the floor leaves.
+      // which the volume can carry where the floor of the cut cannot. Chosen when it comes
+      // closer to the file's curve at both ends, with the volume as limited either way.
       const double cut = kFlatGain - code;
       const int32_t boost = gainRange.Limit(static_cast<int64_t>(kFlatGain + cut));
-      const double carried = volume.Limited(volume.asked) - volume.Limited(volume.asked - cut);
-      const double shortfall = cut - carried;
-      const double mirrorError =
-          std::max(shortfall, std::abs(shortfall + (boost - kFlatGain) - cut));
-      const double floorError = gainRange.lo - code;
+      const double asked = volume.asked;
+      const double kept = volume.Limited(asked);  // without mirroring
+      const double floorError = std::max(std::abs(kept - asked),
+                                         std::abs(kept - asked + cut - (kFlatGain - gainRange.lo)));
+      const double lowered = volume.Limited(asked - cut);
+      const double mirrorError = std::max(std::abs(lowered - (asked - cut)),
+                                          std::abs(lowered + (boost - kFlatGain) - asked));
       if (mirrorError < floorError) {
         mirrored = true;
         band.type = band.type == kLosh ? kHish : kLosh;
@@ -560,7 +561,8 @@ double CentreHz(const FileFilter& filter) {
   // every shelf reaches the band as its centre.
   const double gain = std::min(std::abs(filter.gainDb), kDesignGainLimitDb);
   const double factor = std::pow(10.0, gain / (80.0 * filter.q));
-  return filter.type == FileFilterType::HighShelf ? filter.hz / factor : filter.hz * factor;
+  const double hz = std::clamp(filter.hz, kDesignHzMin, kDesignHzMax);
+  return filter.type == FileFilterType::HighShelf ? hz / factor : hz * factor;
 }
 
 FileFilter DesignLimited(const FileFilter& filter) {
