@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "model/values.h"
 #include "link/virtual_processor.h"
+#include "model/values.h"
 #include "pages/editor_session.h"
 #include "support/session_rig.h"
 
@@ -178,11 +178,11 @@ TEST_F(FilterImportTest, ThePreviewComparesTheFilesDesignWithTheBands) {
 // the file's design and the bands the same but for rounding Fc to the table; a 6 dB shelf is
 // the first-order one, at half its gain at its centre, 10^(5/40) above the corner it names.
 TEST_F(FilterImportTest, ShelvesGivenByTheirSlopeArePlayedAsTheyAreDesigned) {
-  const FilterPreview preview = PreviewFilters(
-      ParseFilterFile("Filter 1: ON LS 6dB Fc 100 Hz Gain 5 dB\n"
-                      "Filter 2: ON HS 12dB Fc 8000 Hz Gain -4 dB\n"
-                      "Filter 3: ON LSC 9dB Fc 300 Hz Gain 2 dB\n"),
-      session.State(), 2, false);
+  const FilterPreview preview =
+      PreviewFilters(ParseFilterFile("Filter 1: ON LS 6dB Fc 100 Hz Gain 5 dB\n"
+                                     "Filter 2: ON HS 12dB Fc 8000 Hz Gain -4 dB\n"
+                                     "Filter 3: ON LSC 9dB Fc 300 Hz Gain 2 dB\n"),
+                     session.State(), 2, false);
   ASSERT_TRUE(preview.fit.Ok());
   ASSERT_EQ(preview.fit.fitted.size(), 3u);
   EXPECT_TRUE(preview.fit.notes.empty());
@@ -265,8 +265,8 @@ TEST_F(FilterImportTest, HugeValuesGiveACurveAndWholeLines) {
       EXPECT_GT(line.size(), 300u);
       EXPECT_EQ(line.substr(line.size() - 21), ": added to the volume") << line;
     }
-    for (const char* start : {"huge.txt: ", "  ", "preamp ", "limited: ", "mirrored: ",
-                              "skipped ", "included ", "largest difference: "}) {
+    for (const char* start : {"huge.txt: ", "  ", "preamp ", "limited: ", "mirrored: ", "skipped ",
+                              "included ", "largest difference: "}) {
       if (line.rfind(start, 0) == 0) goto known;
     }
     ADD_FAILURE() << "a line run into another: " << line;
