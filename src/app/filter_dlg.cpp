@@ -349,6 +349,10 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
   const FilterFit fit = FitFilters(file, session.State(), channel, false);
   if (!fit.Ok()) {
     QString text = cannot.arg(path, Utf8(FitProblemText(fit, chinese)));
+    for (const IncludedFile& included : file.included) {
+      text += QStringLiteral("\n") + Tr("filter_dlg", "Included ").Q(chinese) +
+              Utf8(IncludedText(file, included, chinese));
+    }
     for (const SkippedLine& line : file.skipped) {
       if (WarnsOf(line)) text += QStringLiteral("\n") + Utf8(SkippedText(line, file, chinese));
     }

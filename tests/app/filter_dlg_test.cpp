@@ -196,6 +196,19 @@ TEST_F(FilterDlgTest, CancelAndRefusedListsChangeNothing) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("12 filters for the channel's 11 bands")))
       << messages.shown[0].toStdString();
+  // A configuration whose filters sit in a file it cannot include says which and why.
+  Write("empty.txt", "# nothing here\n");
+  chosen = Write("config.txt", "Include: empty.txt\nInclude: gone.txt\n");
+  MicPage()->ImportFiltersButton()->click();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown[1].contains(QStringLiteral("the file holds no usable filter")));
+  EXPECT_TRUE(
+      messages.shown[1].contains(QStringLiteral("Included empty.txt: included from line 1")))
+      << messages.shown[1].toStdString();
+  EXPECT_TRUE(messages.shown[1].contains(
+      QStringLiteral("line 2: included file not read (Include: 'gone.txt': no such file)")))
+      << messages.shown[1].toStdString();
+  messages.shown.pop_back();
   chosen = dir.filePath(QStringLiteral("missing.txt"));
   MicPage()->ImportFiltersButton()->click();
   EXPECT_EQ(messages.shown.size(), 2u);
