@@ -251,7 +251,7 @@ FitNote Note(FitNote::Kind kind, int filter, double asked, double used) {
 struct Volume {
   double asked = 0.0;
   ValueRange range;
-  bool changed = false;  // a shelf was mirrored
+  int firstMirrored = -1;  // the first filter mirrored into it, if any
   double Limited(double code) const {
     return static_cast<double>(range.Limit(static_cast<int64_t>(code)));
   }
@@ -315,7 +315,7 @@ ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref, Volume&
         band.type = band.type == kLosh ? kHish : kLosh;
         band.gain = boost;
         volume.asked -= cut;
-        volume.changed = true;
+        if (volume.firstMirrored < 0) volume.firstMirrored = filter;
         fitted.volumeDb = -cut / 10.0;
         notes.push_back(Note(FitNote::Kind::ShelfMirrored, filter, f.gainDb, GainDb(boost)));
       }
@@ -470,11 +470,13 @@ FilterFit FitFilters(const FilterFile& file, const Setup& setup, int channel, bo
   std::sort(fit.fitted.begin(), fit.fitted.end(),
             [](const FittedFilter& a, const FittedFilter& b) { return a.filter < b.filter; });
 
-  if (fit.preampApplied || volume.changed) {
+  if (fit.preampApplied || volume.firstMirrored >= 0) {
     const int32_t used = volume.range.Limit(static_cast<int64_t>(volume.asked));
     if (used != volume.asked) {
-      fit.notes.push_back(
-          Note(FitNote::Kind::VolumeLimited, -1, (volume.asked - 1000.0) / 10.0, VolumeDb(used)));
+      // Told as the preamp's when there is one, else as the mirrored shelf's.
+      fit.notes.push_back(Note(FitNote::Kind::VolumeLimited,
+                               fit.preampApplied ? -1 : volume.firstMirrored,
+                               (volume.asked - 1000.0) / 10.0, VolumeDb(used)));
     }
     fit.volumeChangeDb = (used - volumeNow) / 10.0;
     fit.values.emplace_back(volumeRef, WordValue(used));

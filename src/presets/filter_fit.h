@@ -35,7 +35,9 @@ struct FitNote {
     ShelfMirrored,
   };
   Kind kind = Kind::FreqLimited;
-  int filter = -1;  // index into FilterFile::filters; -1 for the preamp
+  // Index into FilterFile::filters; -1 for the preamp (VolumeLimited without a preamp: the
+  // first shelf mirrored into the volume).
+  int filter = -1;
   // QLimited of a shelf given by its slope ("LS 6dB"): asked and used in dB per octave.
   double asked = 0.0;
   double used = 0.0;

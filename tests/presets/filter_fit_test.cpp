@@ -274,6 +274,12 @@ TEST(FilterFit, AShelfCutBelowTheFloorIsTheOppositeShelfAndALowerVolume) {
     std::vector<FitNote::Kind> kinds;
     for (const FitNote& note : fit.notes) kinds.push_back(note.kind);
     EXPECT_EQ(kinds, c.notes);
+    for (const FitNote& note : fit.notes) {
+      // A volume the mirrored shelf asked for is told as that filter's.
+      if (note.kind == K::VolumeLimited) {
+        EXPECT_EQ(note.filter, c.preampDb != 0.0 ? -1 : 0);
+      }
+    }
     if (!c.notes.empty() && c.notes[0] == K::ShelfMirrored) {
       EXPECT_NE(fit.fitted.at(0).volumeDb, 0.0);
       EXPECT_NE(FitNoteText(fit.notes[0], file, false).find("with the volume"), std::string::npos)
