@@ -634,6 +634,7 @@ struct IncludeContext {
   std::vector<QString> folders;  // the folder of each source
   std::vector<QString> chain;    // canonical paths of the files being read, outermost first
   int64_t bytes = 0;             // read so far, the list itself included
+  int followed = 0;              // Include lines looked up, whether their file was read or not
 };
 
 class Parser {
@@ -760,10 +761,12 @@ class Parser {
       return refuse(quoted + ": files nested more than " + std::to_string(kMaxIncludeDepth) +
                     " deep are not read");
     }
-    if (static_cast<int>(file_.included.size()) >= kMaxIncludedFiles) {
+    // Counted whether or not the file is there: each look-up costs the file system a visit.
+    if (in.followed >= kMaxIncludedFiles) {
       return refuse(quoted + ": a list brings in at most " + std::to_string(kMaxIncludedFiles) +
                     " files");
     }
+    ++in.followed;
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty() &&
         std::find(in.chain.begin(), in.chain.end(), canonical) != in.chain.end()) {

@@ -102,8 +102,8 @@ std::string SourceName(const FilterFile& file, int source);
 // Text has no folder to look in, so "Include:" lines are listed as NotIncluded.
 FilterFile ParseFilterFile(std::string_view text);
 
-// The deepest chain of files including each other that is followed, and the most files one
-// list may bring in altogether (a file included twice counts twice).
+// The deepest chain of files including each other that is followed, and the most Include lines
+// one list may follow altogether (a file included twice counts twice, one that is missing too).
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludedFiles = 64;
 
@@ -111,8 +111,8 @@ constexpr int kMaxIncludedFiles = 64;
 // it, following "Include:" lines as the equaliser that defines them does: the path is taken
 // from the including file's folder ('\\' separates folders too), the file's lines are read in
 // place of the line, every file through the safe-file layer. A file that cannot be read, one
-// already being read (a cycle), one nested deeper than kMaxIncludeDepth, more than
-// kMaxIncludedFiles files or more than MaxFileBytes(FilterList) bytes in all are listed as
+// already being read (a cycle), one nested deeper than kMaxIncludeDepth, Include lines beyond
+// kMaxIncludedFiles and files beyond MaxFileBytes(FilterList) bytes in all are listed as
 // NotIncluded with the reason. `out` is left empty when the list itself cannot be read.
 FileResult ReadFilterFile(const std::string& path, FilterFile& out);
 

@@ -813,15 +813,27 @@ TEST(FilterFileRead, IncludesStopAtTheirLimits) {
 
   // The same file many times is no cycle, but there is a limit to how many a list brings in.
   std::string many;
-  for (int i = 0; i < kMaxIncludedFiles + 2; ++i) many += "Include: chain9.txt\n";
+  WriteText(dir.filePath("leaf.txt"), "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n");
+  for (int i = 0; i < kMaxIncludedFiles + 2; ++i) many += "Include: leaf.txt\n";
   WriteText(dir.filePath("many.txt"), many);
   FilterFile repeated;
   ASSERT_TRUE(ReadFilterFile(dir.filePath("many.txt").toStdString(), repeated).Ok());
   EXPECT_EQ(repeated.included.size(), static_cast<std::size_t>(kMaxIncludedFiles));
   EXPECT_EQ(repeated.filters.size(), static_cast<std::size_t>(kMaxIncludedFiles));
-  ASSERT_EQ(repeated.skipped.size(), static_cast<std::size_t>(kMaxIncludedFiles) + 2u);
+  ASSERT_EQ(repeated.skipped.size(), 2u);
   EXPECT_EQ(repeated.skipped.back().reason, R::NotIncluded);
   EXPECT_NE(repeated.skipped.back().detail.find("at most 64 files"), std::string::npos);
+
+  // Files that are not there count too: each one is looked for.
+  std::string missing;
+  for (int i = 0; i < kMaxIncludedFiles + 1; ++i) missing += "Include: nothing.txt\n";
+  WriteText(dir.filePath("missing.txt"), missing + "Include: leaf.txt\n");
+  FilterFile lost;
+  ASSERT_TRUE(ReadFilterFile(dir.filePath("missing.txt").toStdString(), lost).Ok());
+  EXPECT_TRUE(lost.included.empty());
+  ASSERT_EQ(lost.skipped.size(), static_cast<std::size_t>(kMaxIncludedFiles) + 2u);
+  EXPECT_NE(lost.skipped[0].detail.find("no such file"), std::string::npos);
+  EXPECT_NE(lost.skipped.back().detail.find("at most 64 files"), std::string::npos);
 
   // What an Include names must be a regular file, as the list itself.
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
