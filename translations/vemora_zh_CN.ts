@@ -986,10 +986,6 @@ and %1 more</source>
       <translation>%1 → %2：%3 个滤波器，%4 个频段</translation>
     </message>
     <message>
-      <source>line %1</source>
-      <translation>第 %1 行</translation>
-    </message>
-    <message>
       <source>File</source>
       <translation>文件</translation>
     </message>
@@ -1016,6 +1012,10 @@ and %1 more</source>
     <message>
       <source>Skipped </source>
       <translation>已跳过 </translation>
+    </message>
+    <message>
+      <source>Included </source>
+      <translation>已包含 </translation>
     </message>
     <message>
       <source>Add the preamp %1 dB to the channel volume</source>
@@ -1077,6 +1077,22 @@ Nothing changed.</source>
     <message>
       <source>Filter %d (line %d): </source>
       <translation>滤波器 %d（第 %d 行）：</translation>
+    </message>
+    <message>
+      <source>Filter %d (%s line %d): </source>
+      <translation>滤波器 %d（%s 第 %d 行）：</translation>
+    </message>
+    <message>
+      <source>slope %.3g dB/oct is out of range, %.3g dB/oct used</source>
+      <translation>斜率 %.3g dB/倍频程 超出范围，改为 %.3g dB/倍频程</translation>
+    </message>
+    <message>
+      <source>low shelf %+.1f dB is below the shelves&apos; floor: played as a high shelf %+.1f dB with the volume %.1f dB lower</source>
+      <translation>低架 %+.1f dB 低于架式滤波器的下限：改为高架 %+.1f dB，音量降低 %.1f dB</translation>
+    </message>
+    <message>
+      <source>high shelf %+.1f dB is below the shelves&apos; floor: played as a low shelf %+.1f dB with the volume %.1f dB lower</source>
+      <translation>高架 %+.1f dB 低于架式滤波器的下限：改为低架 %+.1f dB，音量降低 %.1f dB</translation>
     </message>
     <message>
       <source>%.2f Hz is out of range, %.2f Hz used</source>
@@ -1146,8 +1162,20 @@ Nothing changed.</source>
       <translation>低通：</translation>
     </message>
     <message>
-      <source>line %d: </source>
-      <translation>第 %d 行：</translation>
+      <source>line %d</source>
+      <translation>第 %d 行</translation>
+    </message>
+    <message>
+      <source>%s line %d</source>
+      <translation>%s 第 %d 行</translation>
+    </message>
+    <message>
+      <source>, volume %+.1f dB</source>
+      <translation>，音量 %+.1f dB</translation>
+    </message>
+    <message>
+      <source>%s: included from %s</source>
+      <translation>%s：包含自%s</translation>
     </message>
     <message>
       <source>comment</source>
@@ -1172,6 +1200,10 @@ Nothing changed.</source>
     <message>
       <source>unreadable value</source>
       <translation>数值无效</translation>
+    </message>
+    <message>
+      <source>included file not read</source>
+      <translation>未读取包含的文件</translation>
     </message>
     <message>
       <source>Importing filters......</source>

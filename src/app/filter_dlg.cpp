@@ -89,11 +89,13 @@ void CFilterCurves::SetCurves(const Curve& exact, const Curve& fitted) {
   for (int i = 1; i < kFreqCount; ++i) {
     if (hz[i] < kLowHz || hz[i] > kHighHz) continue;
     for (double level : {exact[i], fitted[i]}) {
+      if (!std::isfinite(level)) continue;
       top = std::max(top, std::ceil(level / 6.0) * 6.0);
       bottom = std::min(bottom, std::floor(std::max(level, kPreviewFloorDb) / 6.0) * 6.0);
     }
   }
-  m_topDb = top;
+  // Above this a file asks for nothing anyone plays; the curves leave the top of the plot.
+  m_topDb = std::min(top, kDesignGainLimitDb);
   m_bottomDb = bottom;
   update();
 }
@@ -110,7 +112,7 @@ void CFilterCurves::paintEvent(QPaintEvent*) {
   const QRect area(kLeft, 6, width() - kLeft - 10, height() - 6 - kBottom);
   const double span = m_topDb - m_bottomDb;
   const auto yOf = [&](double db) {
-    const double clamped = std::clamp(db, m_bottomDb, m_topDb);
+    const double clamped = std::isfinite(db) ? std::clamp(db, m_bottomDb, m_topDb) : 0.0;
     return area.top() + (m_topDb - clamped) / span * area.height();
   };
   const QFont font = look::CaptionFont(8);
@@ -261,8 +263,8 @@ void CFilterImportDlg::Relabel() {
                        .arg(fit.bandCount));
   std::vector<ComparisonLine> lines;
   for (const PreviewRow& row : PreviewRows(m_preview, chinese)) {
-    const int line = m_preview.file.filters[static_cast<std::size_t>(row.filter)].line;
-    lines.push_back(ComparisonLine{false, Tr("filter_dlg", "line %1").Q(chinese).arg(line),
+    const FileFilter& f = m_preview.file.filters[static_cast<std::size_t>(row.filter)];
+    lines.push_back(ComparisonLine{false, Utf8(LineText(m_preview.file, f.source, f.line, chinese)),
                                    Utf8(row.fileText), Utf8(row.targetText)});
   }
   m_table->SetLines(Tr("filter_dlg", "File").Q(chinese),
@@ -285,11 +287,15 @@ void CFilterImportDlg::Relabel() {
                         .arg(fit.bandFilters + 1)
                         .arg(fit.bandCount));
   }
+  for (const IncludedFile& included : m_preview.file.included) {
+    notes << Tr("filter_dlg", "Included ").Q(chinese) +
+                 Utf8(IncludedText(m_preview.file, included, chinese));
+  }
   for (const FitNote& note : fit.notes) notes << Utf8(FitNoteText(note, m_preview.file, chinese));
   for (const SkippedLine& line : m_preview.file.skipped) {
-    if (line.reason == SkipReason::Unsupported || line.reason == SkipReason::BadValue ||
-        line.reason == SkipReason::UnknownCommand) {
-      notes << Tr("filter_dlg", "Skipped ").Q(chinese) + Utf8(SkippedText(line, chinese));
+    if (WarnsOf(line)) {
+      notes << Tr("filter_dlg", "Skipped ").Q(chinese) +
+                   Utf8(SkippedText(line, m_preview.file, chinese));
     }
   }
   m_notes->SetText(notes.join(QLatin1Char('\n')));
@@ -343,9 +349,12 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
   const FilterFit fit = FitFilters(file, session.State(), channel, false);
   if (!fit.Ok()) {
     QString text = cannot.arg(path, Utf8(FitProblemText(fit, chinese)));
+    for (const IncludedFile& included : file.included) {
+      text += QStringLiteral("\n") + Tr("filter_dlg", "Included ").Q(chinese) +
+              Utf8(IncludedText(file, included, chinese));
+    }
     for (const SkippedLine& line : file.skipped) {
-      if (line.reason == SkipReason::Unsupported || line.reason == SkipReason::BadValue)
-        text += QStringLiteral("\n") + Utf8(SkippedText(line, chinese));
+      if (WarnsOf(line)) text += QStringLiteral("\n") + Utf8(SkippedText(line, file, chinese));
     }
     Messages().ShowMessage(text);
     return {};

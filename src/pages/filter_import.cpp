@@ -19,18 +19,20 @@ namespace {
 constexpr double kCompareLowHz = 20.0;
 constexpr double kCompareHighHz = 20000.0;
 
-// The file's filter as the program that wrote it meant it.
-void AddExact(const FileFilter& f, Curve& total) {
-  if (!f.on) return;
+// The file's filter as the program that wrote it meant it, its values limited to ones a
+// design turns into numbers.
+void AddExact(const FileFilter& file, Curve& total) {
+  if (!file.on) return;
+  const FileFilter f = DesignLimited(file);
   Cascade section;
-  const double q = TextbookQ(f);
+  const double q = std::clamp(TextbookQ(f), kDesignQMin, kDesignQMax);
   switch (f.type) {
     case FileFilterType::Peak:
       AddTextbookPeak(f.hz, f.gainDb, q, section);
       break;
     case FileFilterType::LowShelf:
     case FileFilterType::HighShelf:
-      AddTextbookShelf(f.type == FileFilterType::HighShelf, f.hz, f.gainDb, q, section);
+      AddTextbookShelf(f.type == FileFilterType::HighShelf, CentreHz(f), f.gainDb, q, section);
       break;
     case FileFilterType::Notch:
       AddTextbookNotch(f.hz, q, section);
@@ -62,15 +64,24 @@ void AddFitted(const ParamRef& ref, const ParamValue& value, Curve& total) {
       ComputePassCurve(ToFilter(value), false, level);
       break;
     default:
-      return;  // the volume moves the whole curve, which the plot does not show
+      return;  // the volume: the preview adds the fit's change of it as a whole
   }
   AddCurve(total, level);
 }
 
-std::string Format(const char* fmt, double a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, a);
-  return buf;
+void AddLevel(Curve& total, double db) {
+  for (std::size_t i = 1; i < total.size(); ++i) total[i] += db;
+}
+
+// printf into a string of whatever length the numbers and names take.
+template <typename... Args>
+std::string Format(const std::string& fmt, Args... args) {
+  const int n = std::snprintf(nullptr, 0, fmt.c_str(), args...);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), fmt.c_str(), args...);
+  out.pop_back();
+  return out;
 }
 
 std::string Trimmed(std::string text) {
@@ -84,12 +95,13 @@ std::string HzText(double hz) {
 
 std::string FileFilterText(const FileFilter& f, bool chinese) {
   std::string text = f.typeWord.empty() ? "?" : f.typeWord;
+  if (f.width == WidthForm::Slope) text += Format(" %gdB", f.q * 12.0);
   text += " " + HzText(f.hz);
   if (f.type == FileFilterType::Peak || f.type == FileFilterType::LowShelf ||
       f.type == FileFilterType::HighShelf) {
     text += Format(" %+.1f dB", f.gainDb);
   }
-  if (f.width != WidthForm::None) text += Format(" Q %.3g", f.q);
+  if (f.width == WidthForm::Q || f.width == WidthForm::Bandwidth) text += Format(" Q %.3g", f.q);
   if (!f.on) text += Tr("filter_import", " (OFF)").In(chinese);
   return text;
 }
@@ -104,15 +116,18 @@ std::string BandText(const PeqBand& band) {
 }
 
 std::string TargetText(const FittedFilter& fitted, bool chinese) {
-  char buf[64];
   switch (fitted.ref.param) {
     case Param::OutputBand:
     case Param::MicBand: {
       const int band = fitted.ref.param == Param::MicBand ? fitted.ref.a : fitted.ref.b;
-      std::snprintf(buf, sizeof buf, Tr("filter_import", "band %d: ").In(chinese).c_str(),
-                    band + 1);
       const PeqBand b = ToBand(fitted.value);
-      return buf + BandText(b) + (b.enable == 0 ? Tr("filter_import", " (off)").In(chinese) : "");
+      std::string text = Format(Tr("filter_import", "band %d: ").In(chinese), band + 1) +
+                         BandText(b) +
+                         (b.enable == 0 ? Tr("filter_import", " (off)").In(chinese) : "");
+      if (fitted.volumeDb != 0.0) {
+        text += Format(Tr("filter_import", ", volume %+.1f dB").In(chinese), fitted.volumeDb);
+      }
+      return text;
     }
     default: {
       const bool high = fitted.ref.param == Param::OutputHpf || fitted.ref.param == Param::MicHpf;
@@ -136,6 +151,13 @@ FilterPreview PreviewFilters(FilterFile file, const Setup& setup, int channel, b
   if (!preview.fit.Ok()) return preview;
   for (const FileFilter& f : preview.file.filters) AddExact(f, preview.exact);
   for (const auto& [ref, value] : preview.fit.values) AddFitted(ref, value, preview.fitted);
+  // What the channel's volume does to both: the preamp the file asks for when it is applied,
+  // and the change the fit makes (the preamp as limited, the mirrored shelves' share).
+  if (preview.fit.preampApplied) {
+    AddLevel(preview.exact,
+             std::clamp(*preview.file.preampDb, -kDesignGainLimitDb, kDesignGainLimitDb));
+  }
+  AddLevel(preview.fitted, preview.fit.volumeChangeDb);
   const auto& hz = FreqScale();
   for (int i = 1; i < kFreqCount; ++i) {
     if (hz[i] < kCompareLowHz || hz[i] > kCompareHighHz) continue;
@@ -161,10 +183,14 @@ std::vector<PreviewRow> PreviewRows(const FilterPreview& preview, bool chinese) 
   return rows;
 }
 
-std::string SkippedText(const SkippedLine& line, bool chinese) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, Tr("filter_import", "line %d: ").In(chinese).c_str(), line.line);
-  std::string text = buf;
+std::string LineText(const FilterFile& file, int source, int line, bool chinese) {
+  const std::string name = SourceName(file, source);
+  return name.empty() ? Format(Tr("filter_import", "line %d").In(chinese), line)
+                      : Format(Tr("filter_import", "%s line %d").In(chinese), name.c_str(), line);
+}
+
+std::string SkippedText(const SkippedLine& line, const FilterFile& file, bool chinese) {
+  std::string text = LineText(file, line.source, line.line, chinese) + ": ";
   switch (line.reason) {
     case SkipReason::Comment:
       text += Tr("filter_import", "comment").In(chinese);
@@ -184,6 +210,9 @@ std::string SkippedText(const SkippedLine& line, bool chinese) {
     case SkipReason::BadValue:
       text += Tr("filter_import", "unreadable value").In(chinese);
       break;
+    case SkipReason::NotIncluded:
+      text += Tr("filter_import", "included file not read").In(chinese);
+      break;
   }
   // The parser words its details in English; the Chinese names the reason and shows the line.
   if (!line.detail.empty() && !chinese) text += " (" + line.detail + ")";
@@ -191,47 +220,53 @@ std::string SkippedText(const SkippedLine& line, bool chinese) {
   return text;
 }
 
+bool WarnsOf(const SkippedLine& line) {
+  return line.reason == SkipReason::Unsupported || line.reason == SkipReason::BadValue ||
+         line.reason == SkipReason::UnknownCommand || line.reason == SkipReason::NotIncluded;
+}
+
+std::string IncludedText(const FilterFile& file, const IncludedFile& included, bool chinese) {
+  return Format(Tr("filter_import", "%s: included from %s").In(chinese), included.name.c_str(),
+                LineText(file, included.source, included.line, chinese).c_str());
+}
+
 std::string PreviewText(const FilterPreview& preview, const std::string& path, bool chinese) {
   const FilterFit& fit = preview.fit;
+  const FilterFile& file = preview.file;
   std::string out;
-  char buf[200];
   if (!fit.Ok()) return path + ": " + FitProblemText(fit, chinese) + "\n";
-  std::snprintf(buf, sizeof buf, "%s: %zu filter%s for %s\n", path.c_str(), fit.fitted.size(),
+  out += Format("%s: %zu filter%s for %s\n", path.c_str(), fit.fitted.size(),
                 fit.fitted.size() == 1 ? "" : "s", FilterChannelName(fit.channel).c_str());
-  out += buf;
   std::size_t width = 4;
   const std::vector<PreviewRow> rows = PreviewRows(preview, chinese);
   for (const PreviewRow& row : rows) width = std::max(width, row.fileText.size());
   for (const PreviewRow& row : rows) {
-    std::snprintf(buf, sizeof buf, "  %-*s  ->  %s\n", static_cast<int>(width),
-                  row.fileText.c_str(), row.targetText.c_str());
-    out += buf;
+    out += "  " + row.fileText + std::string(width - row.fileText.size(), ' ') + "  ->  " +
+           row.targetText + "\n";
   }
-  if (fit.bandFilters < fit.bandCount) {
-    std::snprintf(buf, sizeof buf, "  bands %d-%d: switched off\n", fit.bandFilters + 1,
-                  fit.bandCount);
-    if (fit.bandFilters + 1 == fit.bandCount) {
-      std::snprintf(buf, sizeof buf, "  band %d: switched off\n", fit.bandCount);
-    }
-    out += buf;
+  if (fit.bandFilters + 1 == fit.bandCount) {
+    out += Format("  band %d: switched off\n", fit.bandCount);
+  } else if (fit.bandFilters < fit.bandCount) {
+    out += Format("  bands %d-%d: switched off\n", fit.bandFilters + 1, fit.bandCount);
   }
-  if (preview.file.preampDb) {
-    const bool applied = std::any_of(fit.values.begin(), fit.values.end(), [&](const auto& v) {
-      return v.first == VolumeRefOf(fit.channel);
-    });
-    std::snprintf(buf, sizeof buf, "preamp %+.1f dB: %s\n", *preview.file.preampDb,
-                  applied ? "added to the volume" : "not applied (--preamp adds it to the volume)");
-    out += buf;
+  if (file.preampDb) {
+    out += Format(
+        "preamp %+.1f dB: %s\n", *file.preampDb,
+        fit.preampApplied ? "added to the volume" : "not applied (--preamp adds it to the volume)");
   }
-  for (const FitNote& note : fit.notes)
-    out += "limited: " + FitNoteText(note, preview.file, false) + "\n";
-  for (const SkippedLine& line : preview.file.skipped) {
+  for (const IncludedFile& included : file.included) {
+    out += "included " + IncludedText(file, included, chinese) + "\n";
+  }
+  for (const FitNote& note : fit.notes) {
+    out += (note.kind == FitNote::Kind::ShelfMirrored ? "mirrored: " : "limited: ") +
+           FitNoteText(note, file, false) + "\n";
+  }
+  for (const SkippedLine& line : file.skipped) {
     if (line.reason == SkipReason::Comment) continue;
-    out += "skipped " + SkippedText(line, false) + "\n";
+    out += "skipped " + SkippedText(line, file, false) + "\n";
   }
-  std::snprintf(buf, sizeof buf, "largest difference: %.2f dB at %s\n", preview.largestDifferenceDb,
+  out += Format("largest difference: %.2f dB at %s\n", preview.largestDifferenceDb,
                 HzText(preview.atHz).c_str());
-  out += buf;
   return out;
 }
 

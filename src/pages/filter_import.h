@@ -20,8 +20,12 @@ constexpr double kPreviewFloorDb = -36.0;
 struct FilterPreview {
   FilterFile file;
   FilterFit fit;
-  Curve exact{};   // the file's filters as designed (switched-off ones flat)
-  Curve fitted{};  // the bands and pass filters the fit gives them, as the processor plays them
+  // The file's filters as designed (switched-off ones flat, values limited to DesignLimited),
+  // with the preamp when it is applied.
+  Curve exact{};
+  // The bands and pass filters the fit gives them, as the processor plays them, with the fit's
+  // change of the volume.
+  Curve fitted{};
   double largestDifferenceDb = 0.0;  // over 20 Hz..20 kHz, both curves floored at -36 dB
   double atHz = 0.0;                 // where it lies
 };
@@ -38,10 +42,17 @@ struct PreviewRow {
 std::vector<PreviewRow> PreviewRows(const FilterPreview& preview, bool chinese);
 
 // The whole preview as text (the command line's "show"): the rows, the bands switched off, the
-// skipped lines, the notes and the largest difference.
+// included files, the notes, the skipped lines and the largest difference.
 std::string PreviewText(const FilterPreview& preview, const std::string& path, bool chinese);
+// "line 3", or "eq/phones.txt line 3" for a line of an included file.
+std::string LineText(const FilterFile& file, int source, int line, bool chinese);
 // A skipped line as the user reads it: "line 3: BP: band-pass filters are not supported".
-std::string SkippedText(const SkippedLine& line, bool chinese);
+std::string SkippedText(const SkippedLine& line, const FilterFile& file, bool chinese);
+// Whether a skipped line is worth a warning where the other skipped lines are not listed: a
+// line that may have meant a filter.
+bool WarnsOf(const SkippedLine& line);
+// "eq/phones.txt: included from line 4".
+std::string IncludedText(const FilterFile& file, const IncludedFile& included, bool chinese);
 
 // Applies the fit to the working setup as one edit group (one undo step) and, with a processor
 // connected, pushes the parameters it changed paced like a send-all, as one task. False, and

@@ -1,11 +1,17 @@
 #include "presets/filter_file.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace vemora {
 
@@ -351,7 +357,7 @@ NumberError Interpret(const RawNumber& raw, bool thousandsRule, double& value) {
   return NumberError::None;
 }
 
-enum class Field { Fc, Gain, Q, Bandwidth, Preamp };
+enum class Field { Fc, Gain, Q, Bandwidth, Preamp, Slope };
 
 const char* FieldName(Field field) {
   switch (field) {
@@ -365,6 +371,8 @@ const char* FieldName(Field field) {
       return "BW Oct";
     case Field::Preamp:
       return "Preamp";
+    case Field::Slope:
+      return "Slope";
   }
   return "";
 }
@@ -391,6 +399,9 @@ bool ReadValue(Cursor& c, Field field, double& value, std::string& error) {
     if (!kilo) c.Unit("Hz");
   } else if (field == Field::Gain || field == Field::Preamp) {
     c.Unit("dB");
+  } else if (field == Field::Slope && !c.Unit("dB")) {
+    error = "a shelf's slope without dB: " + Quoted(c.Text(), start);
+    return false;
   }
   // Letters glued to the number that are no unit of it: "100abc", "1e".
   if (c.Pos() == numberEnd && IsLetter(c.Peek())) {
@@ -423,6 +434,10 @@ bool ReadValue(Cursor& c, Field field, double& value, std::string& error) {
   }
   if (field == Field::Bandwidth && !(value > 0.0)) {
     error = "BW Oct must be above 0";
+    return false;
+  }
+  if (field == Field::Slope && !(value > 0.0)) {
+    error = "a shelf's slope must be above 0 dB";
     return false;
   }
   return true;
@@ -484,216 +499,6 @@ bool HasGain(FileFilterType type) {
          type == FileFilterType::HighShelf;
 }
 
-class SkipList {
- public:
-  void Add(int line, SkipReason reason, Bytes text, std::string detail) {
-    if (listed_.size() < kMaxListed) {
-      listed_.push_back(
-          SkippedLine{line, reason, SafeText(text, kMaxTextBytes), std::move(detail)});
-      return;
-    }
-    if (more_ == 0) firstMoreLine_ = line;
-    ++more_;
-    ++moreOf_[static_cast<std::size_t>(reason)];
-  }
-
-  std::vector<SkippedLine> Finish() {
-    if (more_ != 0) {
-      // One line for all the rest, under the gravest reason among them.
-      static constexpr std::array<std::pair<SkipReason, const char*>, 6> kBySeverity{{
-          {SkipReason::Unsupported, "unsupported"},
-          {SkipReason::BadValue, "bad value"},
-          {SkipReason::UnknownCommand, "unknown command"},
-          {SkipReason::EmptySlot, "empty slot"},
-          {SkipReason::NotAFilter, "not a filter"},
-          {SkipReason::Comment, "comment"},
-      }};
-      SkippedLine rest;
-      rest.line = firstMoreLine_;
-      rest.detail = std::to_string(more_) + " more lines not listed (";
-      bool first = true;
-      for (const auto& [reason, name] : kBySeverity) {
-        const std::size_t n = moreOf_[static_cast<std::size_t>(reason)];
-        if (n == 0) continue;
-        if (first) rest.reason = reason;
-        rest.detail += (first ? "" : ", ") + std::string(name) + " " + std::to_string(n);
-        first = false;
-      }
-      rest.detail += ")";
-      listed_.push_back(std::move(rest));
-    }
-    return std::move(listed_);
-  }
-
- private:
-  std::vector<SkippedLine> listed_;
-  std::size_t more_ = 0;
-  int firstMoreLine_ = 0;
-  std::array<std::size_t, 6> moreOf_{};
-};
-
-class Parser {
- public:
-  void Line(Bytes raw, int number) {
-    const Bytes text = TrimAscii(raw);
-    if (text.empty()) return;
-    if (text[0] == '#') {
-      skips_.Add(number, SkipReason::Comment, text, {});
-      return;
-    }
-    Cursor c(text);
-    if (c.Word("Filter")) {
-      c.SkipBlanks();
-      while (IsDigit(c.Peek())) c.Advance(1);
-      c.SkipBlanks();
-      if (c.Char(':')) {
-        FilterLine(c, text, number);
-        return;
-      }
-    }
-    c.SetPos(0);
-    if (IsLetter(c.Peek())) {
-      while (IsLetter(c.Peek()) || IsDigit(c.Peek()) || c.Peek() == '_') c.Advance(1);
-      const Bytes word = text.substr(0, c.Pos());
-      c.SkipBlanks();
-      if (c.Char(':')) {
-        CommandLine(word, c, text, number);
-        return;
-      }
-    }
-    skips_.Add(number, SkipReason::NotAFilter, text, {});
-  }
-
-  FilterFile Finish() {
-    file_.skipped = skips_.Finish();
-    return std::move(file_);
-  }
-
- private:
-  void CommandLine(Bytes word, Cursor& c, Bytes text, int number) {
-    if (SameWord(word, "Preamp")) {
-      double value = 0.0;
-      std::string error;
-      if (ReadValue(c, Field::Preamp, value, error)) {
-        file_.preampDb = value;
-      } else {
-        skips_.Add(number, SkipReason::BadValue, text, std::move(error));
-      }
-      return;
-    }
-    for (const Command& command : kUnsupportedCommands) {
-      if (SameWord(word, command.word)) {
-        skips_.Add(number, SkipReason::Unsupported, text, command.detail);
-        return;
-      }
-    }
-    for (const char* header : kHeaderWords) {
-      if (SameWord(word, header)) {
-        skips_.Add(number, SkipReason::NotAFilter, text, {});
-        return;
-      }
-    }
-    skips_.Add(number, SkipReason::UnknownCommand, text, Shown(word, 0) + ": unknown command");
-  }
-
-  void FilterLine(Cursor& c, Bytes text, int number) {
-    auto bad = [&](std::string detail) {
-      skips_.Add(number, SkipReason::BadValue, text, std::move(detail));
-    };
-    FileFilter f;
-    f.line = number;
-    c.SkipBlanks();
-    if (c.Word("ON")) {
-      f.on = true;
-    } else if (c.Word("OFF")) {
-      f.on = false;
-    } else {
-      bad("no ON or OFF before the filter type");
-      return;
-    }
-    c.SkipBlanks();
-    const std::size_t wordAt = c.Pos();
-    const Bytes word = c.Token(kMaxQuoteBytes + 1);
-    if (word.empty()) {
-      bad("no filter type");
-      return;
-    }
-    const TypeWord* type = nullptr;
-    for (const TypeWord& t : kTypeWords) {
-      if (SameWord(word, t.word)) type = &t;
-    }
-    if (type == nullptr) {
-      skips_.Add(number, SkipReason::Unsupported, text,
-                 Shown(text, wordAt) + ": this filter type is not supported");
-      return;
-    }
-    if (type->kind == TypeKind::Empty) {
-      skips_.Add(number, SkipReason::EmptySlot, text, {});
-      return;
-    }
-    if (type->kind == TypeKind::Unsupported) {
-      skips_.Add(number, SkipReason::Unsupported, text, type->detail);
-      return;
-    }
-    f.type = type->type;
-    f.typeWord = type->word;
-
-    c.SkipBlanks();
-    const bool shelf = f.type == FileFilterType::LowShelf || f.type == FileFilterType::HighShelf;
-    if (shelf && IsDigit(c.Peek())) {
-      // "LSC 12dB Fc ...": a shelf by its slope, which the processor has no setting for.
-      skips_.Add(number, SkipReason::Unsupported, text,
-                 f.typeWord + " with a slope in dB per octave is not supported");
-      return;
-    }
-
-    bool haveFc = false;
-    bool haveGain = false;
-    std::string error;
-    // Keywords in any order; the first word that is none ends the values ("T60 target").
-    for (;;) {
-      c.SkipBlanks();
-      double value = 0.0;
-      if (c.Word("Fc")) {
-        if (!ReadValue(c, Field::Fc, value, error)) return bad(error);
-        f.hz = value;
-        haveFc = true;
-      } else if (c.Word("Gain")) {
-        if (!ReadValue(c, Field::Gain, value, error)) return bad(error);
-        f.gainDb = value;
-        haveGain = true;
-      } else if (c.Word("Q")) {
-        if (!ReadValue(c, Field::Q, value, error)) return bad(error);
-        f.q = value;
-        f.width = WidthForm::Q;
-      } else if (c.Word("BW")) {
-        c.SkipBlanks();
-        if (!c.Word("Oct")) return bad("BW without Oct: only a bandwidth in octaves is read");
-        c.SkipBlanks();
-        const std::size_t at = c.Pos();
-        if (!ReadValue(c, Field::Bandwidth, value, error)) return bad(error);
-        // The Q of a band `value` octaves wide between its -3 dB points:
-        // sqrt(2^N) / (2^N - 1), written so that neither the top nor the bottom overflows first.
-        const double q = 1.0 / (2.0 * std::sinh(value * std::log(2.0) / 2.0));
-        // Far too wide a band gives a Q of 0 or next to it, far too narrow one an infinite Q.
-        if (!std::isnormal(q)) return bad("BW Oct is out of range: " + Quoted(text, at));
-        f.q = q;
-        f.width = WidthForm::Bandwidth;
-      } else {
-        break;
-      }
-    }
-    if (!haveFc) return bad(f.typeWord + " without Fc");
-    if (HasGain(f.type) && !haveGain) return bad(f.typeWord + " without Gain");
-    if (type->needsWidth && f.width == WidthForm::None) return bad(f.typeWord + " without Q");
-    if (!HasGain(f.type)) f.gainDb = 0.0;
-    file_.filters.push_back(std::move(f));
-  }
-
-  FilterFile file_;
-  SkipList skips_;
-};
-
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -740,6 +545,444 @@ std::string FromUtf16(Bytes s, bool bigEndian) {
   return out;
 }
 
+class SkipList {
+ public:
+  void Add(int source, int line, SkipReason reason, Bytes text, std::string detail) {
+    if (listed_.size() < kMaxListed) {
+      listed_.push_back(
+          SkippedLine{line, reason, SafeText(text, kMaxTextBytes), std::move(detail), source});
+      return;
+    }
+    if (more_ == 0) {
+      firstMoreLine_ = line;
+      firstMoreSource_ = source;
+    }
+    ++more_;
+    ++moreOf_[static_cast<std::size_t>(reason)];
+  }
+
+  std::vector<SkippedLine> Finish() {
+    if (more_ != 0) {
+      // One line for all the rest, under the gravest reason among them.
+      static constexpr std::array<std::pair<SkipReason, const char*>, 7> kBySeverity{{
+          {SkipReason::NotIncluded, "not included"},
+          {SkipReason::Unsupported, "unsupported"},
+          {SkipReason::BadValue, "bad value"},
+          {SkipReason::UnknownCommand, "unknown command"},
+          {SkipReason::EmptySlot, "empty slot"},
+          {SkipReason::NotAFilter, "not a filter"},
+          {SkipReason::Comment, "comment"},
+      }};
+      SkippedLine rest;
+      rest.line = firstMoreLine_;
+      rest.source = firstMoreSource_;
+      rest.detail = std::to_string(more_) + " more lines not listed (";
+      bool first = true;
+      for (const auto& [reason, name] : kBySeverity) {
+        const std::size_t n = moreOf_[static_cast<std::size_t>(reason)];
+        if (n == 0) continue;
+        if (first) rest.reason = reason;
+        rest.detail += (first ? "" : ", ") + std::string(name) + " " + std::to_string(n);
+        first = false;
+      }
+      rest.detail += ")";
+      listed_.push_back(std::move(rest));
+    }
+    return std::move(listed_);
+  }
+
+ private:
+  std::vector<SkippedLine> listed_;
+  std::size_t more_ = 0;
+  int firstMoreLine_ = 0;
+  int firstMoreSource_ = 0;
+  std::array<std::size_t, 7> moreOf_{};
+};
+
+// Text of any encoding as bytes the parser reads: UTF-16 (after its byte order mark) as UTF-8,
+// a UTF-8 byte order mark dropped. `storage` keeps what was converted.
+Bytes DecodeText(Bytes text, std::string& storage) {
+  if (text.size() >= 2 && ByteAt(text, 0) == 0xFF && ByteAt(text, 1) == 0xFE) {
+    storage = FromUtf16(text.substr(2), false);
+    return storage;
+  }
+  if (text.size() >= 2 && ByteAt(text, 0) == 0xFE && ByteAt(text, 1) == 0xFF) {
+    storage = FromUtf16(text.substr(2), true);
+    return storage;
+  }
+  if (text.size() >= 3 && ByteAt(text, 0) == 0xEF && ByteAt(text, 1) == 0xBB &&
+      ByteAt(text, 2) == 0xBF) {
+    text.remove_prefix(3);
+  }
+  return text;
+}
+
+bool IsShelf(FileFilterType type) {
+  return type == FileFilterType::LowShelf || type == FileFilterType::HighShelf;
+}
+
+const TypeWord* FindType(Bytes word) {
+  for (const TypeWord& t : kTypeWords) {
+    if (SameWord(word, t.word)) return &t;
+  }
+  return nullptr;
+}
+
+// Where a list read from a file looks for the files its "Include:" lines name.
+struct IncludeContext {
+  QString topFolder;             // the list's own folder: included files are named from it
+  std::vector<QString> folders;  // the folder of each source
+  std::vector<QString> chain;    // canonical paths of the files being read, outermost first
+  int64_t bytes = 0;             // read so far, the list itself included
+  int followed = 0;              // Include lines looked up, whether their file was read or not
+};
+
+class Parser {
+ public:
+  Parser() = default;
+  explicit Parser(IncludeContext context) : include_(std::move(context)) {}
+
+  // The lines of `text`, which came from source `source`.
+  void Feed(Bytes raw, int source) {
+    std::string decoded;
+    const Bytes text = DecodeText(raw, decoded);
+    const int outer = source_;
+    source_ = source;
+    int number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = start;
+      while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+      Line(text.substr(start, end - start), ++number);
+      if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+          text[end + 1] == '\n') {
+        ++end;
+      }
+      start = end + 1;
+    }
+    source_ = outer;
+  }
+
+  FilterFile Finish() {
+    file_.skipped = skips_.Finish();
+    return std::move(file_);
+  }
+
+ private:
+  void Skip(int number, SkipReason reason, Bytes text, std::string detail) {
+    skips_.Add(source_, number, reason, text, std::move(detail));
+  }
+
+  void Line(Bytes raw, int number) {
+    const Bytes text = TrimAscii(raw);
+    if (text.empty()) return;
+    if (text[0] == '#') {
+      Skip(number, SkipReason::Comment, text, {});
+      return;
+    }
+    Cursor c(text);
+    if (c.Word("Filter")) {
+      c.SkipBlanks();
+      while (IsDigit(c.Peek())) c.Advance(1);
+      c.SkipBlanks();
+      if (c.Char(':')) {
+        FilterLine(c, text, number);
+        return;
+      }
+    }
+    c.SetPos(0);
+    if (IsDigit(c.Peek()) && TableRow(c, text, number)) return;
+    c.SetPos(0);
+    if (IsLetter(c.Peek())) {
+      while (IsLetter(c.Peek()) || IsDigit(c.Peek()) || c.Peek() == '_') c.Advance(1);
+      const Bytes word = text.substr(0, c.Pos());
+      c.SkipBlanks();
+      if (c.Char(':')) {
+        CommandLine(word, c, text, number);
+        return;
+      }
+    }
+    Skip(number, SkipReason::NotAFilter, text, {});
+  }
+
+  void CommandLine(Bytes word, Cursor& c, Bytes text, int number) {
+    if (SameWord(word, "Preamp")) {
+      double value = 0.0;
+      std::string error;
+      if (!ReadValue(c, Field::Preamp, value, error)) {
+        Skip(number, SkipReason::BadValue, text, std::move(error));
+        return;
+      }
+      // Every preamp counts, as in the equaliser that defines the lines.
+      const double sum = file_.preampDb.value_or(0.0) + value;
+      if (!std::isfinite(sum)) {
+        Skip(number, SkipReason::BadValue, text, "Preamp: the preamps add up beyond any number");
+        return;
+      }
+      file_.preampDb = sum;
+      return;
+    }
+    if (SameWord(word, "Include")) {
+      Include(text.substr(c.Pos()), text, number);
+      return;
+    }
+    for (const Command& command : kUnsupportedCommands) {
+      if (SameWord(word, command.word)) {
+        Skip(number, SkipReason::Unsupported, text, command.detail);
+        return;
+      }
+    }
+    for (const char* header : kHeaderWords) {
+      if (SameWord(word, header)) {
+        Skip(number, SkipReason::NotAFilter, text, {});
+        return;
+      }
+    }
+    Skip(number, SkipReason::UnknownCommand, text, Shown(word, 0) + ": unknown command");
+  }
+
+  void Include(Bytes rest, Bytes text, int number) {
+    const auto refuse = [&](const std::string& why) {
+      Skip(number, SkipReason::NotIncluded, text, "Include: " + why);
+    };
+    if (!include_) return refuse("not followed: the list was not read from a file");
+    IncludeContext& in = *include_;
+    std::string written(TrimAscii(rest));
+    if (written.empty()) return refuse("no file named");
+    // Lists are written on Windows, where a backslash separates folders.
+    for (char& ch : written) {
+      if (ch == '\\') ch = '/';
+    }
+    const QString path = QDir::cleanPath(QDir(in.folders[static_cast<std::size_t>(source_)])
+                                             .absoluteFilePath(QString::fromUtf8(written)));
+    const std::string shownPath = QDir(in.topFolder).relativeFilePath(path).toStdString();
+    const std::string quoted = Quoted(shownPath, 0);
+    if (static_cast<int>(in.chain.size()) > kMaxIncludeDepth) {
+      return refuse(quoted + ": files nested more than " + std::to_string(kMaxIncludeDepth) +
+                    " deep are not read");
+    }
+    // Counted whether or not the file is there: each look-up costs the file system a visit.
+    if (in.followed >= kMaxIncludedFiles) {
+      return refuse(quoted + ": a list brings in at most " + std::to_string(kMaxIncludedFiles) +
+                    " files");
+    }
+    ++in.followed;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() &&
+        std::find(in.chain.begin(), in.chain.end(), canonical) != in.chain.end()) {
+      return refuse(quoted + ": the file is already being read (it includes itself)");
+    }
+    std::string bytes;
+    const FileResult read = ReadFileBytes(path.toStdString(), FileKind::FilterList, bytes);
+    if (!read.Ok()) return refuse(quoted + ": " + read.Reason(false));
+    const int64_t limit = MaxFileBytes(FileKind::FilterList);
+    if (in.bytes + static_cast<int64_t>(bytes.size()) > limit) {
+      return refuse(quoted + ": the lists come to more than " + std::to_string(limit >> 20) +
+                    " MiB in all");
+    }
+    in.bytes += static_cast<int64_t>(bytes.size());
+    file_.included.push_back(
+        IncludedFile{read.path, SafeText(shownPath, kMaxTextBytes), source_, number});
+    const int source = static_cast<int>(file_.included.size());
+    in.folders.push_back(QFileInfo(QString::fromStdString(read.path)).absolutePath());
+    in.chain.push_back(canonical);
+    Feed(bytes, source);
+    in.chain.pop_back();
+  }
+
+  // The type word and, for a shelf, its slope ("LS 6dB", "LSC 9dB"). False when the line
+  // ends here (skipped with its reason). In a table row a number after the type is its Fc
+  // unless a dB follows it.
+  bool TypeOf(Cursor& c, Bytes text, int number, FileFilter& f, const TypeWord*& type,
+              bool tableRow = false) {
+    c.SkipBlanks();
+    const std::size_t wordAt = c.Pos();
+    const Bytes word = c.Token(kMaxQuoteBytes + 1);
+    if (word.empty()) {
+      Skip(number, SkipReason::BadValue, text, "no filter type");
+      return false;
+    }
+    type = FindType(word);
+    if (type == nullptr) {
+      Skip(number, SkipReason::Unsupported, text,
+           Shown(text, wordAt) + ": this filter type is not supported");
+      return false;
+    }
+    if (type->kind == TypeKind::Empty) {
+      Skip(number, SkipReason::EmptySlot, text, {});
+      return false;
+    }
+    if (type->kind == TypeKind::Unsupported) {
+      Skip(number, SkipReason::Unsupported, text, type->detail);
+      return false;
+    }
+    f.type = type->type;
+    f.typeWord = type->word;
+    c.SkipBlanks();
+    if (!IsShelf(f.type) || !IsDigit(c.Peek())) return true;
+    const std::size_t at = c.Pos();
+    if (tableRow) {
+      RawNumber raw;
+      const bool slopeHere = ScanNumber(c, raw) && c.Unit("dB");
+      c.SetPos(at);
+      if (!slopeHere) return true;
+    }
+    double slope = 0.0;
+    std::string error;
+    if (!ReadValue(c, Field::Slope, slope, error)) {
+      Skip(number, SkipReason::BadValue, text, std::move(error));
+      return false;
+    }
+    // "LS" and "HS" with a slope give the corner, and only of these two slopes; "LSC" and
+    // "HSC" give the centre, as without one.
+    f.corner = f.typeWord == "LS" || f.typeWord == "HS";
+    if (f.corner && slope != 6.0 && slope != 12.0) {
+      Skip(number, SkipReason::Unsupported, text,
+           f.typeWord + " " + Shown(text, at) +
+               ": a corner is given only for 6dB and 12dB shelves (LSC takes any slope)");
+      return false;
+    }
+    // 12 dB per octave is the cookbook's S = 1, the steepest one section plays without
+    // overshoot; steeper ones have no design at larger gains.
+    if (slope > 12.0) {
+      Skip(number, SkipReason::Unsupported, text,
+           f.typeWord + " " + Shown(text, at) +
+               ": shelves steeper than 12dB per octave are not supported");
+      return false;
+    }
+    f.q = slope / 12.0;
+    f.width = WidthForm::Slope;
+    return true;
+  }
+
+  // What every filter needs, then the filter.
+  void Finish(FileFilter& f, const TypeWord& type, bool haveFc, bool haveGain, Bytes text,
+              int number) {
+    const auto bad = [&](std::string detail) {
+      Skip(number, SkipReason::BadValue, text, std::move(detail));
+    };
+    if (!haveFc) return bad(f.typeWord + " without Fc");
+    if (HasGain(f.type) && !haveGain) return bad(f.typeWord + " without Gain");
+    if (type.needsWidth && f.width == WidthForm::None) return bad(f.typeWord + " without Q");
+    if (!HasGain(f.type)) f.gainDb = 0.0;
+    f.source = source_;
+    f.line = number;
+    file_.filters.push_back(std::move(f));
+  }
+
+  void FilterLine(Cursor& c, Bytes text, int number) {
+    auto bad = [&](std::string detail) {
+      Skip(number, SkipReason::BadValue, text, std::move(detail));
+    };
+    FileFilter f;
+    c.SkipBlanks();
+    if (c.Word("ON")) {
+      f.on = true;
+    } else if (c.Word("OFF")) {
+      f.on = false;
+    } else {
+      bad("no ON or OFF before the filter type");
+      return;
+    }
+    const TypeWord* type = nullptr;
+    if (!TypeOf(c, text, number, f, type)) return;
+
+    bool haveFc = false;
+    bool haveGain = false;
+    std::string error;
+    // Keywords in any order; the first word that is none ends the values ("T60 target").
+    for (;;) {
+      c.SkipBlanks();
+      double value = 0.0;
+      if (c.Word("Fc")) {
+        if (!ReadValue(c, Field::Fc, value, error)) return bad(error);
+        f.hz = value;
+        haveFc = true;
+      } else if (c.Word("Gain")) {
+        if (!ReadValue(c, Field::Gain, value, error)) return bad(error);
+        f.gainDb = value;
+        haveGain = true;
+      } else if (c.Word("Q")) {
+        if (f.width == WidthForm::Slope) return bad(f.typeWord + " with both a slope and Q");
+        if (!ReadValue(c, Field::Q, value, error)) return bad(error);
+        f.q = value;
+        f.width = WidthForm::Q;
+      } else if (c.Word("BW")) {
+        if (f.width == WidthForm::Slope) return bad(f.typeWord + " with both a slope and BW");
+        c.SkipBlanks();
+        if (!c.Word("Oct")) return bad("BW without Oct: only a bandwidth in octaves is read");
+        c.SkipBlanks();
+        const std::size_t at = c.Pos();
+        if (!ReadValue(c, Field::Bandwidth, value, error)) return bad(error);
+        // The Q of a band `value` octaves wide between its -3 dB points:
+        // sqrt(2^N) / (2^N - 1), written so that neither the top nor the bottom overflows first.
+        const double q = 1.0 / (2.0 * std::sinh(value * std::log(2.0) / 2.0));
+        // Far too wide a band gives a Q of 0 or next to it, far too narrow one an infinite Q.
+        if (!std::isnormal(q)) return bad("BW Oct is out of range: " + Quoted(text, at));
+        f.q = q;
+        f.width = WidthForm::Bandwidth;
+      } else {
+        break;
+      }
+    }
+    Finish(f, *type, haveFc, haveGain, text, number);
+  }
+
+  // A row of a measurement program's formatted-text table: number, enabled (True/False),
+  // control (Auto/Manual), type, Fc, gain, Q and a bandwidth (or decay time) that the Q already
+  // says. Columns a type has no value for are blank. False, the cursor anywhere, when the line
+  // is no such row.
+  bool TableRow(Cursor& c, Bytes text, int number) {
+    while (IsDigit(c.Peek())) c.Advance(1);
+    if (BlankLength(text, c.Pos()) == 0) return false;
+    c.SkipBlanks();
+    FileFilter f;
+    if (c.Word("True")) {
+      f.on = true;
+    } else if (c.Word("False")) {
+      f.on = false;
+    } else {
+      return false;
+    }
+    c.SkipBlanks();
+    // The control column, unless the row leaves it out.
+    const std::size_t controlAt = c.Pos();
+    if (const Bytes control = c.Token(kMaxQuoteBytes + 1);
+        control.empty() || FindType(control) != nullptr) {
+      c.SetPos(controlAt);
+    }
+    const TypeWord* type = nullptr;
+    if (!TypeOf(c, text, number, f, type, true)) return true;
+
+    std::array<double, 3> values{};  // Fc, gain, Q
+    constexpr std::array<Field, 3> kColumns{{Field::Fc, Field::Gain, Field::Q}};
+    std::size_t given = 0;
+    std::string error;
+    for (; given < kColumns.size(); ++given) {
+      c.SkipBlanks();
+      if (c.AtEnd()) break;
+      if (!ReadValue(c, kColumns[given], values[given], error)) {
+        Skip(number, SkipReason::BadValue, text, std::move(error));
+        return true;
+      }
+    }
+    f.hz = values[0];
+    f.gainDb = values[1];
+    // A pass filter or a notch with two numbers gave its (flat) gain, not a Q.
+    if (given == 3 && f.width != WidthForm::Slope) {
+      f.q = values[2];
+      f.width = WidthForm::Q;
+    }
+    Finish(f, *type, given >= 1, given >= 2, text, number);
+    return true;
+  }
+
+  FilterFile file_;
+  SkipList skips_;
+  std::optional<IncludeContext> include_;
+  int source_ = 0;
+};
+
 // ---- Writing -------------------------------------------------------------------------------
 
 // Fixed notation with `decimals` digits after a '.', whatever the locale.
@@ -782,8 +1025,14 @@ std::string FormatQ(double q) {
   return Fixed(q, 3);
 }
 
-const char* WrittenType(const FileFilter& f) {
+std::string WrittenType(const FileFilter& f) {
   const bool withQ = f.width != WidthForm::None;
+  if (f.width == WidthForm::Slope && IsShelf(f.type)) {
+    const bool low = f.type == FileFilterType::LowShelf;
+    const bool corner = f.corner && (f.q == 0.5 || f.q == 1.0);
+    return std::string(corner ? (low ? "LS " : "HS ") : (low ? "LSC " : "HSC ")) +
+           Shortest(f.q * 12.0, std::chars_format::general) + "dB";
+  }
   switch (f.type) {
     case FileFilterType::Peak:
       return "PK";
@@ -803,30 +1052,14 @@ const char* WrittenType(const FileFilter& f) {
 
 }  // namespace
 
+std::string SourceName(const FilterFile& file, int source) {
+  if (source < 1 || source > static_cast<int>(file.included.size())) return {};
+  return file.included[static_cast<std::size_t>(source - 1)].name;
+}
+
 FilterFile ParseFilterFile(std::string_view text) {
-  std::string decoded;
-  if (text.size() >= 2 && ByteAt(text, 0) == 0xFF && ByteAt(text, 1) == 0xFE) {
-    decoded = FromUtf16(text.substr(2), false);
-    text = decoded;
-  } else if (text.size() >= 2 && ByteAt(text, 0) == 0xFE && ByteAt(text, 1) == 0xFF) {
-    decoded = FromUtf16(text.substr(2), true);
-    text = decoded;
-  } else if (text.size() >= 3 && ByteAt(text, 0) == 0xEF && ByteAt(text, 1) == 0xBB &&
-             ByteAt(text, 2) == 0xBF) {
-    text.remove_prefix(3);
-  }
   Parser parser;
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    parser.Line(text.substr(start, end - start), ++number);
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
-      ++end;
-    }
-    start = end + 1;
-  }
+  parser.Feed(text, 0);
   return parser.Finish();
 }
 
@@ -834,7 +1067,16 @@ FileResult ReadFilterFile(const std::string& path, FilterFile& out) {
   out = FilterFile{};
   std::string bytes;
   FileResult result = ReadFileBytes(path, FileKind::FilterList, bytes);
-  if (result.Ok()) out = ParseFilterFile(bytes);
+  if (!result.Ok()) return result;
+  IncludeContext context;
+  const QString absolute = QString::fromStdString(result.path);
+  context.topFolder = QFileInfo(absolute).absolutePath();
+  context.folders.push_back(context.topFolder);
+  context.chain.push_back(QFileInfo(absolute).canonicalFilePath());
+  context.bytes = static_cast<int64_t>(bytes.size());
+  Parser parser(std::move(context));
+  parser.Feed(bytes, 0);
+  out = parser.Finish();
   return result;
 }
 
@@ -858,7 +1100,7 @@ std::string WriteFilterFile(const std::vector<FileFilter>& filters, std::optiona
     out += "Filter " + std::to_string(++n) + ": " + (f.on ? "ON " : "OFF ") + WrittenType(f);
     out += " Fc " + FormatHz(f.hz) + " Hz";
     if (HasGain(f.type)) out += " Gain " + FormatDb(f.gainDb) + " dB";
-    if (f.width != WidthForm::None) out += " Q " + FormatQ(f.q);
+    if (f.width == WidthForm::Q || f.width == WidthForm::Bandwidth) out += " Q " + FormatQ(f.q);
     out += "\n";
   }
   return out;

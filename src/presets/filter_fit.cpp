@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "model/scales.h"
 #include "model/values.h"
@@ -246,9 +247,23 @@ FitNote Note(FitNote::Kind kind, int filter, double asked, double used) {
   return note;
 }
 
+// The channel's volume code as the fit goes: what it asks so far and the range it is limited to.
+struct Volume {
+  double asked = 0.0;
+  ValueRange range;
+  int firstMirrored = -1;  // the first filter mirrored into it, if any
+  double Limited(double code) const {
+    return static_cast<double>(range.Limit(static_cast<int64_t>(code)));
+  }
+};
+
+bool IsShelfType(int type) {
+  return type == kLosh || type == kHish;
+}
+
 // One band filter of the file as the band of the same shape.
-ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref,
-                   std::vector<FitNote>& notes) {
+ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref, Volume& volume,
+                   FittedFilter& fitted, std::vector<FitNote>& notes) {
   PeqBand band;
   band.enable = f.on ? 1 : 0;
   switch (f.type) {
@@ -267,29 +282,62 @@ ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref,
   }
   ParamValue value = BandValue(band);
 
+  const double hz = CentreHz(f);
   const ValueRange freqRange = FieldRange(ref, kBandFreq, value);
-  const TableFit freq = FitFreq(f.hz, freqRange.lo, freqRange.hi);
+  const TableFit freq = FitFreq(hz, freqRange.lo, freqRange.hi);
   band.freq = freq.index;
   if (freq.limited)
-    notes.push_back(Note(FitNote::Kind::FreqLimited, filter, f.hz, FreqAt(band.freq)));
+    notes.push_back(Note(FitNote::Kind::FreqLimited, filter, hz, FreqAt(band.freq)));
 
   if (band.type == kNoch) {
     band.gain = kFlatGain;
   } else {
     const double code = kFlatGain + Tenths(f.gainDb);
-    band.gain = FieldRange(ref, kBandGain, value).Limit(static_cast<int64_t>(code));
-    if (band.gain != code) {
+    const ValueRange gainRange = FieldRange(ref, kBandGain, value);
+    band.gain = gainRange.Limit(static_cast<int64_t>(code));
+    bool mirrored = false;
+    if (IsShelfType(band.type) && code < gainRange.lo) {
+      // A low shelf cutting by g is g lower everywhere and a high shelf boosting by g at the
+      // same centre and slope (the cookbook's Q depends on A + 1/A alone): the same curve,
+      // which the volume can carry where the floor of the cut cannot. Chosen when it comes
+      // closer to the file's curve at both ends, with the volume as limited either way.
+      const double cut = kFlatGain - code;
+      const int32_t boost = gainRange.Limit(static_cast<int64_t>(kFlatGain + cut));
+      const double asked = volume.asked;
+      const double kept = volume.Limited(asked);  // without mirroring
+      const double floorError = std::max(std::abs(kept - asked),
+                                         std::abs(kept - asked + cut - (kFlatGain - gainRange.lo)));
+      const double lowered = volume.Limited(asked - cut);
+      const double mirrorError = std::max(std::abs(lowered - (asked - cut)),
+                                          std::abs(lowered + (boost - kFlatGain) - asked));
+      if (mirrorError < floorError) {
+        mirrored = true;
+        band.type = band.type == kLosh ? kHish : kLosh;
+        band.gain = boost;
+        volume.asked -= cut;
+        if (volume.firstMirrored < 0) volume.firstMirrored = filter;
+        fitted.volumeDb = -cut / 10.0;
+        notes.push_back(Note(FitNote::Kind::ShelfMirrored, filter, f.gainDb, GainDb(boost)));
+      }
+    }
+    if (!mirrored && band.gain != code) {
       notes.push_back(Note(FitNote::Kind::GainLimited, filter, f.gainDb, GainDb(band.gain)));
     }
   }
+  value = BandValue(band);
 
   const ValueRange qRange = FieldRange(ref, kBandQ, value);
   double bandQ = 0.0;  // the processor's Q (a shelf's slope) of the same shape
   switch (band.type) {
     case kLosh:
     case kHish:
-      bandQ = f.width == WidthForm::None ? kDefaultShelfSlope
-                                         : SlopeOfShelfQ(f.q, ShelfA(GainDb(band.gain)));
+      if (f.width == WidthForm::None) {
+        bandQ = kDefaultShelfSlope;
+      } else if (f.width == WidthForm::Slope) {
+        bandQ = f.q;
+      } else {
+        bandQ = SlopeOfShelfQ(f.q, ShelfA(GainDb(band.gain)));
+      }
       break;
     case kNoch:
       bandQ = (f.width == WidthForm::None ? kDefaultNotchQ : f.q) / NotchQOfBand(1.0);
@@ -301,12 +349,18 @@ ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref,
   const TableFit q = FitQ(bandQ, qRange.lo, qRange.hi);
   band.q = q.index;
   if (q.limited) {
-    // Told in the file's terms: the Q it asked and the Q the band comes to.
+    // Told in the file's terms: the Q it asked and the Q the band comes to, or the slope.
     double used = 0.0;
+    double asked = f.width == WidthForm::None ? kDefaultNotchQ : f.q;
     switch (band.type) {
       case kLosh:
       case kHish:
-        used = ShelfQOfSlope(QAt(band.q), ShelfA(GainDb(band.gain)));
+        if (f.width == WidthForm::Slope) {
+          asked = f.q * 12.0;
+          used = QAt(band.q) * 12.0;
+        } else {
+          used = ShelfQOfSlope(QAt(band.q), ShelfA(GainDb(band.gain)));
+        }
         break;
       case kNoch:
         used = NotchQOfBand(QAt(band.q));
@@ -315,7 +369,6 @@ ParamValue FitBand(const FileFilter& f, int filter, const ParamRef& ref,
         used = PeakQOfBand(QAt(band.q));
         break;
     }
-    const double asked = f.width == WidthForm::None ? kDefaultNotchQ : f.q;
     notes.push_back(Note(FitNote::Kind::QLimited, filter, asked, used));
   }
   return LimitToRange(ref, BandValue(band));
@@ -365,13 +418,24 @@ FilterFit FitFilters(const FilterFile& file, const Setup& setup, int channel, bo
     return fit;
   }
 
+  const ParamRef volumeRef = VolumeRefOf(channel);
+  const int32_t volumeNow = GetParam(setup, volumeRef).f[0];
+  Volume volume;
+  volume.range = ValueParamRange(volumeRef);
+  volume.asked = volumeNow;
+  fit.preampApplied = applyPreamp && file.preampDb.has_value();
+  // The preamp first: the shelves mirrored after it lower what it leaves.
+  if (fit.preampApplied) volume.asked += Tenths(*file.preampDb);
+
   for (int b = 0; b < fit.bandCount; ++b) {
     const ParamRef ref = BandRef(channel, b);
     ParamValue value;
     if (b < fit.bandFilters) {
       const int i = bandFilters[b];
-      value = FitBand(file.filters[i], i, ref, fit.notes);
-      fit.fitted.push_back({i, ref, value});
+      FittedFilter fitted{i, ref, {}};
+      value = FitBand(file.filters[i], i, ref, volume, fitted, fit.notes);
+      fitted.value = value;
+      fit.fitted.push_back(fitted);
     } else {
       // Bands the file does not use are switched off and keep their values.
       value = GetParam(setup, ref);
@@ -406,16 +470,16 @@ FilterFit FitFilters(const FilterFile& file, const Setup& setup, int channel, bo
   std::sort(fit.fitted.begin(), fit.fitted.end(),
             [](const FittedFilter& a, const FittedFilter& b) { return a.filter < b.filter; });
 
-  if (applyPreamp && file.preampDb) {
-    const ParamRef ref = VolumeRefOf(channel);
-    const int32_t now = GetParam(setup, ref).f[0];
-    const double asked = now + Tenths(*file.preampDb);
-    const int32_t used = ValueParamRange(ref).Limit(static_cast<int64_t>(asked));
-    if (used != asked) {
-      fit.notes.push_back(
-          Note(FitNote::Kind::VolumeLimited, -1, (asked - 1000.0) / 10.0, VolumeDb(used)));
+  if (fit.preampApplied || volume.firstMirrored >= 0) {
+    const int32_t used = volume.range.Limit(static_cast<int64_t>(volume.asked));
+    if (used != volume.asked) {
+      // Told as the preamp's when there is one, else as the mirrored shelf's.
+      fit.notes.push_back(Note(FitNote::Kind::VolumeLimited,
+                               fit.preampApplied ? -1 : volume.firstMirrored,
+                               (volume.asked - 1000.0) / 10.0, VolumeDb(used)));
     }
-    fit.values.emplace_back(ref, WordValue(used));
+    fit.volumeChangeDb = (used - volumeNow) / 10.0;
+    fit.values.emplace_back(volumeRef, WordValue(used));
   }
   return fit;
 }
@@ -477,6 +541,7 @@ std::vector<FileFilter> FiltersOfChannel(const Setup& setup, int channel,
 }
 
 double TextbookQ(const FileFilter& filter) {
+  if (filter.width == WidthForm::Slope) return ShelfQOfSlope(filter.q, ShelfA(filter.gainDb));
   if (filter.width != WidthForm::None) return filter.q;
   switch (filter.type) {
     case FileFilterType::LowShelf:
@@ -489,24 +554,63 @@ double TextbookQ(const FileFilter& filter) {
   }
 }
 
-namespace {
-
-std::string Printf(const char* fmt, double a, double b = 0.0) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, fmt, a, b);
-  return buf;
+double CentreHz(const FileFilter& filter) {
+  if (!filter.corner || filter.width != WidthForm::Slope || !(filter.q > 0.0)) return filter.hz;
+  // Fc of "LS 6dB" and "LS 12dB" is the knee on the shelved side, as the equaliser that
+  // defines these lines converts it: a cookbook shelf of slope S breaks 10^(|g| / 80 S) either
+  // side of its centre (for S = 0.5 it is the first-order shelf, for S = 1 the second-order
+  // one). LSC and HSC give the centre, which is the processor's shelf frequency as well, so
+  // every shelf reaches the band as its centre.
+  const double gain = std::min(std::abs(filter.gainDb), kDesignGainLimitDb);
+  const double factor = std::pow(10.0, gain / (80.0 * filter.q));
+  const double hz = std::clamp(filter.hz, kDesignHzMin, kDesignHzMax);
+  return filter.type == FileFilterType::HighShelf ? hz / factor : hz * factor;
 }
 
-// "Filter 3 (line 7): " / "滤波器 3（第 7 行）："
+FileFilter DesignLimited(const FileFilter& filter) {
+  FileFilter f = filter;
+  f.hz = std::clamp(f.hz, kDesignHzMin, kDesignHzMax);
+  f.gainDb = std::clamp(f.gainDb, -kDesignGainLimitDb, kDesignGainLimitDb);
+  if (f.width == WidthForm::Slope) {
+    // 0.25 .. 12 dB per octave: a cookbook shelf up to S = 1 has a design at any gain.
+    f.q = std::clamp(f.q, 1.0 / 48.0, 1.0);
+  } else {
+    f.q = std::clamp(f.q, kDesignQMin, kDesignQMax);
+  }
+  return f;
+}
+
+namespace {
+
+// printf into a string of whatever length the numbers take.
+template <typename... Args>
+std::string Printf(const std::string& fmt, Args... args) {
+  const int n = std::snprintf(nullptr, 0, fmt.c_str(), args...);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), fmt.c_str(), args...);
+  out.pop_back();
+  return out;
+}
+
+// "Filter 3 (line 7): " / "滤波器 3（第 7 行）：", with the included file's name where it came
+// from one.
 std::string FilterPrefix(const FitNote& note, const FilterFile& file, bool chinese) {
   if (note.filter < 0 || note.filter >= static_cast<int>(file.filters.size())) {
     return Tr("filter_fit", "Preamp: ").In(chinese);
   }
-  const int line = file.filters[note.filter].line;
-  char buf[80];
-  std::snprintf(buf, sizeof buf, Tr("filter_fit", "Filter %d (line %d): ").In(chinese).c_str(),
-                note.filter + 1, line);
-  return buf;
+  const FileFilter& f = file.filters[static_cast<std::size_t>(note.filter)];
+  const std::string source = SourceName(file, f.source);
+  if (source.empty()) {
+    return Printf(Tr("filter_fit", "Filter %d (line %d): ").In(chinese), note.filter + 1, f.line);
+  }
+  return Printf(Tr("filter_fit", "Filter %d (%s line %d): ").In(chinese), note.filter + 1,
+                source.c_str(), f.line);
+}
+
+bool GivenBySlope(const FitNote& note, const FilterFile& file) {
+  return note.filter >= 0 && note.filter < static_cast<int>(file.filters.size()) &&
+         file.filters[static_cast<std::size_t>(note.filter)].width == WidthForm::Slope;
 }
 
 }  // namespace
@@ -519,9 +623,28 @@ std::string FitNoteText(const FitNote& note, const FilterFile& file, bool chines
                      note.asked, note.used);
       break;
     case FitNote::Kind::QLimited:
-      text += Printf(Tr("filter_fit", "Q %.3g is out of range, Q %.3g used").In(chinese).c_str(),
-                     note.asked, note.used);
+      text += GivenBySlope(note, file)
+                  ? Printf(Tr("filter_fit", "slope %.3g dB/oct is out of range, %.3g dB/oct used")
+                               .In(chinese),
+                           note.asked, note.used)
+                  : Printf(Tr("filter_fit", "Q %.3g is out of range, Q %.3g used").In(chinese),
+                           note.asked, note.used);
       break;
+    case FitNote::Kind::ShelfMirrored: {
+      const bool low =
+          note.filter >= 0 && note.filter < static_cast<int>(file.filters.size()) &&
+          file.filters[static_cast<std::size_t>(note.filter)].type == FileFilterType::LowShelf;
+      text += Printf(low ? Tr("filter_fit",
+                              "low shelf %+.1f dB is below the shelves' floor: played as a high "
+                              "shelf %+.1f dB with the volume %.1f dB lower")
+                               .In(chinese)
+                         : Tr("filter_fit",
+                              "high shelf %+.1f dB is below the shelves' floor: played as a low "
+                              "shelf %+.1f dB with the volume %.1f dB lower")
+                               .In(chinese),
+                     note.asked, note.used, std::abs(note.asked));
+      break;
+    }
     case FitNote::Kind::GainLimited:
       text += Printf(
           Tr("filter_fit", "gain %+.1f dB is out of range, %+.1f dB used").In(chinese).c_str(),
@@ -551,7 +674,6 @@ std::string FitNoteText(const FitNote& note, const FilterFile& file, bool chines
 }
 
 std::string FitProblemText(const FilterFit& fit, bool chinese) {
-  char buf[200];
   switch (fit.problem) {
     case FitProblem::None:
       return {};
@@ -560,13 +682,10 @@ std::string FitProblemText(const FilterFit& fit, bool chinese) {
     case FitProblem::NoFilter:
       return Tr("filter_fit", "the file holds no usable filter").In(chinese);
     case FitProblem::TooManyBands:
-      std::snprintf(
-          buf, sizeof buf,
+      return Printf(
           Tr("filter_fit", "the file has %d filters for the channel's %d bands: nothing changed")
-              .In(chinese)
-              .c_str(),
+              .In(chinese),
           fit.bandFilters, fit.bandCount);
-      return buf;
   }
   return {};
 }

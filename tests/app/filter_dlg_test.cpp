@@ -133,6 +133,48 @@ TEST_F(FilterDlgTest, ThePreviewAndImport) {
   EXPECT_EQ(processor->Store().current.outputs[2].bands[0], before);
 }
 
+// A configuration that includes its filters: the preview names the included file beside its
+// lines, plays the cut below the shelves' floor as the opposite shelf and says so, and a list of
+// numbers nobody means still draws a plot with a scale.
+TEST_F(FilterDlgTest, AnIncludedListAndAMirroredShelf) {
+  Sync();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("phones")));
+  Write("phones/hd600.txt",
+        "Preamp: -1 dB\nFilter 1: ON LS 6dB Fc 100 Hz Gain -9 dB\n"
+        "Filter 2: ON PK Fc 1e308 Hz Gain 1e308 dB Q 1\n");
+  chosen = Write("config.txt", "Preamp: -2 dB\nInclude: phones\\hd600.txt\nInclude: none.txt\n");
+  int shown = 0;
+  ScopedDialogRunner runner([&](QDialog& d) {
+    auto& dialog = dynamic_cast<CFilterImportDlg&>(d);
+    ++shown;
+    const auto& lines = dialog.Table()->Lines();
+    EXPECT_EQ(lines.size(), 2u);
+    if (lines.size() == 2u) {
+      EXPECT_EQ(lines[0].label, QStringLiteral("phones/hd600.txt line 2"));
+      EXPECT_TRUE(lines[0].processor.startsWith(QStringLiteral("band 1: Hish ")))
+          << lines[0].processor.toStdString();
+      EXPECT_TRUE(lines[0].processor.endsWith(QStringLiteral(", volume -9.0 dB")))
+          << lines[0].processor.toStdString();
+    }
+    const QString notes = dialog.Notes()->text();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Included phones/hd600.txt: included from line 2")))
+        << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("played as a high shelf +9.0 dB with the volume")))
+        << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("line 3: included file not read")))
+        << notes.toStdString();
+    EXPECT_TRUE(dialog.PreampBox()->text().contains(QStringLiteral("-3.0 dB")))
+        << dialog.PreampBox()->text().toStdString();
+    EXPECT_LE(dialog.Curves()->TopDb(), kDesignGainLimitDb);
+    EXPECT_GE(dialog.Curves()->BottomDb(), kPreviewFloorDb);
+    dialog.CancelButton()->click();
+    return dialog.result();
+  });
+  OutputPage(2)->ImportFiltersButton()->click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(FilterDlgTest, CancelAndRefusedListsChangeNothing) {
   Sync();
   const vemora::Setup before = processor->Store().current;
@@ -154,6 +196,19 @@ TEST_F(FilterDlgTest, CancelAndRefusedListsChangeNothing) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("12 filters for the channel's 11 bands")))
       << messages.shown[0].toStdString();
+  // A configuration whose filters sit in a file it cannot include says which and why.
+  Write("empty.txt", "# nothing here\n");
+  chosen = Write("config.txt", "Include: empty.txt\nInclude: gone.txt\n");
+  MicPage()->ImportFiltersButton()->click();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown[1].contains(QStringLiteral("the file holds no usable filter")));
+  EXPECT_TRUE(
+      messages.shown[1].contains(QStringLiteral("Included empty.txt: included from line 1")))
+      << messages.shown[1].toStdString();
+  EXPECT_TRUE(messages.shown[1].contains(
+      QStringLiteral("line 2: included file not read (Include: 'gone.txt': no such file)")))
+      << messages.shown[1].toStdString();
+  messages.shown.pop_back();
   chosen = dir.filePath(QStringLiteral("missing.txt"));
   MicPage()->ImportFiltersButton()->click();
   EXPECT_EQ(messages.shown.size(), 2u);

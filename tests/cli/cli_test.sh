@@ -331,6 +331,34 @@ check "filters show lists the BP and GraphicEQ lines as skipped" "$(echo "$out" 
 check "filters show leaves the preamp alone without --preamp" "$(echo "$out" | grep -q '^preamp -6.4 dB: not applied'; echo $?)"
 check "filters show --preamp adds it" "$("$cli" filters show "$work/phones.txt" --channel 3 --preamp | grep -q '^preamp -6.4 dB: added to the volume$'; echo $?)"
 
+# An equaliser configuration that includes its filters (the path from the including file's
+# folder, written with a backslash): every preamp adds up, each included file is named, a shelf
+# by its corner is the shelf of that slope at its centre, a high shelf cut below the -6 dB
+# floor is a low shelf and a lower volume, a file that cannot be read is skipped with why.
+mkdir -p "$work/eq/phones"
+printf 'Preamp: +6 dB\nInclude: phones\\hd600.txt\nPreamp: 16 dB\nInclude: missing.txt\n' >"$work/eq/config.txt"
+printf 'Preamp: 20 dB\r\nFilter 1: ON LS 6dB Fc 100 Hz Gain 5 dB\r\nFilter 2: ON HS 12dB Fc 8000 Hz Gain -10 dB\r\n' >"$work/eq/phones/hd600.txt"
+out=$("$cli" filters show "$work/eq/config.txt" --channel 3)
+check "filters show of a configuration with an Include exits 0" $?
+want='band 1: Losh 133.5 Hz 5.0 dB Q 0.50
+band 2: Losh 5992 Hz 10.0 dB Q 1.00, volume -10.0 dB'
+check "filters show follows the Include and reads shelves by their slope" "$([ "$(echo "$out" | sed -n 's/.*  ->  //p')" = "$want" ]; echo $?)"
+check "filters show adds the preamps up" "$(echo "$out" | grep -qx 'preamp +42.0 dB: not applied (--preamp adds it to the volume)'; echo $?)"
+check "filters show names the included file" "$(echo "$out" | grep -qx 'included phones/hd600.txt: included from line 2'; echo $?)"
+check "filters show says the mirrored shelf" "$(echo "$out" | grep -qx "mirrored: Filter 2 (phones/hd600.txt line 3): high shelf -10.0 dB is below the shelves' floor: played as a low shelf +10.0 dB with the volume 10.0 dB lower"; echo $?)"
+check "filters show lists the Include it could not read" "$(echo "$out" | grep -q "^skipped line 4: included file not read (Include: 'missing.txt': no such file)"; echo $?)"
+# The measurement program's formatted-text table: rows by number, False is OFF.
+printf 'Number Enabled Control Type Frequency(Hz) Gain(dB) Q BW/60\n1 True Auto PK 52.00 -7.80 3.760 13.83\n2 False Manual PK 120.0 3.00 2.000 60.00\n3 True Auto None\n' >"$work/table.txt"
+out=$("$cli" filters show "$work/table.txt" --channel 3)
+want='band 1: Peak 51.85 Hz -7.8 dB Q 5.70
+band 2: Peak 119.8 Hz 3.0 dB Q 3.00 (off)'
+check "filters show reads the formatted-text table" "$([ $? -eq 0 ] && [ "$(echo "$out" | sed -n 's/.*  ->  //p')" = "$want" ]; echo $?)"
+# A list whose filters all sit in a file it cannot include is refused with the reason.
+printf 'Include: gone.txt\n' >"$work/lost.txt"
+"$cli" filters show "$work/lost.txt" --channel 3 >/dev/null 2>"$work/err"
+rc=$?
+check "filters show of a list whose Include cannot be read says why" "$([ $rc -eq 1 ] && grep -q "skipped line 1: included file not read (Include: 'gone.txt': no such file)" "$work/err"; echo $?)"
+
 # The import sends CH3's changed bands and nothing else, one frame a band: code 02 X3 (band X-1),
 # on, type (Peak 0, Losh 1, Hish 2, Noch 4), Q, gain and frequency codes. Bands 6-12 of the demo
 # room's CH3 are off already.

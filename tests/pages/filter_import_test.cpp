@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "link/virtual_processor.h"
+#include "model/values.h"
 #include "pages/editor_session.h"
 #include "support/session_rig.h"
 
@@ -169,6 +172,107 @@ TEST_F(FilterImportTest, ThePreviewComparesTheFilesDesignWithTheBands) {
   EXPECT_NE(text.find("bands 5-12: switched off"), std::string::npos) << text;
   EXPECT_NE(text.find("skipped line 11: empty slot"), std::string::npos) << text;
   EXPECT_NE(text.find("largest difference: "), std::string::npos) << text;
+}
+
+// Shelves given by their slope are the processor's shelves of that slope: the preview finds
+// the file's design and the bands the same but for rounding Fc to the table; a 6 dB shelf is
+// the first-order one, at half its gain at its centre, 10^(5/40) above the corner it names.
+TEST_F(FilterImportTest, ShelvesGivenByTheirSlopeArePlayedAsTheyAreDesigned) {
+  const FilterPreview preview =
+      PreviewFilters(ParseFilterFile("Filter 1: ON LS 6dB Fc 100 Hz Gain 5 dB\n"
+                                     "Filter 2: ON HS 12dB Fc 8000 Hz Gain -4 dB\n"
+                                     "Filter 3: ON LSC 9dB Fc 300 Hz Gain 2 dB\n"),
+                     session.State(), 2, false);
+  ASSERT_TRUE(preview.fit.Ok());
+  ASSERT_EQ(preview.fit.fitted.size(), 3u);
+  EXPECT_TRUE(preview.fit.notes.empty());
+  EXPECT_LT(preview.largestDifferenceDb, 0.02);
+  // Alone, the low shelf's curve is +5 dB far below, 0 dB far above, +2.5 dB at its centre.
+  const FilterPreview alone = PreviewFilters(
+      ParseFilterFile("Filter 1: ON LS 6dB Fc 100 Hz Gain 5 dB\n"), session.State(), 2, false);
+  const int centre = FreqIndexFromHz(100.0 * std::pow(10.0, 5.0 / 40.0), 1, kFreqCount - 1);
+  EXPECT_NEAR(alone.exact[centre], 2.5, 0.03);
+  EXPECT_NEAR(alone.exact[FreqIndexFromHz(20.0, 1, kFreqCount - 1)], 5.0, 0.2);
+  EXPECT_NEAR(alone.exact[FreqIndexFromHz(20000.0, 1, kFreqCount - 1)], 0.0, 0.01);
+  EXPECT_LT(alone.largestDifferenceDb, 0.1);
+
+  const std::string text = PreviewText(preview, "shelves.txt", false);
+  EXPECT_NE(text.find("  LS 6dB 100.0 Hz +5.0 dB   ->  band 1: Losh 133.5 Hz 5.0 dB Q 0.50\n"),
+            std::string::npos)
+      << text;
+}
+
+// Below the shelves' floor a cut is the opposite shelf and the volume: the same curve, which
+// the preview shows with the volume's change, and says so.
+TEST_F(FilterImportTest, AShelfCutBelowTheFloorPlaysTheSameCurve) {
+  const FilterPreview preview =
+      PreviewFilters(ParseFilterFile("Filter 1: ON LSC Fc 80 Hz Gain -10 dB Q 0.7071\n"
+                                     "Filter 2: ON PK Fc 1000 Hz Gain -3 dB Q 1.41\n"),
+                     session.State(), 2, false);
+  ASSERT_TRUE(preview.fit.Ok());
+  EXPECT_LT(preview.largestDifferenceDb, 0.1);
+  EXPECT_NEAR(preview.fit.volumeChangeDb, -10.0, 1e-9);
+  EXPECT_NEAR(preview.fitted[FreqIndexFromHz(20.0, 1, kFreqCount - 1)], -10.0, 0.3);
+  const std::string text = PreviewText(preview, "cut.txt", false);
+  EXPECT_NE(text.find("->  band 1: Hish 79.99 Hz 10.0 dB Q 1.00, volume -10.0 dB\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("mirrored: Filter 1 (line 1): low shelf -10.0 dB is below the shelves' "
+                      "floor: played as a high shelf +10.0 dB with the volume 10.0 dB lower\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("preamp"), std::string::npos) << text;
+
+  // Imported, the processor gets the high shelf and the lower volume as one step.
+  Sync();
+  const int volume = Running().outputs[2].volume;
+  ASSERT_TRUE(ImportFilters(session, FitFilters(preview.file, session.State(), 2, false)));
+  Settle();
+  EXPECT_EQ(Running().outputs[2].bands[0], (PeqBand{1, kHish, 25, 211, 220}));
+  EXPECT_EQ(Running().outputs[2].volume, volume - 100);
+  ASSERT_TRUE(session.Undo());
+  Settle();
+  EXPECT_EQ(Running().outputs[2].volume, volume);
+}
+
+// Numbers no program means: the curves are designed from limited values and stay numbers, and
+// the text prints every number whole, each line on its own.
+TEST_F(FilterImportTest, HugeValuesGiveACurveAndWholeLines) {
+  const FilterPreview preview =
+      PreviewFilters(ParseFilterFile("Preamp: 1e308 dB\n"
+                                     "Filter 1: ON PK Fc 1e308 Hz Gain 1e308 dB Q 1e308\n"
+                                     "Filter 2: ON LS Fc 100 Hz Gain -1e308 dB\n"
+                                     "Filter 3: ON PK Fc 1000 Hz Gain 3 dB Q 1e-300\n"),
+                     session.State(), 2, true);
+  ASSERT_TRUE(preview.fit.Ok());
+  for (int i = 0; i < kFreqCount; ++i) {
+    ASSERT_TRUE(std::isfinite(preview.exact[i])) << i;
+    ASSERT_TRUE(std::isfinite(preview.fitted[i])) << i;
+  }
+  EXPECT_TRUE(std::isfinite(preview.largestDifferenceDb));
+  EXPECT_LE(preview.largestDifferenceDb, 2 * kDesignGainLimitDb);
+
+  const std::string text = PreviewText(preview, "huge.txt", false);
+  std::size_t rows = 0;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find('\n', from);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string line = text.substr(from, end - from);
+    from = end + 1;
+    if (line.rfind("  ", 0) == 0 && line.find("  ->  ") != std::string::npos) ++rows;
+    if (line.rfind("preamp ", 0) == 0) {
+      EXPECT_GT(line.size(), 300u);
+      EXPECT_EQ(line.substr(line.size() - 21), ": added to the volume") << line;
+    }
+    for (const char* start : {"huge.txt: ", "  ", "preamp ", "limited: ", "mirrored: ", "skipped ",
+                              "included ", "largest difference: "}) {
+      if (line.rfind(start, 0) == 0) goto known;
+    }
+    ADD_FAILURE() << "a line run into another: " << line;
+  known:;
+  }
+  EXPECT_EQ(rows, 3u) << text;
 }
 
 TEST(FilterChannelNames, TextToChannel) {

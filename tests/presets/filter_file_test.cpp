@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Want {
   W width;
   const char* word;
   int line = 1;
+  bool corner = false;
 };
 
 struct WantSkip {
@@ -48,6 +50,7 @@ void ExpectFilter(const FileFilter& got, const Want& want) {
   }
   EXPECT_EQ(got.typeWord, want.word);
   EXPECT_EQ(got.line, want.line);
+  EXPECT_EQ(got.corner, want.corner);
 }
 
 void ExpectFilters(const FilterFile& file, const std::vector<Want>& want) {
@@ -89,6 +92,7 @@ struct ParseCase {
   std::string text;
   std::vector<Want> filters;
   std::vector<WantSkip> skips;
+  std::optional<double> preamp = std::nullopt;
 };
 
 TEST(FilterFileParse, ReadsEachFormAndNamesWhatItSkips) {
@@ -198,10 +202,78 @@ TEST(FilterFileParse, ReadsEachFormAndNamesWhatItSkips) {
        "Filter 5: ON  Modal  Fc  45.0 Hz  Gain -10.0 dB  Q  8.00  T60 target  100 ms",
        {{T::Peak, true, 45, -10, 8, W::Q, "MODAL"}},
        {}},
-      {"preamp, the last one wins",
-       "Preamp: -6.4 dB\nPreamp: -3,5dB\nPreamp: loud\n",
+      // The equaliser that defines the lines adds its preamps up.
+      {"preamps add up", "Preamp: +6 dB\nPreamp: 16 dB\nPreamp: 20 dB\n", {}, {}, 42.0},
+      {"preamps add up, a bad one left out",
+       "Preamp: -0.45 dB\nFilter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\nPreamp: loud\nPreamp: +2.1 dB\n",
+       {{T::Peak, true, 100, 1, 1, W::Q, "PK", 2}},
+       {{3, R::BadValue, "Preamp is not a number: 'loud'"}},
+       1.65},
+      {"preamps that add up beyond any number",
+       "Preamp: 1e308 dB\nPreamp: 1e308 dB\nPreamp: -1 dB\n",
        {},
-       {{3, R::BadValue, "Preamp is not a number: 'loud'"}}},
+       {{2, R::BadValue, "add up beyond any number"}},
+       1e308 - 1.0},
+      // Text has no folder: only ReadFilterFile follows an Include.
+      {"Include without a file to read from",
+       "Include: headphones.txt\nInclude:\n",
+       {},
+       {{1, R::NotIncluded, "not followed"}, {2, R::NotIncluded, "not followed"}}},
+      // Fc of "LS 6dB" and "HS 12dB" is the corner, of "LSC 9dB" the centre; the slope is S.
+      {"shelves by their slope",
+       "Filter 1: ON LS 6dB Fc 100 Hz Gain 5 dB\n"
+       "Filter 2: ON LS 12dB Fc 80 Hz Gain -8 dB\n"
+       "Filter 3: ON HS 6dB Fc 6000 Hz Gain -3 dB\n"
+       "Filter 4: OFF HS 12dB Fc 9000 Hz Gain 2.5 dB\n"
+       "Filter 5: ON LSC 9dB Fc 120 Hz Gain 4 dB\n"
+       "Filter 6: ON hsc 3 dB Fc 8 kHz Gain -1 dB\n",
+       {{T::LowShelf, true, 100, 5, 0.5, W::Slope, "LS", 1, true},
+        {T::LowShelf, true, 80, -8, 1.0, W::Slope, "LS", 2, true},
+        {T::HighShelf, true, 6000, -3, 0.5, W::Slope, "HS", 3, true},
+        {T::HighShelf, false, 9000, 2.5, 1.0, W::Slope, "HS", 4, true},
+        {T::LowShelf, true, 120, 4, 0.75, W::Slope, "LSC", 5},
+        {T::HighShelf, true, 8000, -1, 0.25, W::Slope, "HSC", 6}},
+       {}},
+      {"slopes that are no shelf the lines define",
+       "Filter: ON LS 9dB Fc 100 Hz Gain 3 dB\nFilter: ON LSC 24dB Fc 100 Hz Gain 3 dB\n"
+       "Filter: ON HSC 6dB Fc 100 Hz Gain 3 dB Q 0.7\nFilter: ON LSC 12 Fc 100 Hz Gain 3 dB\n"
+       "Filter: ON LSC 0dB Fc 100 Hz Gain 3 dB\nFilter: ON LS 6dB Fc 100 Hz\n",
+       {},
+       {{1, R::Unsupported, "only for 6dB and 12dB"},
+        {2, R::Unsupported, "steeper than 12dB"},
+        {3, R::BadValue, "both a slope and Q"},
+        {4, R::BadValue, "slope without dB"},
+        {5, R::BadValue, "slope must be above 0"},
+        {6, R::BadValue, "LS without Gain"}}},
+      // A measurement program's formatted-text table: number, enabled, control, type, Fc,
+      // gain, Q and the bandwidth in Hz (a decay time for Modal).
+      {"formatted-text table rows",
+       "Number Enabled Control Type Frequency(Hz) Gain(dB) Q BW/60\n"
+       "1 True Auto PK 52.00 -7.80 3.760 13.83\n"
+       "2 False Manual PK 120.0 3.00 2.000 60.00\n"
+       "3 True Auto None\n"
+       "4 True Manual LS 80.00 3.00\n"
+       "5 True Manual HS 12dB 8000 -2.00\n"
+       "6 True Auto Modal 45.00 -10.00 8.000 100.0\n"
+       "7\tTrue\tManual\tNO\t60,00\t0,00\t30,00\n"
+       "8 True HP 25.00\n"
+       "9 True Auto PK 52.00 -7.80\n"
+       "10 True Auto BP 1000 0.00 2.000\n"
+       "11 Yes Auto PK 52.00 -7.80 3.760\n"
+       "12 True Auto PK 52.00 loud 3.760\n",
+       {{T::Peak, true, 52, -7.8, 3.76, W::Q, "PK", 2},
+        {T::Peak, false, 120, 3, 2, W::Q, "PK", 3},
+        {T::LowShelf, true, 80, 3, 0, W::None, "LS", 5},
+        {T::HighShelf, true, 8000, -2, 1.0, W::Slope, "HS", 6, true},
+        {T::Peak, true, 45, -10, 8, W::Q, "MODAL", 7},
+        {T::Notch, true, 60, 0, 30, W::Q, "NO", 8},
+        {T::HighPass, true, 25, 0, 0, W::None, "HP", 9}},
+       {{1, R::NotAFilter, ""},
+        {4, R::EmptySlot, ""},
+        {10, R::BadValue, "PK without Q"},
+        {11, R::Unsupported, "BP:"},
+        {12, R::NotAFilter, ""},
+        {13, R::BadValue, "Gain is not a number: 'loud'"}}},
       {"empty slots, comments, header lines and blank lines",
        "Filter Settings file\n\n# a comment\nFilter  2: ON  None\nFilter 3: OFF none\n"
        "Dated: 14 Dec 2026 10:38:19\nEqualiser: Generic\nNotes:\n  \t \n Sofa centre\n",
@@ -217,8 +289,7 @@ TEST(FilterFileParse, ReadsEachFormAndNamesWhatItSkips) {
       {"commands and types the processor cannot do",
        "Channel: L\nCopy: L=R\nDelay: 3 ms\nGraphicEQ: 20 -3; 100 0\nConvolution: room.wav\n"
        "Filter: ON BP Fc 1000 Hz BW Oct 1\nFilter: ON AP Fc 1000 Hz Q 1\n"
-       "Filter: ON IIR Order 2 Coefficients 1 2 3\nFilter: ON BWLP Fc 100 Hz\n"
-       "Filter: ON LSC 12dB Fc 100 Hz Gain 3 dB\n",
+       "Filter: ON IIR Order 2 Coefficients 1 2 3\nFilter: ON BWLP Fc 100 Hz\n",
        {},
        {{1, R::Unsupported, "Channel: channel selection is not supported"},
         {2, R::Unsupported, "Copy:"},
@@ -228,15 +299,13 @@ TEST(FilterFileParse, ReadsEachFormAndNamesWhatItSkips) {
         {6, R::Unsupported, "BP: band-pass filters are not supported"},
         {7, R::Unsupported, "AP:"},
         {8, R::Unsupported, "IIR:"},
-        {9, R::Unsupported, "BWLP"},
-        {10, R::Unsupported, "slope"}}},
+        {9, R::Unsupported, "BWLP"}}},
       {"unknown commands",
-       "Device: Speakers\nInclude: other.txt\nEval: a = 1\nStage: post-mix\n",
+       "Device: Speakers\nEval: a = 1\nStage: post-mix\n",
        {},
        {{1, R::UnknownCommand, "Device"},
-        {2, R::UnknownCommand, "Include"},
-        {3, R::UnknownCommand, "Eval"},
-        {4, R::UnknownCommand, "Stage"}}},
+        {2, R::UnknownCommand, "Eval"},
+        {3, R::UnknownCommand, "Stage"}}},
       {"missing values",
        "Filter: ON PK Fc 100 Hz Gain -3 dB\nFilter: ON PK Fc 100 Hz Q 2\n"
        "Filter: ON LSC Fc 100 Hz\nFilter: ON PK Gain 3 dB Q 2\nFilter: ON HPQ Fc 100 Hz\n"
@@ -290,8 +359,11 @@ TEST(FilterFileParse, ReadsEachFormAndNamesWhatItSkips) {
     const FilterFile file = ParseFilterFile(c.text);
     ExpectFilters(file, c.filters);
     ExpectSkips(file, c.skips);
+    if (c.preamp) {
+      ASSERT_TRUE(file.preampDb);
+      EXPECT_NEAR(*file.preampDb, *c.preamp, 1e-9 * std::abs(*c.preamp));
+    }
   }
-  EXPECT_EQ(ParseFilterFile("Preamp: -6.4 dB\nPreamp: -3,5dB\nPreamp: loud\n").preampDb, -3.5);
   EXPECT_FALSE(ParseFilterFile("Filter: ON PK Fc 100 Hz Gain 1 dB Q 1").preampDb);
 }
 
@@ -392,7 +464,7 @@ TEST(FilterFileParse, HandWrittenEqualiserConfig) {
                      {4, R::Unsupported, "Channel:"},
                      {7, R::Unsupported, "Copy:"},
                      {8, R::Unsupported, "BP:"},
-                     {11, R::UnknownCommand, "Include"}});
+                     {11, R::NotIncluded, "Include:"}});
   EXPECT_EQ(file.skipped[1].text, "Device: Speakers; Line out");
 }
 
@@ -542,7 +614,7 @@ FileFilter Make(T type, bool on, double hz, double gain, double q, W width) {
 }
 
 TEST(FilterFileWrite, WritesTheLinesItReads) {
-  const std::vector<FileFilter> filters = {
+  std::vector<FileFilter> filters = {
       Make(T::Peak, true, 1000, -3, 1.41, W::Q),
       Make(T::Peak, false, 19.93, 12, 0.25, W::Q),
       Make(T::LowShelf, true, 8000, 3.5, 0, W::None),
@@ -550,7 +622,12 @@ TEST(FilterFileWrite, WritesTheLinesItReads) {
       Make(T::Notch, true, 60, -30, 30, W::Q),
       Make(T::HighPass, true, 20, 0, 0, W::None),
       Make(T::LowPass, true, 20137, 0, 0.707, W::Q),
+      Make(T::LowShelf, true, 100, 5, 0.5, W::Slope),
+      Make(T::HighShelf, false, 8000, -2, 1.0, W::Slope),
+      Make(T::LowShelf, true, 120, 4, 0.75, W::Slope),
   };
+  filters[7].corner = true;
+  filters[8].corner = true;
   EXPECT_EQ(WriteFilterFile(filters, -6.45, {"Vemora filters", "", "two\nlines"}),
             "# Vemora filters\n"
             "#\n"
@@ -563,7 +640,10 @@ TEST(FilterFileWrite, WritesTheLinesItReads) {
             "Filter 4: ON HSC Fc 1234.57 Hz Gain 0.0 dB Q 0.707\n"
             "Filter 5: ON NO Fc 60 Hz Q 30.000\n"
             "Filter 6: ON HP Fc 20 Hz\n"
-            "Filter 7: ON LPQ Fc 20137 Hz Q 0.707\n");
+            "Filter 7: ON LPQ Fc 20137 Hz Q 0.707\n"
+            "Filter 8: ON LS 6dB Fc 100 Hz Gain 5.0 dB\n"
+            "Filter 9: OFF HS 12dB Fc 8000 Hz Gain -2.0 dB\n"
+            "Filter 10: ON LSC 9dB Fc 120 Hz Gain 4.0 dB\n");
   EXPECT_EQ(WriteFilterFile({}), "");
 }
 
@@ -655,6 +735,113 @@ TEST(FilterFileRead, ReadsOnlyARegularFile) {
   ASSERT_TRUE(ReadFilterFile(path, out).Ok());
   EXPECT_EQ(out.preampDb, -1.0);
   ExpectFilters(out, {{T::Peak, true, 100, 1, 1, W::Q, "PK", 2}});
+}
+
+void WriteText(const QString& path, const std::string& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// An equaliser configuration that includes its filters: each file's lines in place of its
+// Include line, the path from the including file's folder, every preamp added, and every file
+// that was not read listed with why.
+TEST(FilterFileRead, FollowsIncludesFromTheIncludingFilesFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("phones"));
+  WriteText(dir.filePath("config.txt"),
+            "Preamp: -2 dB\n"
+            "Include: phones/hd600.txt\n"
+            "Filter 9: ON PK Fc 1000 Hz Gain 1 dB Q 1\n"
+            "Include: missing.txt\n"
+            "Include: config.txt\n");
+  // Saved on Windows: CRLF, a byte order mark and a backslash.
+  WriteText(dir.filePath("phones/hd600.txt"),
+            "\xEF\xBB\xBFPreamp: -1.5 dB\r\n"
+            "Filter 1: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.7\r\n"
+            "Include: ..\\room.txt\r\n");
+  WriteText(dir.filePath("room.txt"),
+            "Filter 1: ON NO Fc 50 Hz\n"
+            "Include: phones/hd600.txt\n");
+
+  FilterFile file;
+  ASSERT_TRUE(ReadFilterFile(dir.filePath("config.txt").toStdString(), file).Ok());
+  ExpectFilters(file, {{T::LowShelf, true, 105, 5.5, 0.7, W::Q, "LSC", 2},
+                       {T::Notch, true, 50, 0, 0, W::None, "NO", 1},
+                       {T::Peak, true, 1000, 1, 1, W::Q, "PK", 3}});
+  EXPECT_EQ(file.filters[0].source, 1);
+  EXPECT_EQ(file.filters[1].source, 2);
+  EXPECT_EQ(file.filters[2].source, 0);
+  ASSERT_TRUE(file.preampDb);
+  EXPECT_NEAR(*file.preampDb, -3.5, 1e-12);
+
+  ASSERT_EQ(file.included.size(), 2u);
+  EXPECT_EQ(file.included[0].name, "phones/hd600.txt");
+  EXPECT_EQ(file.included[0].path, dir.filePath("phones/hd600.txt").toStdString());
+  EXPECT_EQ(file.included[0].source, 0);
+  EXPECT_EQ(file.included[0].line, 2);
+  EXPECT_EQ(file.included[1].name, "room.txt");
+  EXPECT_EQ(file.included[1].source, 1);
+  EXPECT_EQ(file.included[1].line, 3);
+  EXPECT_EQ(SourceName(file, 2), "room.txt");
+  EXPECT_EQ(SourceName(file, 0), "");
+
+  // room.txt including hd600.txt again, which is being read, and the list itself are cycles.
+  ExpectSkips(file, {{2, R::NotIncluded, "'phones/hd600.txt': the file is already being read"},
+                     {4, R::NotIncluded, "'missing.txt': no such file"},
+                     {5, R::NotIncluded, "'config.txt': the file is already being read"}});
+  EXPECT_EQ(file.skipped[0].source, 2);
+  EXPECT_EQ(file.skipped[1].source, 0);
+}
+
+TEST(FilterFileRead, IncludesStopAtTheirLimits) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A chain of files each including the next: kMaxIncludeDepth of them are read.
+  for (int i = 0; i <= kMaxIncludeDepth + 1; ++i) {
+    WriteText(dir.filePath(QString("chain%1.txt").arg(i)),
+              "Filter 1: ON PK Fc " + std::to_string(100 + i) +
+                  " Hz Gain 1 dB Q 1\nInclude: chain" + std::to_string(i + 1) + ".txt\n");
+  }
+  FilterFile chain;
+  ASSERT_TRUE(ReadFilterFile(dir.filePath("chain0.txt").toStdString(), chain).Ok());
+  EXPECT_EQ(chain.filters.size(), static_cast<std::size_t>(kMaxIncludeDepth + 1));
+  EXPECT_EQ(chain.included.size(), static_cast<std::size_t>(kMaxIncludeDepth));
+  ExpectSkips(chain, {{2, R::NotIncluded, "nested more than 8 deep"}});
+  EXPECT_EQ(chain.skipped[0].source, kMaxIncludeDepth);
+
+  // The same file many times is no cycle, but there is a limit to how many a list brings in.
+  std::string many;
+  WriteText(dir.filePath("leaf.txt"), "Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n");
+  for (int i = 0; i < kMaxIncludedFiles + 2; ++i) many += "Include: leaf.txt\n";
+  WriteText(dir.filePath("many.txt"), many);
+  FilterFile repeated;
+  ASSERT_TRUE(ReadFilterFile(dir.filePath("many.txt").toStdString(), repeated).Ok());
+  EXPECT_EQ(repeated.included.size(), static_cast<std::size_t>(kMaxIncludedFiles));
+  EXPECT_EQ(repeated.filters.size(), static_cast<std::size_t>(kMaxIncludedFiles));
+  ASSERT_EQ(repeated.skipped.size(), 2u);
+  EXPECT_EQ(repeated.skipped.back().reason, R::NotIncluded);
+  EXPECT_NE(repeated.skipped.back().detail.find("at most 64 files"), std::string::npos);
+
+  // Files that are not there count too: each one is looked for.
+  std::string missing;
+  for (int i = 0; i < kMaxIncludedFiles + 1; ++i) missing += "Include: nothing.txt\n";
+  WriteText(dir.filePath("missing.txt"), missing + "Include: leaf.txt\n");
+  FilterFile lost;
+  ASSERT_TRUE(ReadFilterFile(dir.filePath("missing.txt").toStdString(), lost).Ok());
+  EXPECT_TRUE(lost.included.empty());
+  ASSERT_EQ(lost.skipped.size(), static_cast<std::size_t>(kMaxIncludedFiles) + 2u);
+  EXPECT_NE(lost.skipped[0].detail.find("no such file"), std::string::npos);
+  EXPECT_NE(lost.skipped.back().detail.find("at most 64 files"), std::string::npos);
+
+  // What an Include names must be a regular file, as the list itself.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
+  WriteText(dir.filePath("folder-list.txt"), "Include: folder.txt\nInclude:   \n");
+  FilterFile folder;
+  ASSERT_TRUE(ReadFilterFile(dir.filePath("folder-list.txt").toStdString(), folder).Ok());
+  ExpectSkips(folder, {{1, R::NotIncluded, "'folder.txt': not a regular file"},
+                       {2, R::NotIncluded, "no file named"}});
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "model/records.h"
 #include "model/scales.h"
+#include "model/values.h"
 
 namespace vemora {
 namespace {
@@ -18,6 +20,15 @@ FileFilter Filter(FileFilterType type, double hz, double gainDb, double q = 0.0,
   f.q = q;
   f.width = q > 0.0 ? WidthForm::Q : WidthForm::None;
   f.on = on;
+  return f;
+}
+
+// A shelf given by its slope in dB per octave: "LS 6dB" (corner) or "LSC 6dB" (centre).
+FileFilter Sloped(FileFilterType type, double slopeDb, double hz, double gainDb, bool corner) {
+  FileFilter f = Filter(type, hz, gainDb);
+  f.width = WidthForm::Slope;
+  f.q = slopeDb / 12.0;
+  f.corner = corner;
   return f;
 }
 
@@ -58,6 +69,14 @@ TEST(FilterFit, EachFilterBecomesTheBandOfTheSameShape) {
        Filter(T::HighShelf, 80, 6.0, 0.7071),
        {1, kHish, 25, 211, 180}},
       {"notch without Q: Q 30", Filter(T::Notch, 1000, -20.0), {1, kNoch, 89, 467, 120}},
+      // A 6 dB shelf is the cookbook's S = 0.5 (its first-order shelf), a 12 dB one S = 1.
+      // The corner of "LS 6dB Fc 100 Hz Gain 5 dB" lies 10^(5/40) below its centre, 133.35 Hz;
+      // that of "HS 12dB Fc 8000 Hz Gain -4 dB" 10^(4/80) above it, 7130 Hz.
+      {"LS 6dB by its corner", Sloped(T::LowShelf, 6, 100, 5.0, true), {1, kLosh, 13, 263, 170}},
+      {"HS 12dB by its corner",
+       Sloped(T::HighShelf, 12, 8000, -4.0, true),
+       {1, kHish, 25, 667, 80}},
+      {"LSC 6dB by its centre", Sloped(T::LowShelf, 6, 100, 5.0, false), {1, kLosh, 13, 234, 170}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,11 +112,11 @@ TEST(FilterFit, ValuesBeyondTheLimitsAreLimitedAndListed) {
        {1, kPeak, 38, 467, 240},
        FitNote::Kind::GainLimited,
        12.0},
-      {"shelf gain below -6 dB",
-       Filter(T::LowShelf, 80, -8.0),
-       {1, kLosh, 23, 211, 60},
-       FitNote::Kind::GainLimited,
-       -6.0},
+      {"shelf slope below the table",
+       Sloped(T::HighShelf, 1, 80, 3.0, false),
+       {1, kHish, 0, 211, 150},
+       FitNote::Kind::QLimited,
+       3.0},
       {"Q above the table",
        Filter(T::Peak, 1000, 3.0, 200.0),
        {1, kPeak, 105, 467, 150},
@@ -115,6 +134,157 @@ TEST(FilterFit, ValuesBeyondTheLimitsAreLimitedAndListed) {
     EXPECT_NEAR(fit.notes[0].used, c.used, 0.01);
     EXPECT_EQ(fit.notes[0].filter, 0);
     EXPECT_FALSE(FitNoteText(fit.notes[0], FileOf({c.filter}), false).empty());
+  }
+  // Values of any size are told whole, never cut short by a buffer.
+  const FilterFile huge = FileOf({Filter(T::Peak, 1e308, 1e308, 1e308)});
+  const FilterFit hugeFit = FitFilters(huge, vemora::Setup{}, 0, false);
+  ASSERT_EQ(hugeFit.notes.size(), 3u);
+  for (const FitNote& note : hugeFit.notes) {
+    const std::string text = FitNoteText(note, huge, false);
+    if (note.kind != FitNote::Kind::QLimited) {
+      EXPECT_GT(text.size(), 300u) << text;
+    }
+    EXPECT_EQ(text.substr(text.size() - 5), " used") << text;
+  }
+  // A slope is told as a slope.
+  const FilterFile sloped = FileOf({Sloped(T::HighShelf, 1, 80, 3.0, false)});
+  EXPECT_EQ(FitNoteText(FitFilters(sloped, vemora::Setup{}, 0, false).notes.at(0), sloped, false),
+            "Filter 1 (line 1): slope 1 dB/oct is out of range, 3 dB/oct used");
+}
+
+// A low shelf cutting by g is a high shelf boosting by g at the same centre and slope, g lower:
+// below the shelves' -6 dB floor the fit plays it that way, the volume (the microphone's level)
+// carrying the cut, unless what the volume cannot carry leaves more out than the floor would.
+TEST(FilterFit, AShelfCutBelowTheFloorIsTheOppositeShelfAndALowerVolume) {
+  struct Case {
+    const char* name;
+    FileFilter filter;
+    int channel;
+    int volume;       // the channel's volume code before (1000: 0 dB)
+    double preampDb;  // applied when not 0
+    PeqBand band;
+    std::optional<int32_t> volumeAfter;
+    std::vector<FitNote::Kind> notes;
+  };
+  using K = FitNote::Kind;
+  const Case cases[] = {
+      {"low shelf -8 dB: high shelf +8 dB, volume -8 dB",
+       Filter(T::LowShelf, 80, -8.0),
+       0,
+       1000,
+       0.0,
+       {1, kHish, 23, 211, 200},
+       920,
+       {K::ShelfMirrored}},
+      {"high shelf -10 dB with Q: a low shelf of the same slope",
+       Filter(T::HighShelf, 80, -10.0, 0.7071),
+       3,
+       1000,
+       0.0,
+       {1, kLosh, 25, 211, 220},
+       900,
+       {K::ShelfMirrored}},
+      {"LS 6dB by its corner: the same centre",
+       Sloped(T::LowShelf, 6, 100, -5.0 - 3.0, true),
+       0,
+       1000,
+       0.0,
+       {1, kHish, 13, FreqIndexFromHz(100 * std::pow(10.0, 8.0 / 40.0)), 200},
+       920,
+       {K::ShelfMirrored}},
+      {"beyond the shelves' top the boost is limited: still closer",
+       Filter(T::LowShelf, 80, -20.0),
+       0,
+       1000,
+       0.0,
+       {1, kHish, 23, 211, 300},
+       800,
+       {K::ShelfMirrored}},
+      {"the preamp first, the cut from what it leaves",
+       Filter(T::LowShelf, 80, -8.0),
+       0,
+       1000,
+       3.0,
+       {1, kHish, 23, 211, 200},
+       950,
+       {K::ShelfMirrored}},
+      {"a preamp beyond the volume's top: the lower volume takes back what it leaves",
+       Filter(T::LowShelf, 80, -10.0),
+       0,
+       1000,
+       20.0,
+       {1, kHish, 23, 211, 220},
+       1100,
+       {K::ShelfMirrored}},
+      {"the microphone's level carries it",
+       Filter(T::LowShelf, 80, -9.0),
+       kFilterMicChannel,
+       880,
+       0.0,
+       {1, kHish, 23, 211, 210},
+       790,
+       {K::ShelfMirrored}},
+      {"a volume 3 dB short leaves less out than the floor's 4 dB",
+       Filter(T::LowShelf, 80, -10.0),
+       0,
+       470,
+       0.0,
+       {1, kHish, 23, 211, 220},
+       400,
+       {K::ShelfMirrored, K::VolumeLimited}},
+      {"a volume 5 dB short leaves more out than the floor: limited",
+       Filter(T::LowShelf, 80, -10.0),
+       0,
+       450,
+       0.0,
+       {1, kLosh, 23, 211, 60},
+       std::nullopt,
+       {K::GainLimited}},
+      {"at the floor nothing changes",
+       Filter(T::LowShelf, 80, -6.0),
+       0,
+       1000,
+       0.0,
+       {1, kLosh, 23, 211, 60},
+       std::nullopt,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vemora::Setup setup;
+    const ParamRef volume = VolumeRefOf(c.channel);
+    SetParam(setup, volume, WordValue(c.volume));
+    FilterFile file = FileOf({c.filter});
+    if (c.preampDb != 0.0) file.preampDb = c.preampDb;
+    const FilterFit fit = FitFilters(file, setup, c.channel, c.preampDb != 0.0);
+    ASSERT_TRUE(fit.Ok());
+    const ParamRef band = c.channel == kFilterMicChannel
+                              ? ParamRef{Param::MicBand, 0, 0}
+                              : ParamRef{Param::OutputBand, c.channel, 0};
+    EXPECT_EQ(ToBand(ValueOf(fit, band)), c.band);
+    bool volumeSet = false;
+    for (const auto& [ref, value] : fit.values) {
+      if (ref == volume) {
+        volumeSet = true;
+        EXPECT_EQ(value.f[0], c.volumeAfter.value_or(-1));
+        EXPECT_NEAR(fit.volumeChangeDb, (value.f[0] - c.volume) / 10.0, 1e-9);
+      }
+    }
+    EXPECT_EQ(volumeSet, c.volumeAfter.has_value());
+    std::vector<FitNote::Kind> kinds;
+    for (const FitNote& note : fit.notes) kinds.push_back(note.kind);
+    EXPECT_EQ(kinds, c.notes);
+    for (const FitNote& note : fit.notes) {
+      // A volume the mirrored shelf asked for is told as that filter's.
+      if (note.kind == K::VolumeLimited) {
+        EXPECT_EQ(note.filter, c.preampDb != 0.0 ? -1 : 0);
+      }
+    }
+    if (!c.notes.empty() && c.notes[0] == K::ShelfMirrored) {
+      EXPECT_NE(fit.fitted.at(0).volumeDb, 0.0);
+      EXPECT_NE(FitNoteText(fit.notes[0], file, false).find("with the volume"), std::string::npos)
+          << FitNoteText(fit.notes[0], file, false);
+    }
   }
 }
 

@@ -87,9 +87,15 @@ bool PrintPreview(const FilterPreview& preview, const std::string& path) {
   if (!preview.fit.Ok()) {
     std::fprintf(stderr, "vemora-cli filters: %s: %s\n", PrintableName(path).c_str(),
                  FitProblemText(preview.fit, false).c_str());
+    for (const IncludedFile& included : preview.file.included) {
+      std::fprintf(stderr, "  included %s\n",
+                   PrintableName(IncludedText(preview.file, included, false)).c_str());
+    }
     for (const SkippedLine& line : preview.file.skipped) {
-      if (line.reason == SkipReason::Unsupported || line.reason == SkipReason::BadValue)
-        std::fprintf(stderr, "  skipped %s\n", PrintableName(SkippedText(line, false)).c_str());
+      if (WarnsOf(line)) {
+        std::fprintf(stderr, "  skipped %s\n",
+                     PrintableName(SkippedText(line, preview.file, false)).c_str());
+      }
     }
     return false;
   }
