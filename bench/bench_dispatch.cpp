@@ -11,7 +11,7 @@
 #include "link/device_link.h"
 #include "link/dispatcher.h"
 #include "link/frame_parser.h"
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 #include "null_transport.h"
 
 namespace vemora {

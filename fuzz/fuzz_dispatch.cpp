@@ -9,7 +9,7 @@
 
 #include "link/clock.h"
 #include "link/device_link.h"
-#include "link/state_json.h"
+#include "presets/state_json.h"
 #include "model/peq.h"
 #include "model/records.h"
 #include "model/scales.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "link/state_json.h"
+#include "presets/state_json.h"
 #include "model/records.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/status_bar.h"
 #include "controls/language.h"
 #include "link/hidapi_transport.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/connection_texts.h"
 #include "presets/channel_names.h"
 #include "texts/ui_text.h"

@@ -14,7 +14,7 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "link/clock.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "presets/user_settings.h"
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@
 #include "app/preset_dlgs.h"
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/recording_sink.h"
 #include "presets/filter_file.h"
 #include "presets/name_codec.h"

@@ -25,7 +25,7 @@
 #include "controls/title_strip.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
 #include "window_rig.h"

@@ -42,7 +42,7 @@
 #include "controls/language.h"
 #include "controls/value_edit.h"
 #include "link/clock.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "recording_messages.h"
 #include "window_rig.h"
 

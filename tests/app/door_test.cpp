@@ -19,7 +19,7 @@
 #include "controls/language.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
 

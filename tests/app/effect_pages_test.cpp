@@ -26,7 +26,7 @@
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
 

@@ -21,7 +21,7 @@
 #include "controls/caption_controls.h"
 #include "controls/language.h"
 #include "controls/tra_button.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "recording_messages.h"
 #include "window_rig.h"
 

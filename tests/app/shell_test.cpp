@@ -31,7 +31,7 @@
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "link/recording_transport.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/connection_texts.h"
 #include "pages/ganging.h"
 #include "recording_messages.h"

@@ -15,7 +15,7 @@
 #include "app/message_service.h"
 #include "controls/language.h"
 #include "link/clock.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "recording_messages.h"
 
 namespace vemora::test {

@@ -9,7 +9,7 @@
 
 #include "link/clock.h"
 #include "link/frames.h"
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 #include "recording_transport.h"
 
 namespace vemora {

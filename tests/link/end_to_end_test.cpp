@@ -13,9 +13,9 @@
 #include "link/clock.h"
 #include "link/device_link.h"
 #include "link/frames.h"
-#include "link/processor_store.h"
-#include "link/state_json.h"
-#include "link/virtual_processor.h"
+#include "simulator/processor_store.h"
+#include "presets/state_json.h"
+#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 
 namespace vemora {

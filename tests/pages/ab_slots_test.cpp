@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "link/frame_parser.h"
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 #include "link/recording_transport.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/editor_session.h"

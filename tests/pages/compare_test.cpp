@@ -9,10 +9,10 @@
 #include <iterator>
 #include <memory>
 
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 #include "link/recording_transport.h"
 #include "link/trace.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/compare.h"

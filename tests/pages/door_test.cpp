@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "link/processor_store.h"
-#include "link/virtual_processor.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/compare.h"
 #include "pages/editor_session.h"

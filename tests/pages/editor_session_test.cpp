@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 
 namespace vemora {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "link/recording_transport.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
 

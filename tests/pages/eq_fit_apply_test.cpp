@@ -5,7 +5,7 @@
 #include "dsp/eq_fit.h"
 #include "link/frames.h"
 #include "link/trace.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/filter_import.h"
 #include "support/session_rig.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
 #include "support/session_rig.h"

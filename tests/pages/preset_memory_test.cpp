@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "link/usb_queue.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
 #include "pages/login_dialog.h"

@@ -2,7 +2,7 @@
 // edits the processor ignores, while sending them as ever.
 #include <gtest/gtest.h>
 
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/login_dialog.h"
 #include "support/session_rig.h"

@@ -10,7 +10,7 @@
 
 #include "link/frame_parser.h"
 #include "link/trace.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "pages/edit_text.h"
 #include "pages/editor_session.h"

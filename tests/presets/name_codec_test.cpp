@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include "link/state_json.h"
+#include "presets/state_json.h"
 #include "presets/login_password.h"
 #include "presets/safe_file.h"
 #include "presets/user_settings.h"

@@ -5,7 +5,7 @@
 
 #include "link/clock.h"
 #include "link/frame_parser.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "pages/editor_session.h"
 

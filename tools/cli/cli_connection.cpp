@@ -7,7 +7,7 @@
 #include "cli_commands.h"
 #include "link/device_link.h"
 #include "link/hidapi_transport.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/connection_texts.h"
 
 namespace vemora::cli {

@@ -13,7 +13,7 @@
 #include "cli_commands.h"
 #include "link/dispatcher.h"
 #include "link/frame_parser.h"
-#include "link/state_json.h"
+#include "presets/state_json.h"
 #include "link/trace.h"
 #include "model/param_map.h"
 #include "model/records.h"

@@ -16,7 +16,7 @@
 #include "link/device_link.h"
 #include "link/hidapi_transport.h"
 #include "link/trace.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/preset_memory.h"
 #include "presets/name_codec.h"

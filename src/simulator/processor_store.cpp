@@ -1,4 +1,4 @@
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 
 #include <initializer_list>
 #include <utility>

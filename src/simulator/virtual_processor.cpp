@@ -1,4 +1,4 @@
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "link/state_json.h"
+#include "presets/state_json.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "link/hid_transport.h"
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 
 class QObject;
 
