@@ -6,15 +6,16 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "simulator/processor_store.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/compare.h"
 #include "pages/editor_session.h"
 #include "pages/recording_sink.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {
@@ -186,6 +187,46 @@ TEST(Door, TheProcessorsReportFollowsExceptWhatIsHeldBack) {
   EXPECT_TRUE(sink.frames.empty());
   EXPECT_FALSE(editor.CanUndo());
   EXPECT_EQ(editor.Revision(), 3u);
+}
+
+// A binding is called once per change whatever number of its parameters the change names, in the
+// order the views bound; it ends with its owner, also when an earlier handler of the same change
+// closes the view.
+TEST(Door, BindingsAreCalledOnceInOrderAndEndWithTheirOwners) {
+  ParamBindings bindings;
+  std::vector<std::string> calls;
+  auto first = std::make_unique<QObject>();
+  auto closed = std::make_unique<QObject>();
+  QObject family;
+  bindings.Bind(first.get(), kCh3Volume, [&](const SetupChange&) {
+    calls.push_back("volume");
+    closed.reset();  // the view bound after this one goes away
+  });
+  bindings.Bind(closed.get(), kCh3Volume, [&](const SetupChange&) { calls.push_back("closed"); });
+  bindings.BindFamily(&family, Param::OutputBand, 2,
+                      [&](const SetupChange&) { calls.push_back("bands of CH3"); });
+  bindings.BindFamily(&family, Param::OutputBand,
+                      [&](const SetupChange&) { calls.push_back("every band"); });
+
+  SetupChange change;
+  change.refs = {{Param::OutputBand, 2, 0}, kCh3Band, kCh3Volume, {Param::OutputBand, 5, 1}};
+  bindings.Deliver(change);
+  EXPECT_EQ(calls, (std::vector<std::string>{"volume", "bands of CH3", "every band"}));
+  EXPECT_EQ(bindings.Count(), 3u);
+
+  calls.clear();
+  first.reset();
+  change.refs = {kCh3Volume, {Param::NoiseGate}};
+  bindings.Deliver(change);
+  EXPECT_TRUE(calls.empty());
+  // Views that come and go leave nothing behind once they are most of the table.
+  for (int i = 0; i < 200; ++i) {
+    QObject view;
+    bindings.Bind(&view, kCh3Volume, [&](const SetupChange&) { calls.push_back("gone"); });
+  }
+  EXPECT_EQ(bindings.Count(), 2u);
+  bindings.Deliver(change);
+  EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
