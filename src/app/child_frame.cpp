@@ -141,6 +141,10 @@ void CVemoraChildFrame::ConnectAbSlots() {
       m_bar->ShowNote(
           QString::fromStdString(AbSlots::SwitchNote(slot, sent, IsChineseInterface())));
   });
+  connect(&ab, &AbSlots::copied, this, [this](int from, int to) {
+    if (m_bar)
+      m_bar->ShowNote(QString::fromStdString(AbSlots::CopyNote(from, to, IsChineseInterface())));
+  });
   // Asked once the link has finished going away and the bar shows it.
   connect(
       &ab, &AbSlots::keepOrClearAsked, this,
@@ -189,12 +193,21 @@ void CVemoraChildFrame::ShowSyncProgress(int received, int expected) {
 }
 
 void CVemoraChildFrame::OnTaskRunning(bool running) {
+  // The window's own focus, not a dialog's: the dialog that started the task (an import, the
+  // comparison) closes meanwhile, and a disabled control cannot keep the focus, so Qt hands it
+  // to an unrelated one.
+  if (running) m_focusBeforeTask = window()->focusWidget();
   // While a paced re-send runs the window keeps painting but takes no input, nor do the
   // dialogs open over it.
   if (m_view) m_view->setEnabled(!running);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != window() && w->isModal()) w->setEnabled(!running);
   }
+  if (!running && m_focusBeforeTask && m_focusBeforeTask->isVisible() &&
+      m_focusBeforeTask->isEnabled()) {
+    m_focusBeforeTask->setFocus(Qt::OtherFocusReason);
+  }
+  if (!running) m_focusBeforeTask.clear();
   if (m_bar == nullptr) return;
   if (running) {
     m_bar->ShowProgress(QString::fromStdString(m_session->TaskName()), 0,

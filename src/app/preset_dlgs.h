@@ -30,6 +30,9 @@ class CReCallDlg : public QDialog {
   QTableWidget* List() const { return m_list; }
   CCVTraButton* RecallButton() const { return m_recall; }
   CCVTraButton* QuitButton() const { return m_quit; }
+  // What the dialog did, for the status bar: "Saved to memory 3", "Memory 3 renamed: …"; empty
+  // when nothing was sent.
+  const QString& Outcome() const { return m_outcome; }
   CDialogTitleStrip* TitleStrip() const { return m_strip; }
 
  protected:
@@ -44,6 +47,7 @@ class CReCallDlg : public QDialog {
   QTableWidget* m_list;
   CCVTraButton* m_recall;
   CCVTraButton* m_quit;
+  QString m_outcome;
 };
 
 class CStoreDlg : public QDialog {
@@ -101,6 +105,7 @@ class CReNameDlg : public QDialog {
 
 // The preset list's first two entries: the dialogs on the session's names and link.
 void OpenRecallDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec);
-void OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec);
+// Returns what the dialog did (CStoreDlg::Outcome).
+QString OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec);
 
 }  // namespace vemora
