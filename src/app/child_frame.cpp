@@ -203,11 +203,16 @@ void CVemoraChildFrame::OnTaskRunning(bool running) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != window() && w->isModal()) w->setEnabled(!running);
   }
-  if (!running && m_focusBeforeTask && m_focusBeforeTask->isVisible() &&
-      m_focusBeforeTask->isEnabled()) {
-    m_focusBeforeTask->setFocus(Qt::OtherFocusReason);
+  if (!running) {
+    QWidget* back = m_focusBeforeTask.data();
+    m_focusBeforeTask.clear();
+    if (back != nullptr && back->isVisible() && back->isEnabled()) {
+      back->setFocus(Qt::OtherFocusReason);
+    } else if (back == nullptr && window()->focusWidget() != nullptr) {
+      // Nothing had it: nothing gets it by chance either.
+      window()->focusWidget()->clearFocus();
+    }
   }
-  if (!running) m_focusBeforeTask.clear();
   if (m_bar == nullptr) return;
   if (running) {
     m_bar->ShowProgress(QString::fromStdString(m_session->TaskName()), 0,

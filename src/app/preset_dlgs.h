@@ -30,9 +30,6 @@ class CReCallDlg : public QDialog {
   QTableWidget* List() const { return m_list; }
   CCVTraButton* RecallButton() const { return m_recall; }
   CCVTraButton* QuitButton() const { return m_quit; }
-  // What the dialog did, for the status bar: "Saved to memory 3", "Memory 3 renamed: …"; empty
-  // when nothing was sent.
-  const QString& Outcome() const { return m_outcome; }
   CDialogTitleStrip* TitleStrip() const { return m_strip; }
 
  protected:
@@ -47,7 +44,6 @@ class CReCallDlg : public QDialog {
   QTableWidget* m_list;
   CCVTraButton* m_recall;
   CCVTraButton* m_quit;
-  QString m_outcome;
 };
 
 class CStoreDlg : public QDialog {
@@ -59,6 +55,9 @@ class CStoreDlg : public QDialog {
   CCVTraButton* SaveButton() const { return m_save; }
   CCVTraButton* RenameButton() const { return m_rename; }
   CCVTraButton* QuitButton() const { return m_quit; }
+  // What the dialog did, for the status bar: "Saved to memory 3", "Memory 3 renamed: …"; empty
+  // when nothing was sent.
+  const QString& Outcome() const { return m_outcome; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -74,6 +73,7 @@ class CStoreDlg : public QDialog {
   CCVTraButton* m_save;
   CCVTraButton* m_rename;
   CCVTraButton* m_quit;
+  QString m_outcome;
 };
 
 class CReNameDlg : public QDialog {
