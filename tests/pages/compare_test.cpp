@@ -294,7 +294,10 @@ TEST(OfflineComparison, KeepingTheProcessorsLeavesNoTraceOfTheOfflineEdit) {
 // processor's.
 TEST(OfflineComparison, AnOfflineBandEditKeepsOnlyTheFieldsTheUserSet) {
   const ParamRef bandRef{Param::OutputBand, 4, 2};
-  const PeqBand demo = Demo().outputs[4].bands[2];
+  // The processor's band, in frequency and Q unlike the editor's start-up band.
+  PeqBand demo = Demo().outputs[4].bands[2];
+  demo.freq = 400;
+  demo.q += 3;
   ASSERT_EQ(demo.gain, 120);
   const struct Case {
     const char* name;
@@ -307,7 +310,9 @@ TEST(OfflineComparison, AnOfflineBandEditKeepsOnlyTheFieldsTheUserSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
+    rig.processor.MutableStore().current.outputs[4].bands[2] = demo;
     ASSERT_NE(rig.session.State().outputs[4].bands[2].freq, demo.freq) << "start-up values";
+    ASSERT_NE(rig.session.State().outputs[4].bands[2].q, demo.q) << "start-up values";
     for (int gain : c.gains) rig.session.OutEq(4).OnGainEntered(2, gain);
     rig.Sync();
     PeqBand want = demo;
@@ -317,7 +322,7 @@ TEST(OfflineComparison, AnOfflineBandEditKeepsOnlyTheFieldsTheUserSet) {
     ASSERT_EQ(comparison.Empty(), !c.listed);
     if (!c.listed) {
       EXPECT_EQ(rig.comparisonsDue, 0);
-      EXPECT_TRUE(rig.session.DifferingFromProcessor().empty());
+      EXPECT_EQ(rig.session.DifferingFromProcessor(), std::vector<ParamRef>{});
       continue;
     }
     const std::vector<ComparisonPage> pages = comparison.Pages(false);
