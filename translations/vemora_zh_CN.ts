@@ -4,6 +4,10 @@
   <context>
     <name>ab</name>
     <message>
+      <source>%1 copied to %2</source>
+      <translation>%1 已复制到 %2</translation>
+    </message>
+    <message>
       <source>%1: 1 setting sent</source>
       <translation>%1: 已发送 1 项参数</translation>
     </message>
@@ -642,6 +646,26 @@ To unlock it, disconnect and connect again with the connect button, then log in 
   <context>
     <name>editor_session</name>
     <message>
+      <source>Done</source>
+      <translation>完成</translation>
+    </message>
+    <message>
+      <source>Stopped before every setting was sent</source>
+      <translation>已停止, 部分参数未发送</translation>
+    </message>
+    <message>
+      <source>Undo sent to the processor</source>
+      <translation>撤销已发送到处理器</translation>
+    </message>
+    <message>
+      <source>Redo sent to the processor</source>
+      <translation>重做已发送到处理器</translation>
+    </message>
+    <message>
+      <source>Channel settings copied</source>
+      <translation>参数复制完成</translation>
+    </message>
+    <message>
       <source>Importing,wait</source>
       <translation>导入中,稍候</translation>
     </message>
@@ -973,6 +997,10 @@ and %1 more</source>
   </context>
   <context>
     <name>filter_dlg</name>
+    <message>
+      <source>Filters not imported into %1</source>
+      <translation>滤波器未导入到 %1</translation>
+    </message>
     <message>
       <source>Filter lists (*.txt);;All files (*)</source>
       <translation>滤波器列表 (*.txt);;所有文件 (*)</translation>
@@ -1847,6 +1875,14 @@ The next start may not use this language.</source>
   </context>
   <context>
     <name>preset_dlgs</name>
+    <message>
+      <source>Saved to memory %1</source>
+      <translation>已保存到机内预设 %1</translation>
+    </message>
+    <message>
+      <source>Memory %1 renamed: %2</source>
+      <translation>机内预设 %1 已命名为: %2</translation>
+    </message>
     <message>
       <source>Please select item!</source>
       <translation>请选择一项!</translation>

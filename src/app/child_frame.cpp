@@ -141,6 +141,10 @@ void CVemoraChildFrame::ConnectAbSlots() {
       m_bar->ShowNote(
           QString::fromStdString(AbSlots::SwitchNote(slot, sent, IsChineseInterface())));
   });
+  connect(&ab, &AbSlots::copied, this, [this](int from, int to) {
+    if (m_bar)
+      m_bar->ShowNote(QString::fromStdString(AbSlots::CopyNote(from, to, IsChineseInterface())));
+  });
   // Asked once the link has finished going away and the bar shows it.
   connect(
       &ab, &AbSlots::keepOrClearAsked, this,
@@ -189,11 +193,25 @@ void CVemoraChildFrame::ShowSyncProgress(int received, int expected) {
 }
 
 void CVemoraChildFrame::OnTaskRunning(bool running) {
+  // The window's own focus, not a dialog's: the dialog that started the task (an import, the
+  // comparison) closes meanwhile, and a disabled control cannot keep the focus, so Qt hands it
+  // to an unrelated one.
+  if (running) m_focusBeforeTask = window()->focusWidget();
   // While a paced re-send runs the window keeps painting but takes no input, nor do the
   // dialogs open over it.
   if (m_view) m_view->setEnabled(!running);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != window() && w->isModal()) w->setEnabled(!running);
+  }
+  if (!running) {
+    QWidget* back = m_focusBeforeTask.data();
+    m_focusBeforeTask.clear();
+    if (back != nullptr && back->isVisible() && back->isEnabled()) {
+      back->setFocus(Qt::OtherFocusReason);
+    } else if (back == nullptr && window()->focusWidget() != nullptr) {
+      // Nothing had it: nothing gets it by chance either.
+      window()->focusWidget()->clearFocus();
+    }
   }
   if (m_bar == nullptr) return;
   if (running) {

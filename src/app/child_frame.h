@@ -91,6 +91,8 @@ class CVemoraChildFrame : public QWidget {
   std::unique_ptr<ReportTracer> m_tracer;
   CVemoraFormView* m_view;
   QPointer<CStatusBar> m_bar;
+  // Where the keyboard was when a task took the input; it goes back there when the task ends.
+  QPointer<QWidget> m_focusBeforeTask;
   UserSettings m_settings = DefaultUserSettings();
 };
 

@@ -1,8 +1,11 @@
 #include "app/compare_dlg.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <utility>
 
@@ -48,6 +51,7 @@ CComparisonTable::CComparisonTable(QWidget* parent)
 void CComparisonTable::SetColumnWidths(int label, int value) {
   m_labelWidth = label;
   m_valueWidth = value;
+  setFixedHeight(sizeHint().height());
   update();
 }
 
@@ -59,8 +63,75 @@ void CComparisonTable::SetLines(QString labelCaption, QString mineCaption, QStri
   update();
 }
 
+namespace {
+
+constexpr int kCellPadding = 4;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+}  // namespace
+
+std::vector<QRect> CComparisonTable::CellRects(int index) const {
+  const QRect line = LineRect(index);
+  const int label = m_labelWidth;
+  const int value = m_valueWidth;
+  return {QRect(6, line.top(), label - 8, line.height()),
+          QRect(label, line.top(), value - 6, line.height()),
+          QRect(label + value, line.top(), value - 6, line.height())};
+}
+
+int CComparisonTable::LineHeight(const ComparisonLine& line) const {
+  if (line.heading) return kLineHeight;
+  const QFontMetrics metrics(look::CaptionFont(10));
+  const int widths[3] = {m_labelWidth - 8, m_valueWidth - 6, m_valueWidth - 6};
+  const QString* texts[3] = {&line.label, &line.mine, &line.processor};
+  int height = kLineHeight;
+  for (int c = 0; c < 3; ++c) {
+    const QRect need =
+        metrics.boundingRect(QRect(0, 0, std::max(1, widths[c]), 100000), kTextFlags, *texts[c]);
+    height = std::max(height, need.height() + 2 * kCellPadding);
+  }
+  return height;
+}
+
+QRect CComparisonTable::LineRect(int index) const {
+  int y = kLineHeight;
+  const int count = static_cast<int>(m_lines.size());
+  for (int i = 0; i < count && i < index; ++i) {
+    y += LineHeight(m_lines[static_cast<std::size_t>(i)]);
+  }
+  if (index < 0 || index >= count) return QRect(0, y, m_labelWidth + 2 * m_valueWidth, 0);
+  return QRect(0, y, m_labelWidth + 2 * m_valueWidth,
+               LineHeight(m_lines[static_cast<std::size_t>(index)]));
+}
+
 QSize CComparisonTable::sizeHint() const {
-  return QSize(m_labelWidth + 2 * m_valueWidth, static_cast<int>(m_lines.size() + 1) * kLineHeight);
+  const QRect end = LineRect(static_cast<int>(m_lines.size()));
+  return QSize(m_labelWidth + 2 * m_valueWidth, end.top());
+}
+
+QString CComparisonTable::ToolTipAt(const QPoint& pos) const {
+  for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+    if (!LineRect(i).contains(QPoint(0, pos.y()))) continue;
+    const ComparisonLine& line = m_lines[static_cast<std::size_t>(i)];
+    if (line.heading) return line.label;
+    return line.label + QStringLiteral("\n") + m_captions.at(1) + QStringLiteral(": ") + line.mine +
+           QStringLiteral("\n") + m_captions.at(2) + QStringLiteral(": ") + line.processor;
+  }
+  return {};
+}
+
+bool CComparisonTable::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = m_captions.size() == 3 ? ToolTipAt(help->pos()) : QString();
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void CComparisonTable::paintEvent(QPaintEvent*) {
@@ -70,30 +141,36 @@ void CComparisonTable::paintEvent(QPaintEvent*) {
   const QFont bold = look::CaptionFont(10, true);
   const int label = m_labelWidth;
   const int value = m_valueWidth;
-  const int columns[3][2] = {{6, label - 8}, {label, value - 6}, {label + value, value - 6}};
-  const auto drawCells = [&](int y, const QString* texts, const QColor& colour, const QFont& f) {
-    for (int c = 0; c < 3; ++c) {
-      look::DrawTextInRect(p, QRect(columns[c][0], y, columns[c][1], kLineHeight), texts[c], colour,
-                           f, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-  };
   p.fillRect(QRect(0, 0, width(), kLineHeight), look::PanelFill());
-  if (m_captions.size() == 3) drawCells(0, m_captions.data(), look::TextNormal(), bold);
-  int y = kLineHeight;
+  if (m_captions.size() == 3) {
+    const int columns[3][2] = {{6, label - 8}, {label, value - 6}, {label + value, value - 6}};
+    for (int c = 0; c < 3; ++c) {
+      look::DrawTextInRect(p, QRect(columns[c][0], 0, columns[c][1], kLineHeight),
+                           m_captions[static_cast<std::size_t>(c)], look::TextNormal(), bold,
+                           Qt::AlignLeft | Qt::AlignVCenter);
+    }
+  }
   bool shaded = false;
-  for (const ComparisonLine& line : m_lines) {
+  for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+    const ComparisonLine& line = m_lines[static_cast<std::size_t>(i)];
+    const QRect row = LineRect(i);
     if (line.heading) {
-      p.fillRect(QRect(0, y, width(), kLineHeight), look::GroupFill());
-      look::DrawTextInRect(p, QRect(6, y, width() - 12, kLineHeight), line.label,
+      p.fillRect(QRect(0, row.top(), width(), row.height()), look::GroupFill());
+      look::DrawTextInRect(p, QRect(6, row.top(), width() - 12, row.height()), line.label,
                            look::TextNormal(), bold, Qt::AlignLeft | Qt::AlignVCenter);
       shaded = false;
-    } else {
-      if (shaded) p.fillRect(QRect(0, y, width(), kLineHeight), look::WindowBackground());
-      shaded = !shaded;
-      const QString texts[3] = {line.label, line.mine, line.processor};
-      drawCells(y, texts, look::TextNormal(), font);
+      continue;
     }
-    y += kLineHeight;
+    if (shaded) p.fillRect(QRect(0, row.top(), width(), row.height()), look::WindowBackground());
+    shaded = !shaded;
+    // Wrapped rather than cut: a band's row names several fields.
+    const QString texts[3] = {line.label, line.mine, line.processor};
+    const std::vector<QRect> cells = CellRects(i);
+    p.setFont(font);
+    p.setPen(look::TextNormal());
+    for (int c = 0; c < 3; ++c) {
+      p.drawText(cells[static_cast<std::size_t>(c)], kTextFlags, texts[c]);
+    }
   }
   p.setPen(look::PanelBorder());
   p.drawLine(label - 4, 0, label - 4, height());
@@ -124,9 +201,11 @@ CCompareDlg::CCompareDlg(EditorSession& session, QWidget* parent)
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
   scroll->setWidget(m_table);
-  const int lines = static_cast<int>(m_comparison.Pages(false).size() + m_comparison.Rows().size());
-  const int visible = std::min(lines, kVisibleLines) + 1;
-  const int tableHeight = visible * kLineHeight + 2 * scroll->frameWidth();
+  // Laid out in the interface language, whose rows may wrap to more lines.
+  Relabel();
+  const int tableHeight =
+      std::min(m_table->sizeHint().height(), (kVisibleLines + 1) * kLineHeight) +
+      2 * scroll->frameWidth();
   scroll->setGeometry(kMargin, kTableTop, kDialogWidth - 2 * kMargin, tableHeight);
 
   const int buttonTop = kTableTop + tableHeight + 16;

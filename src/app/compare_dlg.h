@@ -4,6 +4,7 @@
 // the two ways out: send mine, or keep the processor's. It holds no behaviour: the comparison
 // model says what is listed and does what the buttons ask.
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -35,11 +36,21 @@ class CComparisonTable : public QWidget {
   // The first column and each of the two value columns.
   void SetColumnWidths(int label, int value);
   QSize sizeHint() const override;
+  // Where line `index` is drawn (the captions are above line 0): tall enough for its texts,
+  // wrapped in their columns, so no row is cut off.
+  QRect LineRect(int index) const;
+  // The three cells of a line, as they are drawn.
+  std::vector<QRect> CellRects(int index) const;
+  // The whole line under `pos` as one text, its tool tip; empty off the lines.
+  QString ToolTipAt(const QPoint& pos) const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  int LineHeight(const ComparisonLine& line) const;
+
   std::vector<QString> m_captions;
   std::vector<ComparisonLine> m_lines;
   int m_labelWidth;

@@ -331,10 +331,14 @@ void CFilterImportDlg::paintEvent(QPaintEvent*) {
 
 QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int channel) {
   const bool chinese = IsChineseInterface();
+  const QString channelName = Utf8(FilterChannelName(channel));
+  // A refusal replaces an earlier import's word in the status bar.
+  const QString notImported =
+      Tr("filter_dlg", "Filters not imported into %1").Q(chinese).arg(channelName);
   if (session.TaskRunning()) {
     Messages().ShowMessage(
         Tr("filter_dlg", "Another transfer is still running; try again when it ends.").Q(chinese));
-    return {};
+    return notImported;
   }
   const QString path = ChooseFilterFile(parent, false, QString());
   if (path.isEmpty()) return {};
@@ -344,7 +348,7 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
       Tr("filter_dlg", "The filters cannot be imported:\n%1: %2\nNothing changed.").Q(chinese);
   if (!read.Ok()) {
     Messages().ShowMessage(cannot.arg(path, Utf8(read.Reason(chinese))));
-    return {};
+    return notImported;
   }
   const FilterFit fit = FitFilters(file, session.State(), channel, false);
   if (!fit.Ok()) {
@@ -357,11 +361,10 @@ QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int cha
       if (WarnsOf(line)) text += QStringLiteral("\n") + Utf8(SkippedText(line, file, chinese));
     }
     Messages().ShowMessage(text);
-    return {};
+    return notImported;
   }
   CFilterImportDlg dialog(session, channel, std::move(file), path, parent);
-  if (Dialogs().Run(dialog) != QDialog::Accepted) return {};
-  const QString channelName = Utf8(FilterChannelName(channel));
+  if (Dialogs().Run(dialog) != QDialog::Accepted) return notImported;
   return Tr("filter_dlg", "Filters imported into %1: %2")
       .Q(chinese)
       .arg(channelName, QFileInfo(path).fileName());

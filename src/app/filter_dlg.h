@@ -84,7 +84,7 @@ void SetFilterFileChooser(FilterFileChooser chooser);
 
 // "Import filters…" on channel `channel` (0..11, or the microphone): the file, the preview, the
 // import on OK. Every failure is told in a message; nothing changes then. Returns the note for
-// the status bar (empty when the user cancelled).
+// the status bar: what was imported, or that nothing was (empty when no file was chosen).
 QString ImportFiltersWithDialog(QWidget* parent, EditorSession& session, int channel);
 // "Export filters…": the channel's bands into a file the user names; the note as above.
 QString ExportFiltersWithDialog(QWidget* parent, EditorSession& session, int channel);

@@ -603,8 +603,12 @@ void CMainDlg::ConnectPage() {
   connect(page, &MainPage::openGangDialog, this, &CMainDlg::OnLinkButton);
   connect(page, &MainPage::recallFromDevice, this,
           [this] { OpenRecallDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec()); });
-  connect(page, &MainPage::storeToDevice, this,
-          [this] { OpenStoreDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec()); });
+  connect(page, &MainPage::storeToDevice, this, [this] {
+    const QString outcome =
+        OpenStoreDialog(m_view->window(), m_frame.Session(), m_frame.NameCodec());
+    CStatusBar* bar = m_frame.StatusBar();
+    if (bar != nullptr && !outcome.isEmpty()) bar->ShowNote(outcome);
+  });
   connect(page, &MainPage::importEffectFile, this, &CMainDlg::ImportEffectFile);
   connect(page, &MainPage::exportEffectFile, this, &CMainDlg::ExportEffectFile);
   connect(page, &MainPage::openCopyDialog, this,

@@ -184,10 +184,12 @@ CStoreDlg::CStoreDlg(StoreDialogModel model, CommandSink& sink, QWidget* parent)
 }
 
 void CStoreDlg::OnSave() {
-  if (!m_model.Save(SelectedRow(m_list), m_sink)) {
+  const int row = SelectedRow(m_list);
+  if (!m_model.Save(row, m_sink)) {
     Messages().ShowMessage(SelectItemText());
     return;
   }
+  m_outcome = Tr("preset_dlgs", "Saved to memory %1").Q(IsChineseInterface()).arg(row + 1);
   accept();
 }
 
@@ -201,7 +203,10 @@ void CStoreDlg::OnRename() {
   CReNameDlg dialog(*rename, this);
   if (Dialogs().Run(dialog) != QDialog::Accepted) return;
   m_model.FinishRename(dialog.Model(), m_sink);
-  m_list->item(row, 1)->setText(QString::fromStdString(m_model.Rows()[row].name));
+  const QString name = QString::fromStdString(m_model.Rows()[row].name);
+  m_list->item(row, 1)->setText(name);
+  m_outcome =
+      Tr("preset_dlgs", "Memory %1 renamed: %2").Q(IsChineseInterface()).arg(row + 1).arg(name);
 }
 
 void CStoreDlg::paintEvent(QPaintEvent*) {
@@ -281,10 +286,11 @@ void OpenRecallDialog(QWidget* parent, EditorSession& session, const PresetNameC
   Dialogs().Run(dialog);
 }
 
-void OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec) {
+QString OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec) {
   CStoreDlg dialog(StoreDialogModel(session.State(), session.Link().SyncStarted(), codec),
                    session.Link(), parent);
   Dialogs().Run(dialog);
+  return dialog.Outcome();
 }
 
 }  // namespace vemora

@@ -55,6 +55,9 @@ class CStoreDlg : public QDialog {
   CCVTraButton* SaveButton() const { return m_save; }
   CCVTraButton* RenameButton() const { return m_rename; }
   CCVTraButton* QuitButton() const { return m_quit; }
+  // What the dialog did, for the status bar: "Saved to memory 3", "Memory 3 renamed: …"; empty
+  // when nothing was sent.
+  const QString& Outcome() const { return m_outcome; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -70,6 +73,7 @@ class CStoreDlg : public QDialog {
   CCVTraButton* m_save;
   CCVTraButton* m_rename;
   CCVTraButton* m_quit;
+  QString m_outcome;
 };
 
 class CReNameDlg : public QDialog {
@@ -101,6 +105,7 @@ class CReNameDlg : public QDialog {
 
 // The preset list's first two entries: the dialogs on the session's names and link.
 void OpenRecallDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec);
-void OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec);
+// Returns what the dialog did (CStoreDlg::Outcome).
+QString OpenStoreDialog(QWidget* parent, EditorSession& session, const PresetNameCodec& codec);
 
 }  // namespace vemora

@@ -2,6 +2,9 @@
 // Where page logic hands its commands. The device link implements it; tests
 // record the frames.
 
+#include <cstdint>
+#include <limits>
+
 #include "model/param_map.h"
 
 namespace vemora {
@@ -31,6 +34,9 @@ class CommandSink {
   virtual bool ImmediateSendBlocked() const { return false; }
   // Frames still waiting in the queue.
   virtual int QueuedFrames() const { return 0; }
+  // How long ago the last frame went to the processor, queued or immediate; the largest value
+  // before the first.
+  virtual int64_t MsSinceLastFrame() const { return std::numeric_limits<int64_t>::max(); }
 };
 
 }  // namespace vemora

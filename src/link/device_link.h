@@ -104,6 +104,7 @@ class DeviceLink : public QObject, public CommandSink {
     return static_cast<int>(m_queue.PendingShort() + m_queue.PendingLong());
   }
   bool ImmediateSendBlocked() const override { return m_queue.ImmediateSendBlocked(); }
+  int64_t MsSinceLastFrame() const override { return m_queue.MsSinceLastFrame(); }
   void SendLongCommandNow(int code, int flag, int word1, int word2, int word3, int word4,
                           int extra) override {
     m_queue.SendLongNow(code, flag, word1, word2, word3, word4, extra);

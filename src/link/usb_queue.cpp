@@ -25,14 +25,14 @@ void UsbQueue::SendLongCommand(int code, int flag, int word1, int word2, int wor
 int UsbQueue::SendShortNow(int code, int value) {
   if (!IsConnected()) return kWriteNotOpen;
   const ShortFrame frame = BuildShortFrame(code, value);
-  return m_transport.WriteReport(frame.data(), frame.size());
+  return Write(frame.data(), frame.size());
 }
 
 int UsbQueue::SendLongNow(int code, int flag, int word1, int word2, int word3, int word4,
                           int extra) {
   if (!IsConnected()) return kWriteNotOpen;
   const LongFrame frame = BuildLongFrame(code, flag, word1, word2, word3, word4, extra);
-  return m_transport.WriteReport(frame.data(), frame.size());
+  return Write(frame.data(), frame.size());
 }
 
 bool UsbQueue::Tick() {
@@ -49,8 +49,20 @@ bool UsbQueue::Tick() {
   }
   // Written outside the lock: a transport that answers synchronously may lead straight back
   // into an enqueue. The frame counts as sent whatever the write reports.
-  if (size > 0) m_transport.WriteReport(frame, size);
+  if (size > 0) Write(frame, size);
   return size > 0;
+}
+
+int UsbQueue::Write(const uint8_t* frame, std::size_t size) {
+  const int result = m_transport.WriteReport(frame, size);
+  if (result >= 0 || result == kWritePending) m_lastWriteMs.store(m_clock.NowMs());
+  return result;
+}
+
+int64_t UsbQueue::MsSinceLastFrame() const {
+  const int64_t last = m_lastWriteMs.load();
+  if (last == kNoWrite) return std::numeric_limits<int64_t>::max();
+  return m_clock.NowMs() - last;
 }
 
 template <std::size_t N>

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -94,10 +95,13 @@ class UsbQueue : public CommandSink {
   void StartSendTimer();
   bool SendTimerActive() const { return m_timer && m_timer->IsActive(); }
 
+  int64_t MsSinceLastFrame() const override;
+
   uint64_t PendingShort() const;
   uint64_t PendingLong() const;
 
  private:
+  int Write(const uint8_t* frame, std::size_t size);
   template <std::size_t N>
   std::size_t TakeOldest(SendRing<N>& ring, uint8_t (&out)[kLongFrameSize]);
 
@@ -105,6 +109,9 @@ class UsbQueue : public CommandSink {
   Clock& m_clock;
   std::unique_ptr<Timer> m_timer;
   std::atomic<bool> m_connected{false};
+  // When the last frame was handed to the transport, on the clock; none yet.
+  std::atomic<int64_t> m_lastWriteMs{kNoWrite};
+  static constexpr int64_t kNoWrite = std::numeric_limits<int64_t>::min();
   // Held by every enqueue; the drain only try-locks it, so a tick never waits.
   mutable std::mutex m_busy;
   SendRing<kShortFrameSize> m_short;

@@ -64,9 +64,12 @@ bool AbSlots::Switch(int slot) {
   }
   const bool chinese = IsChineseLcid(m_session.Main().Language());
   QPointer<AbSlots> self(this);
+  EditorSession& session = m_session;
   m_session.RunTask(SwitchTaskName(slot, chinese), std::move(push),
-                    [self, slot, sent](bool completed) {
-                      if (self && completed) emit self->switched(slot, sent);
+                    [self, &session, slot, sent, chinese](bool completed) {
+                      if (!completed) return;
+                      session.SetTaskResult(SwitchNote(slot, sent, chinese));
+                      if (self) emit self->switched(slot, sent);
                     });
   emit changed();
   return true;
@@ -77,6 +80,7 @@ bool AbSlots::CopyActiveToOther() {
   m_slots[Other()] = m_session.State();
   m_inUse = true;
   emit changed();
+  emit copied(Active(), Other());
   return true;
 }
 
@@ -106,13 +110,18 @@ void AbSlots::OnConnectionChanged(ConnectionState state) {
 
 void AbSlots::OnSyncFinished() {
   // Untouched slots start from what the processor runs; kept ones stay for comparing.
-  if (!m_inUse) Clear();
+  ClearIfUnused();
 }
 
 std::string AbSlots::SwitchNote(int slot, int sent, bool chinese) {
   const std::string name = SlotName(slot);
   if (sent == 1) return Tr("ab", "%1: 1 setting sent").Fill(chinese, name);
   return Tr("ab", "%1: %2 settings sent").Fill(chinese, name, std::to_string(sent));
+}
+
+std::string AbSlots::CopyNote(int from, int to, bool chinese) {
+  return Tr("ab", "%1 copied to %2")
+      .Fill(chinese, std::string(SlotName(from)), std::string(SlotName(to)));
 }
 
 std::string AbSlots::SwitchTaskName(int slot, bool chinese) {

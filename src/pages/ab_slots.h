@@ -43,10 +43,16 @@ class AbSlots : public QObject {
   bool CopyActiveToOther();
   // Both slots become the working setup, A active; nothing is sent.
   void Clear();
+  // Clear() unless the user put something in the inactive slot.
+  void ClearIfUnused() {
+    if (!m_inUse) Clear();
+  }
 
   static const char* SlotName(int slot) { return slot == kSlotB ? "B" : "A"; }
   // The status bar's word after a switch: "B: 14 settings sent".
   static std::string SwitchNote(int slot, int sent, bool chinese);
+  // The status bar's word after a copy: "A copied to B".
+  static std::string CopyNote(int from, int to, bool chinese);
   // The running switch's name beside its progress.
   static std::string SwitchTaskName(int slot, bool chinese);
 
@@ -56,6 +62,8 @@ class AbSlots : public QObject {
   // A switch finished: every page shows the slot and its `sent` parameters have left (none
   // when the two setups did not differ in anything the processor takes).
   void switched(int slot, int sent);
+  // The active slot `from` was copied into the other, `to`.
+  void copied(int from, int to);
   // The processor went away while the inactive slot holds a setup the user put there: the
   // slots stay as they are unless the user clears them (Clear()).
   void keepOrClearAsked();

@@ -78,6 +78,41 @@ OfflineEdits::OfflineEdits(SetupEditor& editor, DeviceLink& link, QObject* paren
   connect(&m_editor, &SetupEditor::setupChanged, this, &OfflineEdits::OnSetupChanged);
 }
 
+namespace {
+
+std::vector<HeldParam>::iterator FindHeld(std::vector<HeldParam>& held, const ParamRef& ref) {
+  return std::find_if(held.begin(), held.end(),
+                      [&ref](const HeldParam& h) { return h.ref == ref; });
+}
+
+bool RemoveHeld(std::vector<HeldParam>& held, const ParamRef& ref) {
+  const auto it = FindHeld(held, ref);
+  if (it == held.end()) return false;
+  held.erase(it);
+  return true;
+}
+
+// The fields a group changed of `ref`.
+FieldMask ChangedFields(const EditGroup& group, const ParamRef& ref) {
+  FieldMask fields = 0;
+  for (const Edit& edit : group.edits) {
+    if (!(edit.ref == ref)) continue;
+    for (std::size_t f = 0; f < edit.after.f.size(); ++f) {
+      if (edit.before.f[f] != edit.after.f[f]) fields |= FieldMask{1} << f;
+    }
+  }
+  return fields;
+}
+
+bool DifferIn(const ParamValue& a, const ParamValue& b, FieldMask fields) {
+  for (std::size_t f = 0; f < a.f.size(); ++f) {
+    if ((fields >> f & 1U) != 0 && a.f[f] != b.f[f]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void OfflineEdits::OnSetupChanged(const SetupChange& change) {
   // Only the user's side counts: what the processor reported is the processor's already.
   if (change.origin == Origin::Processor) return;
@@ -88,15 +123,24 @@ void OfflineEdits::OnSetupChanged(const SetupChange& change) {
   for (const ParamRef& ref : refs) {
     if (connected) {
       // Sent to a synced processor: the newer value is the processor's.
-      changed = Remove(m_edited, ref) || changed;
+      changed = RemoveHeld(m_edited, ref) || changed;
       changed = Remove(m_sentDuringSync, ref) || changed;
     } else if (listens) {
-      changed = Remove(m_edited, ref) || changed;
+      changed = RemoveHeld(m_edited, ref) || changed;
       AddOnce(m_sentDuringSync, ref);
       changed = true;
     } else {
+      // Only the fields the user set are theirs: the rest of a band is whatever the processor
+      // runs, not the editor's start-up values.
+      const FieldMask fields = ChangedFields(m_editor.LastGroup(), ref);
       Remove(m_sentDuringSync, ref);
-      AddOnce(m_edited, ref);
+      if (fields == 0) continue;
+      const auto it = FindHeld(m_edited, ref);
+      if (it == m_edited.end()) {
+        m_edited.push_back(HeldParam{ref, fields});
+      } else {
+        it->fields |= fields;
+      }
       changed = true;
     }
   }
@@ -104,9 +148,41 @@ void OfflineEdits::OnSetupChanged(const SetupChange& change) {
 }
 
 void OfflineEdits::Publish() {
-  std::vector<ParamRef> keep = m_edited;
-  for (const ParamRef& ref : m_sentDuringSync) AddOnce(keep, ref);
-  m_editor.HoldBack(std::move(keep));
+  std::vector<HeldParam> keep = m_edited;
+  for (const ParamRef& ref : m_sentDuringSync) {
+    const auto it = FindHeld(keep, ref);
+    if (it == keep.end()) {
+      keep.push_back(HeldParam{ref, kAllFields});
+    } else {
+      it->fields = kAllFields;
+    }
+  }
+  m_editor.HoldBackFields(std::move(keep));
+}
+
+std::vector<ParamRef> OfflineEdits::Edited() const {
+  std::vector<ParamRef> refs;
+  refs.reserve(m_edited.size());
+  for (const HeldParam& h : m_edited) refs.push_back(h.ref);
+  return refs;
+}
+
+FieldMask OfflineEdits::EditedFields(const ParamRef& ref) const {
+  for (const HeldParam& h : m_edited) {
+    if (h.ref == ref) return h.fields;
+  }
+  return 0;
+}
+
+ParamValue OfflineEdits::Mine(const ParamRef& ref) const {
+  const EditorState& state = m_editor.State();
+  const FieldMask fields = EditedFields(ref);
+  const ParamValue working = GetParam(state, ref);
+  ParamValue mine = GetParam(state.processor, ref);
+  for (std::size_t f = 0; f < mine.f.size(); ++f) {
+    if ((fields >> f & 1U) != 0) mine.f[f] = working.f[f];
+  }
+  return mine;
 }
 
 std::vector<ParamRef> OfflineEdits::Differing() const {
@@ -114,7 +190,10 @@ std::vector<ParamRef> OfflineEdits::Differing() const {
   std::vector<ParamRef> out;
   if (m_edited.empty()) return out;
   for (const ParamRef& ref : DifferingFromProcessor(state.processor, state)) {
-    if (Contains(m_edited, ref)) out.push_back(ref);
+    const FieldMask fields = EditedFields(ref);
+    if (DifferIn(GetParam(state, ref), GetParam(state.processor, ref), fields)) {
+      out.push_back(ref);
+    }
   }
   return out;
 }
@@ -161,8 +240,9 @@ ComparisonRowText RowText(const ComparisonRow& row, bool chinese) {
 
 SetupComparison::SetupComparison(EditorSession& session) : m_session(session) {
   const EditorState& state = session.State();
-  for (const ParamRef& ref : session.Offline().Differing()) {
-    m_rows.push_back(ComparisonRow{ref, GetParam(state, ref), GetParam(state.processor, ref)});
+  const OfflineEdits& offline = session.Offline();
+  for (const ParamRef& ref : offline.Differing()) {
+    m_rows.push_back(ComparisonRow{ref, offline.Mine(ref), GetParam(state.processor, ref)});
   }
   std::stable_sort(m_rows.begin(), m_rows.end(),
                    [](const ComparisonRow& a, const ComparisonRow& b) {
@@ -222,17 +302,20 @@ bool SetupComparison::SendMine(PacedExecutor::DoneFn onDone) {
 
 void SetupComparison::KeepProcessors() {
   if (m_rows.empty()) return;
+  const EditorState& state = m_session.State();
   EditGroup group;
   // As reported, as a sync leaves them, even where a limit would change them.
   group.asReported = true;
+  // The user dropped the offline values: no undo may bring them back.
+  group.recorded = false;
   for (const ComparisonRow& row : m_rows) {
-    group.edits.push_back(Edit{row.ref, row.mine, row.processor, EditSend::None});
+    group.edits.push_back(Edit{row.ref, GetParam(state, row.ref), row.processor, EditSend::None});
   }
-  SetupEditor& editor = m_session.Editor();
-  editor.Apply(group, Origin::Compare);
-  editor.MarkLastStepPaced();  // its undo sends mine
+  m_session.Editor().Apply(group, Origin::Compare);
   m_session.Offline().Clear();
   m_rows.clear();
+  // An untouched A/B slot took the offline values at the sync's end; a switch would send them.
+  m_session.Ab().ClearIfUnused();
 }
 
 }  // namespace vemora

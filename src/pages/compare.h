@@ -30,9 +30,14 @@ class OfflineEdits : public QObject {
   OfflineEdits(SetupEditor& editor, DeviceLink& link, QObject* parent = nullptr);
 
   // Edited while no processor listened, in the order first edited.
-  const std::vector<ParamRef>& Edited() const { return m_edited; }
-  // Of those, the ones the processor reports otherwise and a command can set, in map order.
+  std::vector<ParamRef> Edited() const;
+  // The fields of `ref` the user set while no processor listened (none for another parameter).
+  FieldMask EditedFields(const ParamRef& ref) const;
+  // Of those, the ones the processor reports otherwise in a field the user set and a command
+  // can set, in map order.
   std::vector<ParamRef> Differing() const;
+  // The user's value of an edited parameter: the fields the user set, the processor's others.
+  ParamValue Mine(const ParamRef& ref) const;
   // A sync ended: what was sent while it ran is the processor's now.
   void SyncFinished();
   // The user chose, or nothing differed: nothing is held back any more.
@@ -44,7 +49,7 @@ class OfflineEdits : public QObject {
 
   SetupEditor& m_editor;
   DeviceLink& m_link;
-  std::vector<ParamRef> m_edited;
+  std::vector<HeldParam> m_edited;
   std::vector<ParamRef> m_sentDuringSync;
 };
 
@@ -94,7 +99,7 @@ class SetupComparison {
   // its frames, as the processor has nothing to copy it to.
   PacedSequence BuildPush() const;
   // "Keep the processor's": the working values take the processor's, nothing is sent, the pages
-  // redraw. One undo step, whose undo pushes mine.
+  // redraw. The offline values go for good: no undo step, no A/B slot keeps them.
   void KeepProcessors();
 
  private:

@@ -77,10 +77,18 @@ bool EditorSession::RunTask(std::string name, PacedSequence sequence,
   m_taskName = std::move(name);
   // The last task's closing word is not this one's.
   m_taskResult.clear();
-  return m_executor.Start(std::move(sequence), [this, done = std::move(onDone)](bool completed) {
-    if (done) done(completed);
-    emit taskFinished(completed);
-  });
+  const bool chinese = IsChineseLcid(m_main.Language());
+  return m_executor.Start(
+      std::move(sequence), [this, chinese, done = std::move(onDone)](bool completed) {
+        if (done) done(completed);
+        // Whatever the status bar said before the task is not what this one did.
+        if (m_taskResult.empty()) {
+          m_taskResult =
+              completed ? Tr("editor_session", "Done").In(chinese)
+                        : Tr("editor_session", "Stopped before every setting was sent").In(chinese);
+        }
+        emit taskFinished(completed);
+      });
 }
 
 EffectFileResult EditorSession::ExportEffectFile(const std::string& path) {
@@ -296,7 +304,13 @@ bool EditorSession::CopyChannels(const ChannelCopyModel& model, PacedExecutor::D
   if (m_executor.IsRunning()) return false;
   const bool chinese = IsChineseLcid(m_main.Language());
   return RunTask(Tr("editor_session", "Copying channel settings").In(chinese),
-                 BuildChannelCopy(*this, model), std::move(onDone));
+                 BuildChannelCopy(*this, model),
+                 [this, chinese, done = std::move(onDone)](bool completed) {
+                   if (completed) {
+                     m_taskResult = Tr("editor_session", "Channel settings copied").In(chinese);
+                   }
+                   if (done) done(completed);
+                 });
 }
 
 bool EditorSession::StepHistory(bool forward) {
@@ -311,7 +325,12 @@ bool EditorSession::StepHistory(bool forward) {
     const bool chinese = IsChineseLcid(m_main.Language());
     RunTask(forward ? Tr("editor_session", "Redoing").In(chinese)
                     : Tr("editor_session", "Undoing").In(chinese),
-            BuildPushOf(refs));
+            BuildPushOf(refs), [this, forward, chinese](bool completed) {
+              if (!completed) return;
+              m_taskResult = forward
+                                 ? Tr("editor_session", "Redo sent to the processor").In(chinese)
+                                 : Tr("editor_session", "Undo sent to the processor").In(chinese);
+            });
   }
   return true;
 }

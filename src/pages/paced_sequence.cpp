@@ -1,5 +1,6 @@
 #include "pages/paced_sequence.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vemora {
@@ -155,12 +156,24 @@ void PacedExecutor::RunStep(uint64_t generation) {
     if (!m_running || generation != m_generation) return;
   } else {
     const bool immediate = step.kind != PacedStep::Kind::Pause && step.mode != SendMode::Queue;
-    if (immediate && step.mode == SendMode::AfterQueue && m_sink.QueuedFrames() > 0 &&
+    if (immediate && m_sink.QueuedFrames() > 0 &&
         m_queueWaits * kPacedQueuePollMs < kPacedQueueWaitLimitMs) {
-      // Queued frames would otherwise leave after this one.
+      // Queued frames, the sequence's own ones before this step included, would otherwise
+      // leave after this one, or a drain tick a moment before it.
       ++m_queueWaits;
       std::weak_ptr<PacedExecutor*> self = m_self;
       m_clock.CallAfter(kPacedQueuePollMs, [self, generation] {
+        if (auto alive = self.lock()) (*alive)->RunStep(generation);
+      });
+      return;
+    }
+    const int64_t gap = std::max(step.waitMs, kPacedStepMs);
+    const int64_t since = immediate ? m_sink.MsSinceLastFrame() : gap;
+    if (since < gap) {
+      // The pause counts from the frame that left last, which the drain may have written
+      // after this step was scheduled.
+      std::weak_ptr<PacedExecutor*> self = m_self;
+      m_clock.CallAfter(static_cast<int>(gap - since), [self, generation] {
         if (auto alive = self.lock()) (*alive)->RunStep(generation);
       });
       return;

@@ -18,8 +18,11 @@ constexpr int kPacedStepMs = 30;
 // long; then it is sent anyway (and lost, as an immediate frame during a write always is).
 constexpr int kPacedBlockedWaitLimitMs = 100;
 
-// AfterQueue: written at once, but only when every queued frame has left (the step waits for
-// the queue, checking every kPacedQueuePollMs, at most kPacedQueueWaitLimitMs).
+// Now: written at once, once every queued frame has left (the step waits for the queue,
+// checking every kPacedQueuePollMs, at most kPacedQueueWaitLimitMs) and at least its pause, and
+// never less than kPacedStepMs, after the last frame that went to the processor.
+// AfterQueue: the same; it marks a step that is there to follow the queued frames (ganging
+// switched back on after a push).
 enum class SendMode { Queue, Now, AfterQueue };
 
 // The frame of a parameter in a re-send: the form the pages send it in, or a long frame

@@ -110,6 +110,7 @@ Edit SetupEditor::ChangeWord(const ParamRef& ref, int32_t after, EditSend send) 
 
 std::vector<LimitedField> SetupEditor::Apply(const EditGroup& group, Origin origin) {
   if (m_depth == 0) m_openOrigin = origin;
+  if (!group.recorded) m_openUnrecorded = true;
   std::vector<LimitedField> limited;
   for (const Edit& edit : group.edits) {
     if (!ValidRef(edit.ref)) continue;
@@ -137,7 +138,8 @@ void SetupEditor::Finish() {
   if (m_open.Empty()) return;
   m_last = std::move(m_open);
   m_open = EditGroup();
-  if (!m_replaying) Record(m_last);
+  if (!m_replaying && !m_openUnrecorded) Record(m_last);
+  m_openUnrecorded = false;
   SetupChange change;
   change.origin = m_replaying ? Origin::History : m_openOrigin;
   change.refs.reserve(m_last.edits.size());
@@ -158,10 +160,10 @@ void SetupEditor::FollowProcessor(const ProcessorReport& report) {
   Setup& working = m_state;
   const Setup& processor = m_state.processor;
   // What no processor has heard of yet stays the user's over a sync's end.
-  std::vector<std::pair<ParamRef, ParamValue>> held;
+  std::vector<std::pair<HeldParam, ParamValue>> held;
   if (report.endOfSync) {
     held.reserve(m_heldBack.size());
-    for (const ParamRef& ref : m_heldBack) held.emplace_back(ref, GetParam(working, ref));
+    for (const HeldParam& h : m_heldBack) held.emplace_back(h, GetParam(working, h.ref));
   }
   SetupChange change;
   change.origin = Origin::Processor;
@@ -178,9 +180,20 @@ void SetupEditor::FollowProcessor(const ProcessorReport& report) {
       change.refs.push_back(ref);
     }
   }
-  for (const auto& [ref, value] : held) SetParam(working, ref, value);
+  for (const auto& [h, kept] : held) {
+    ParamValue value = GetParam(working, h.ref);
+    for (std::size_t f = 0; f < value.f.size(); ++f) {
+      if ((h.fields >> f & 1U) != 0) value.f[f] = kept.f[f];
+    }
+    SetParam(working, h.ref, value);
+  }
   if (change.refs.empty()) return;
   Notify(std::move(change));
+}
+
+void SetupEditor::HoldBack(const std::vector<ParamRef>& refs) {
+  m_heldBack.clear();
+  for (const ParamRef& ref : refs) m_heldBack.push_back(HeldParam{ref, kAllFields});
 }
 
 EditGroup SetupEditor::EditsTo(const Setup& target) const {

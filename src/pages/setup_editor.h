@@ -40,7 +40,20 @@ struct EditGroup {
   // Stored as given, not limited to the ranges: values the processor reported (taking the
   // processor's side of a comparison).
   bool asReported = false;
+  // A step of the undo history. Not for taking the processor's side of a comparison: undoing
+  // it would bring back values the user chose to drop.
+  bool recorded = true;
   bool Empty() const { return edits.empty(); }
+};
+
+// Fields of one parameter, one bit per field (bit f for field f).
+using FieldMask = uint32_t;
+constexpr FieldMask kAllFields = ~FieldMask{0};
+
+// A parameter whose working value a sync's end keeps, in the fields named.
+struct HeldParam {
+  ParamRef ref;
+  FieldMask fields = kAllFields;
 };
 
 // Where a change of the working setup came from.
@@ -152,8 +165,11 @@ class SetupEditor : public QObject {
   void FollowProcessor(const ProcessorReport& report);
   // Parameters whose working values a sync's end leaves as they are instead of taking the
   // processor's (edits no processor has heard of yet); kept until set again.
-  void HoldBack(std::vector<ParamRef> refs) { m_heldBack = std::move(refs); }
-  const std::vector<ParamRef>& HeldBack() const { return m_heldBack; }
+  void HoldBack(const std::vector<ParamRef>& refs);
+  // The same for some fields of a parameter: the others take the processor's (a band whose
+  // gain alone the user set keeps the processor's frequency and Q).
+  void HoldBackFields(std::vector<HeldParam> held) { m_heldBack = std::move(held); }
+  const std::vector<HeldParam>& HeldBack() const { return m_heldBack; }
 
   // Groups applied while a scope is open (nested scopes join the outermost) become one group:
   // each is stored and sent at once, as always, and the views are told once when the
@@ -221,8 +237,9 @@ class SetupEditor : public QObject {
   EditGroup m_open;  // what the open scope has applied so far
   uint64_t m_revision = 0;
   ParamBindings m_bindings;
-  std::vector<ParamRef> m_heldBack;
+  std::vector<HeldParam> m_heldBack;
   EditGroup m_last;
+  bool m_openUnrecorded = false;  // a group of the open scope asked to stay out of the history
   const Clock* m_clock = nullptr;
   std::deque<HistoryStep> m_undo;
   std::vector<HistoryStep> m_redo;

@@ -90,6 +90,30 @@ TEST_F(AbButtonsTest, AClickSwitchesAndTheBarSaysWhatWasSent) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// Each action replaces the bar's last word with its own outcome: a copy, a switch, and the undo
+// and redo of a switch, whose pushes would otherwise leave the sync's old word standing.
+TEST_F(AbButtonsTest, EveryActionSaysItsOwnOutcome) {
+  Sync();
+  child->Session().Main().Strips().OnVolumeEntered(2, 900);
+  RunTransfer();
+  Click(buttons->CopyButton());
+  EXPECT_EQ(Note(), "A copied to B");
+  child->Session().Main().Strips().OnVolumeEntered(2, 910);
+  RunTransfer();
+  Click(B());
+  RunTransfer();
+  EXPECT_EQ(Note(), "B: 1 setting sent");
+  ASSERT_TRUE(child->Session().Undo());
+  RunTransfer();
+  EXPECT_EQ(Note(), "Undo sent to the processor");
+  ASSERT_TRUE(child->Session().Redo());
+  RunTransfer();
+  EXPECT_EQ(Note(), "Redo sent to the processor");
+  SetInterfaceLanguage(kLcidChinese);
+  Click(buttons->CopyButton());
+  EXPECT_EQ(Note(), "B 已复制到 A");
+}
+
 // The buttons take no focus, so a value typed without Enter would stay in its entry, and the
 // switch's refresh would overwrite it.
 TEST_F(AbButtonsTest, AValueBeingTypedGoesIntoTheSlotItWasTypedFor) {

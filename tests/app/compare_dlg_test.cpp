@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
+#include "controls/look.h"
 #include "controls/title_strip.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
@@ -71,6 +74,56 @@ TEST_F(CompareDlgTest, SendMineListsTheOfflineEditAndSendsIt) {
   EXPECT_EQ(dlg->Output(2).volume->text(), QString::fromStdString(FormatVolume(900)));
   EXPECT_EQ(frame->Bar()->PaneText(kStatusPaneActivity), QStringLiteral("Sent to the processor"));
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// "Send mine" closes the dialog and blocks the window while the push runs; the keyboard then
+// returns to the control it was in, not to whatever Qt found enabled meanwhile.
+TEST_F(CompareDlgTest, TheFocusGoesBackWhereItWasAfterSendingMine) {
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QLineEdit* entry = dlg->Output(5).volume;
+  entry->setFocus();
+  ASSERT_EQ(frame->focusWidget(), entry);
+  child->Session().Main().Strips().OnVolumeEntered(2, 900);
+  ScopedDialogRunner runner = Answer(&CCompareDlg::SendButton);
+  Sync();
+  ASSERT_TRUE(child->Session().TaskRunning());
+  RunTransfer();
+  EXPECT_EQ(frame->focusWidget(), entry);
+}
+
+// A row names several fields of a band: it wraps in its columns instead of being cut off, the
+// rows below move down, and the whole row is its tool tip.
+TEST(ComparisonTable, ALongRowIsShownWholeAndAsItsToolTip) {
+  CComparisonTable table;
+  const QString longMine = QStringLiteral("type Low shelf, Q 2.10, freq 44.72 Hz, gain +3.0 dB");
+  const QString longTheirs = QStringLiteral("type Peak, Q 1.30, freq 200.0 Hz, gain 0.0 dB");
+  table.SetLines(
+      QStringLiteral("Setting"), QStringLiteral("Mine"), QStringLiteral("Processor"),
+      {{true, QStringLiteral("Output CH1"), {}, {}},
+       {false, QStringLiteral("CH1 band 2"), longMine, longTheirs},
+       {false, QStringLiteral("CH1 volume"), QStringLiteral("-2.0 dB"), QStringLiteral("4.0 dB")}});
+  const QFontMetrics metrics(look::CaptionFont(10));
+  for (int i = 1; i < 3; ++i) {
+    const ComparisonLine& line = table.Lines()[static_cast<std::size_t>(i)];
+    const QString texts[3] = {line.label, line.mine, line.processor};
+    const std::vector<QRect> cells = table.CellRects(i);
+    ASSERT_EQ(cells.size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+      const QRect need =
+          metrics.boundingRect(QRect(0, 0, cells[static_cast<std::size_t>(c)].width(), 100000),
+                               Qt::AlignLeft | Qt::TextWordWrap, texts[c]);
+      EXPECT_LE(need.height(), cells[static_cast<std::size_t>(c)].height()) << i << " " << c;
+      EXPECT_LE(need.width(), cells[static_cast<std::size_t>(c)].width()) << i << " " << c;
+    }
+    EXPECT_EQ(table.LineRect(i).top(), table.LineRect(i - 1).bottom() + 1);
+  }
+  EXPECT_GT(table.LineRect(1).height(), table.LineRect(2).height());
+  EXPECT_EQ(table.sizeHint().height(), table.LineRect(2).bottom() + 1);
+  const QString tip = table.ToolTipAt(table.LineRect(1).center());
+  EXPECT_TRUE(tip.contains(longMine)) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(longTheirs)) << tip.toStdString();
+  EXPECT_TRUE(table.ToolTipAt(table.LineRect(2).center()).contains(QStringLiteral("-2.0 dB")));
 }
 
 TEST_F(CompareDlgTest, KeepTheProcessorsSendsNothingAndShowsItsValue) {

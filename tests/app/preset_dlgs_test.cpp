@@ -247,9 +247,11 @@ TEST_F(PresetDialogsTest, StoreRenamesARowWithAChineseNameThenSaves) {
   EXPECT_EQ(leftShown, QStringLiteral("8 of 16 bytes left (GBK)"));
   EXPECT_EQ(dialog.List()->item(2, 1)->text(), QString::fromUtf8("包房三号"));
   EXPECT_EQ(PresetNameBytes(state.presetNames[2]), "\xB0\xFC\xB7\xBF\xC8\xFD\xBA\xC5");
+  EXPECT_EQ(dialog.Outcome(), QString::fromUtf8("Memory 3 renamed: 包房三号"));
 
   Click(dialog.SaveButton());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Outcome(), QStringLiteral("Saved to memory 3"));
   EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1888, 0xFCB0, 0xBFB7, 0xFDC8, 0xC5BA},
                                                            {1889, 0, 0, 0, 0},
                                                            {1921, 3, 0, 0, 0},

@@ -106,10 +106,18 @@ TEST(OfflineComparison, OfflineEditsOfEachKindAreTheRowsAfterConnecting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
+    const EditorState startUp = rig.session.State();
     for (const auto& edit : c.edits) edit(rig.session);
+    // The fields the user set, the processor's others.
     std::vector<ParamValue> mine;
     for (const ParamRef& ref : c.rows) {
-      mine.push_back(rig.Mine(ref));
+      const ParamValue edited = rig.Mine(ref);
+      const ParamValue before = GetParam(startUp, ref);
+      ParamValue want = GetParam(Demo(), ref);
+      for (std::size_t f = 0; f < want.f.size(); ++f) {
+        if (edited.f[f] != before.f[f]) want.f[f] = edited.f[f];
+      }
+      mine.push_back(want);
       ASSERT_NE(mine.back(), GetParam(Demo(), ref)) << ParamName(ref);
     }
     EXPECT_EQ(rig.processor.CommandCount(), 0) << "nothing leaves with no processor";
@@ -121,6 +129,7 @@ TEST(OfflineComparison, OfflineEditsOfEachKindAreTheRowsAfterConnecting) {
     EXPECT_EQ(Headings(comparison, false), c.headings);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(rig.Mine(c.rows[i]), mine[i]) << "the sync kept " << ParamName(c.rows[i]);
+      EXPECT_EQ(comparison.Rows()[i].mine, mine[i]);
       EXPECT_EQ(comparison.Rows()[i].processor, GetParam(Demo(), c.rows[i]));
     }
     EXPECT_EQ(rig.session.DifferingFromProcessor(), rig.session.Offline().Differing())
@@ -246,19 +255,86 @@ TEST(OfflineComparison, KeepingTheProcessorsSendsNothingAndFollowsIt) {
   EXPECT_EQ(rig.comparisonsDue, 1);
 }
 
-// The undo of "Keep the processor's" sends mine, paced as a push of it.
-TEST(OfflineComparison, UndoingKeepTheProcessorsSendsMine) {
+// Keeping the processor's values leaves nothing of the offline edit behind: no undo brings it
+// back, and the untouched A/B slot, taken at the sync's end, holds the processor's values too,
+// so the first switch sends none of it.
+TEST(OfflineComparison, KeepingTheProcessorsLeavesNoTraceOfTheOfflineEdit) {
+  const ParamRef ch4Volume{Param::OutputVolume, 3};
+  const ParamValue processors = GetParam(Demo(), ch4Volume);
+  ASSERT_NE(processors, WordValue(1040));
   Rig rig;
-  rig.session.Main().Strips().OnVolumeEntered(2, 900);
+  rig.session.Main().Strips().OnVolumeEntered(3, 1040);
   rig.Sync();
-  SetupComparison(rig.session).KeepProcessors();
+  SetupComparison comparison(rig.session);
+  ASSERT_EQ(comparison.Params(), std::vector<ParamRef>{ch4Volume});
+  comparison.KeepProcessors();
   rig.Settle();
-  ASSERT_EQ(rig.session.Editor().UndoDepth(), 1u);
+  EXPECT_EQ(rig.Mine(ch4Volume), processors);
+  EXPECT_FALSE(rig.session.CanUndo());
+  EXPECT_FALSE(rig.session.Undo());
+  for (int slot : {kSlotA, kSlotB}) {
+    EXPECT_EQ(GetParam(rig.session.Ab().Stored(slot), ch4Volume), processors) << slot;
+  }
+
+  int sentOnSwitch = -1;
+  QObject::connect(&rig.session.Ab(), &AbSlots::switched,
+                   [&sentOnSwitch](int, int sent) { sentOnSwitch = sent; });
   rig.RecordSent();
-  ASSERT_TRUE(rig.session.Undo());
+  ASSERT_TRUE(rig.session.Ab().Switch(kSlotB));
   rig.Settle();
-  EXPECT_EQ(rig.sent, (std::vector<Bytes>{test::Long(OutputVolumeCode(2), 1, 900, 0, 0, 0, 0)}));
-  EXPECT_EQ(rig.Running({Param::OutputVolume, 2}), WordValue(900));
+  EXPECT_EQ(sentOnSwitch, 0);
+  EXPECT_TRUE(rig.sent.empty());
+  EXPECT_EQ(rig.Running(ch4Volume), processors);
+  EXPECT_EQ(rig.Mine(ch4Volume), processors);
+}
+
+// A band edited offline in one field: the sync's end gives the band the processor's other
+// fields, the row compares only that field, and "Send mine" sends the processor's band with it.
+// Set back to what the processor holds, it is no difference at all, and the band is the
+// processor's.
+TEST(OfflineComparison, AnOfflineBandEditKeepsOnlyTheFieldsTheUserSet) {
+  const ParamRef bandRef{Param::OutputBand, 4, 2};
+  // The processor's band, in frequency and Q unlike the editor's start-up band.
+  PeqBand demo = Demo().outputs[4].bands[2];
+  demo.freq = 400;
+  demo.q += 3;
+  ASSERT_EQ(demo.gain, 120);
+  const struct Case {
+    const char* name;
+    std::vector<int> gains;  // entered in turn
+    bool listed;
+  } cases[] = {
+      {"a gain the processor does not hold", {130}, true},
+      {"the processor's gain in the end", {130, 120}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.processor.MutableStore().current.outputs[4].bands[2] = demo;
+    ASSERT_NE(rig.session.State().outputs[4].bands[2].freq, demo.freq) << "start-up values";
+    ASSERT_NE(rig.session.State().outputs[4].bands[2].q, demo.q) << "start-up values";
+    for (int gain : c.gains) rig.session.OutEq(4).OnGainEntered(2, gain);
+    rig.Sync();
+    PeqBand want = demo;
+    want.gain = c.gains.back();
+    EXPECT_EQ(rig.Mine(bandRef), BandValue(want));
+    SetupComparison comparison(rig.session);
+    ASSERT_EQ(comparison.Empty(), !c.listed);
+    if (!c.listed) {
+      EXPECT_EQ(rig.comparisonsDue, 0);
+      EXPECT_EQ(rig.session.DifferingFromProcessor(), std::vector<ParamRef>{});
+      continue;
+    }
+    const std::vector<ComparisonPage> pages = comparison.Pages(false);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].rows.size(), 1u);
+    EXPECT_EQ(pages[0].rows[0].mine, "gain +1.0 dB");
+    EXPECT_EQ(pages[0].rows[0].processor, "gain 0.0 dB");
+    ASSERT_TRUE(comparison.SendMine());
+    rig.Settle();
+    EXPECT_EQ(rig.Running(bandRef), BandValue(want));
+    EXPECT_EQ(rig.Mine(bandRef), BandValue(want));
+  }
 }
 
 // No comparison when nothing edited offline differs from the processor; nothing is held back

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "link/clock.h"
+#include "link/processor_store.h"
+#include "link/trace.h"
+#include "link/virtual_processor.h"
+#include "pages/editor_session.h"
 #include "pages/recording_sink.h"
+#include "support/session_rig.h"
 
 namespace vemora {
 namespace {
@@ -215,6 +223,64 @@ TEST(PacedSequenceBuild, AppendKeepsOrderAndPauses) {
   EXPECT_EQ(a.Steps()[1].frame.code, 2);
   EXPECT_EQ(a.Steps()[2].kind, PacedStep::Kind::Pause);
   EXPECT_EQ(a.TotalMs(), 110);
+}
+
+// On the wire, through the link's queue and its 40 ms drain: the frames of a push keep the
+// push's pause between any two of them, whichever the drain wrote and whichever the push wrote
+// at once, also where a channel's queued frames meet the next channel's immediate ones and
+// where ganging is switched back on after the last queued frame.
+TEST(PacedPushOnTheWire, NoTwoFramesOfAPushCloserThanItsPause) {
+  const struct Case {
+    const char* name;
+    std::function<void(EditorSession&, int round)> act;
+  } cases[] = {
+      {"the effect file's push",
+       [](EditorSession& s, int) { ASSERT_TRUE(s.RunTask("push", s.BuildImportPush())); }},
+      {"an A/B switch across channels, right after queued edits",
+       [](EditorSession& s, int round) {
+         s.Ab().CopyActiveToOther();
+         for (int c = 0; c < kOutputCount; c += 2) {
+           s.Matrix(c).OnLevelEntered(kMixAux1, 60 + c + round);
+           s.OutEq(c + 1).OnGainEntered(3, 130 + c + round);
+           s.Main().Strips().OnVolumeEntered(c, 900 + c + round);
+         }
+         ASSERT_TRUE(s.Ab().Switch(kSlotB));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock clock;
+    VirtualProcessor processor;
+    processor.SetDelivery(VirtualProcessor::Delivery::kManual);
+    processor.MutableStore().current = DemoRoomParameters();
+    EditorSession session{processor, clock};
+    ASSERT_EQ(session.Link().Connect(), kOpenOk);
+    processor.PumpPending();
+    ASSERT_TRUE(session.Link().MainConnected());
+    test::Settle(clock, processor, session, 7);
+    std::vector<int64_t> sentAt;
+    session.Link().SetTraceHook([&](TraceDirection direction, const uint8_t*, std::size_t, int) {
+      if (direction == TraceDirection::kSent) sentAt.push_back(clock.NowMs());
+    });
+    // Every phase of the drain against the push's steps.
+    for (int offset = 0; offset < kSendPeriodMs; offset += 7) {
+      SCOPED_TRACE(offset);
+      clock.Advance(7);
+      sentAt.clear();
+      c.act(session, offset);
+      test::Settle(clock, processor, session, 7);
+      ASSERT_GT(sentAt.size(), 3u);
+      int64_t closest = std::numeric_limits<int64_t>::max();
+      for (std::size_t i = 1; i < sentAt.size(); ++i) {
+        closest = std::min(closest, sentAt[i] - sentAt[i - 1]);
+      }
+      EXPECT_GE(closest, kPacedStepMs);
+      if (session.Ab().Active() == kSlotB) {
+        ASSERT_TRUE(session.Ab().Switch(kSlotA));
+        test::Settle(clock, processor, session, 7);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(SetupDocumentTest, AChannelCopyIntoAGangedChannelLeavesItsPartnerAlone) {
 }
 
 // A channel copy after an import once ended with the import's "Import finished!".
-TEST_F(SetupDocumentTest, ATaskEndsWithItsOwnClosingWordOrNone) {
+TEST_F(SetupDocumentTest, ATaskEndsWithItsOwnClosingWord) {
   Sync();
   ASSERT_TRUE(session.ImportEffectFile(Write("a.eff", "[VEMORA]\r\nCH03_VOLUME=900\r\n")).ok);
   Settle();
@@ -207,7 +207,7 @@ TEST_F(SetupDocumentTest, ATaskEndsWithItsOwnClosingWordOrNone) {
   ASSERT_TRUE(session.CopyChannels(model));
   Settle();
   EXPECT_FALSE(session.TaskRunning());
-  EXPECT_EQ(session.TaskResult(), "");
+  EXPECT_EQ(session.TaskResult(), "Channel settings copied");
 }
 
 // The file holds no microphone source level; an import used to put back the last synced one.
