@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "link/clock.h"
-#include "link/processor_store.h"
+#include "simulator/processor_store.h"
 #include "link/trace.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/recording_sink.h"
 #include "support/session_rig.h"
