@@ -172,6 +172,17 @@ enum class DocSection : uint8_t { Outputs, Mic, Echo, Reverb, Inputs, Ganging, T
 constexpr int kDocSectionCount = static_cast<int>(DocSection::Top) + 1;
 const char* DocSectionKey(DocSection section);  // "outputs", "mic", ...; "" for Top
 
+// Ranges of the map's rows that pages also draw with (faders, entries, steps): the row holds the
+// range, the pages take it from here and never repeat the numbers.
+struct MapRange {
+  int lo;
+  int hi;
+};
+constexpr MapRange kSourceLevelRange{400, 1060};     // -60.0 .. +6.0 dB
+constexpr MapRange kMicEffectLevelRange{400, 1150};  // -60.0 .. +15.0 dB
+constexpr MapRange kNoiseGateRange{40, 68};          // -60 .. -32 dB
+constexpr MapRange kMixGainRange{40, 106};           // -60 .. +6 dB
+
 struct ParamInfo {
   Param param;
   const char* name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/command_sink.h"
+#include "model/param_map.h"
 #include "model/records.h"
 #include "pages/output_strips.h"
 #include "pages/page_host.h"
@@ -22,14 +23,15 @@ constexpr int kLanguageChinese = 2052;
 constexpr int kLanguageEnglish = 1033;
 constexpr const char* kLanguageFileName = "Language.ini";
 
-constexpr int kSourceLevelMin = 400;   // -60.0 dB
-constexpr int kSourceLevelMax = 1060;  // +6.0 dB
+constexpr int kSourceLevelMin = kSourceLevelRange.lo;
+constexpr int kSourceLevelMax = kSourceLevelRange.hi;
 constexpr int kSourceFaderSum = 1460;  // fader position = 1460 - level
-constexpr int kMicEffectLevelMin = 400;
-constexpr int kMicEffectLevelMax = 1150;  // +15.0 dB, for the fader, the steps and the entry
-constexpr int kNoiseGateMin = 40;         // -60 dB
-constexpr int kNoiseGateMax = 68;         // -32 dB
-constexpr int kFeedbackLevelCount = 6;    // "0" .. "5"
+// For the fader, the steps and the entry.
+constexpr int kMicEffectLevelMin = kMicEffectLevelRange.lo;
+constexpr int kMicEffectLevelMax = kMicEffectLevelRange.hi;
+constexpr int kNoiseGateMin = kNoiseGateRange.lo;
+constexpr int kNoiseGateMax = kNoiseGateRange.hi;
+constexpr int kFeedbackLevelCount = 6;  // "0" .. "5"
 constexpr int kInputListCount = 5;
 
 // Entry limits the widgets set, in dB. The mic effect entry takes the fader's whole range:

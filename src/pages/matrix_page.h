@@ -6,14 +6,15 @@
 #include <string>
 
 #include "link/command_sink.h"
+#include "model/param_map.h"
 #include "model/records.h"
 #include "pages/page_logic.h"
 #include "pages/setup_editor.h"
 
 namespace vemora {
 
-constexpr int kMixGainMin = 40;    // -60 dB
-constexpr int kMixGainMax = 106;   // +6 dB
+constexpr int kMixGainMin = kMixGainRange.lo;
+constexpr int kMixGainMax = kMixGainRange.hi;
 constexpr int kMixFaderSum = 146;  // fader position = 146 - gain
 
 // Left to right on the page: FL .. RR, aux1 .. aux8, bt_l, bt_r, EffL, EffR, MicDL.
