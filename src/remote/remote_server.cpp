@@ -82,6 +82,12 @@ std::optional<RemoteRole> RemoteServer::Authorize(const QByteArray& authorizatio
 }
 
 bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  // Declining an upgrade to the events hands the connection to the WebSocket side, which
+  // checks the token itself.
+  if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
+      request.url().path() == QLatin1String("/api/v1/events")) {
+    return false;
+  }
   RemoteReply reply;
   const std::optional<RemoteRole> role = Authorize(request.value("Authorization"));
   if (!role) {
