@@ -82,11 +82,16 @@ std::optional<RemoteRole> RemoteServer::Authorize(const QByteArray& authorizatio
 }
 
 bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  // Declining an upgrade to the events hands the connection to the WebSocket side, which
-  // checks the token itself.
-  if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
-      request.url().path() == QLatin1String("/api/v1/events")) {
-    return false;
+  // An upgrade to the events is taken as handled without an answer: the HTTP library then
+  // hands the connection to the WebSocket side. Any other upgrade, or one without a valid
+  // token, is declined and answered by missingHandler.
+  if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+    m_declined = 404;
+    if (request.url().path() != QLatin1String("/api/v1/events")) return false;
+    m_declined = 401;
+    if (!Authorize(request.value("Authorization"))) return false;
+    m_declined = 0;
+    return true;
   }
   RemoteReply reply;
   const std::optional<RemoteRole> role = Authorize(request.value("Authorization"));
@@ -118,7 +123,15 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
 }
 
 void RemoteServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+  const int status = m_declined == 401 ? 401 : 404;
+  m_declined = 0;
+  const QJsonObject body{
+      {QStringLiteral("error"), status == 401 ? QStringLiteral("a valid bearer token is needed")
+                                              : QStringLiteral("no such resource")}};
+  makeResponder(request, socket)
+      .write(QJsonDocument(body).toJson(QJsonDocument::Compact),
+             {{"Content-Type", "application/json"}, {"WWW-Authenticate", "Bearer"}},
+             static_cast<QHttpServerResponder::StatusCode>(status));
 }
 
 void RemoteServer::OnWebSocket() {

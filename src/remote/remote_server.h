@@ -68,6 +68,7 @@ class RemoteServer : public QAbstractHttpServer {
   AccessTokens m_tokens;
   std::vector<std::unique_ptr<Client>> m_clients;
   QTimer m_heartbeat;
+  int m_declined = 0;  // the status missingHandler answers a declined upgrade with
 };
 
 }  // namespace vemora

@@ -162,10 +162,7 @@ def loopback_case(tmp):
             check(st == want, "%s %s: %d, expected %d" % (method, path, st, want))
             if "field" in r:
                 check(len(r["field"]) <= 65, "echoed field capped")
-        # The WebSocket upgrade does not reach the events yet (the HTTP library answers it
-        # itself); run the events cases with VEMORA_TEST_EVENTS=1 once it does.
-        if os.environ.get("VEMORA_TEST_EVENTS") == "1":
-            asyncio.run(events_case(s))
+        asyncio.run(events_case(s))
     finally:
         s.stop()
 
@@ -222,12 +219,11 @@ def tokens_case(tmp):
                 async with websockets.connect(url) as ws:
                     await asyncio.wait_for(ws.recv(), 5)
                 check(False, "events without a token are refused")
-            except websockets.exceptions.ConnectionClosed as e:
-                check(e.code == 1008, "close code %s" % e.code)
+            except websockets.exceptions.InvalidStatusCode as e:
+                check(e.status_code == 401, "events without a token: %s" % e.status_code)
             async with websockets.connect(url, extra_headers={"Authorization": "Bearer " + viewer}) as ws:
                 check((await recv(ws))["type"] == "snapshot", "events with a token")
-        if os.environ.get("VEMORA_TEST_EVENTS") == "1":
-            asyncio.run(ws_auth())
+        asyncio.run(ws_auth())
     finally:
         s.stop()
     r = subprocess.run([CLI, "token", "revoke", "bar", "--config", config], capture_output=True,
