@@ -271,8 +271,12 @@ std::string CommandHelp(const std::string& name) {
         "volumes and mutes, microphone and music levels, echo and reverb levels, preset\n"
         "recall; viewer reads only. 'add' prints the new token once: only a salted hash of it\n"
         "is kept. Adding a name again replaces its token.\n"
+        "  --role ROLE      admin, operator or viewer (add; default viewer)\n"
         "  --config FILE    the access tokens file (default: remote-tokens.json in the\n"
-        "                   configuration folder)\n");
+        "                   configuration folder)\n"
+        "\nexamples:\n"
+        "  vemora-cli token add bar --role operator\n"
+        "  vemora-cli token revoke bar\n");
   if (name == "fit")
     return std::string(
                "usage: vemora-cli fit MEASUREMENT --target TARGET --channel N|mic\n"
