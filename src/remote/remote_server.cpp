@@ -57,7 +57,11 @@ RemoteServer::RemoteServer(RemoteApi& api, AccessTokens tokens, QObject* parent)
   m_heartbeat.start(kHeartbeatMs);
 }
 
-RemoteServer::~RemoteServer() = default;
+RemoteServer::~RemoteServer() {
+  // A socket deleted here tells it has gone; the list it would be dropped from is going too.
+  for (auto& c : m_clients) c->socket->disconnect(this);
+  m_clients.clear();
+}
 
 quint16 RemoteServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
   if (!IsLoopback(address) && m_tokens.Empty()) {
@@ -164,7 +168,7 @@ void RemoteServer::OnWebSocket() {
       Client* c = Find(ws);
       if (c == nullptr) return;
       c->unsent = std::max<qint64>(0, c->unsent - n);
-      if (c->pending && c->unsent <= kBackedUpBytes) FlushPending(*c);
+      if (c->pending && c->unsent <= m_backedUpBytes) FlushPending(*c);
     });
     Client& c = *client;
     m_clients.push_back(std::move(client));
@@ -209,7 +213,7 @@ void RemoteServer::OnEvent(const RemoteEvent& event) {
 
 void RemoteServer::OnEventFor(Client& c, const RemoteEvent& event) {
   const QJsonObject& changes = c.raw ? event.rawChanges : event.changes;
-  if (c.pending || c.unsent > kBackedUpBytes) {
+  if (c.pending || c.unsent > m_backedUpBytes) {
     // Backed up: the latest value of each name wins, and one event carries them all.
     for (auto it = changes.begin(); it != changes.end(); ++it)
       c.pendingChanges.insert(it.key(), it.value());
@@ -248,6 +252,8 @@ void RemoteServer::Heartbeat() {
       silent.push_back(c->socket.get());
     } else {
       c->socket->ping();
+      // What waited for a report of written bytes goes out now at the latest.
+      if (c->pending) FlushPending(*c);
     }
   }
   for (QWebSocket* s : silent) {

@@ -37,6 +37,8 @@ class RemoteServer : public QAbstractHttpServer {
   // token exists.
   quint16 Listen(const QHostAddress& address, quint16 port, QString* error);
   std::size_t EventClients() const { return m_clients.size(); }
+  // How much unwritten data makes a client count as backed up (kBackedUpBytes).
+  void SetBackedUpBytes(qint64 bytes) { m_backedUpBytes = bytes; }
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -68,6 +70,7 @@ class RemoteServer : public QAbstractHttpServer {
   AccessTokens m_tokens;
   std::vector<std::unique_ptr<Client>> m_clients;
   QTimer m_heartbeat;
+  qint64 m_backedUpBytes = kBackedUpBytes;
   int m_declined = 0;  // the status missingHandler answers a declined upgrade with
 };
 

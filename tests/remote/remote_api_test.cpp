@@ -199,8 +199,9 @@ TEST_F(RemoteApiTest, ValuesBeyondTheRangeAreLimitedAndListedAndNeverSent) {
 TEST_F(RemoteApiTest, RolesAndBusyStatesAnswerWithTheirCodes) {
   EXPECT_EQ(Patch({{"outputs.0.volume", -1.0}}, RemoteRole::Viewer).status, 403);
   EXPECT_EQ(Call("GET", "/api/v1/setup", {}, RemoteRole::Viewer).status, 200);
-  EXPECT_EQ(Patch({{"inputs.levels.3", -1.0}, {"reverb.wetLevel", 10.0}}, RemoteRole::Operator).status,
-            200);
+  EXPECT_EQ(
+      Patch({{"inputs.levels.3", -1.0}, {"reverb.wetLevel", 10.0}}, RemoteRole::Operator).status,
+      200);
   EXPECT_EQ(Patch({{"inputs.levels.0", -1.0}}, RemoteRole::Operator).status, 403);
   EXPECT_EQ(Call("POST", "/api/v1/presets/3/recall", {}, RemoteRole::Operator).status, 200);
   EXPECT_EQ(Call("POST", "/api/v1/presets/0/recall").status, 400);

@@ -41,7 +41,8 @@ class Server:
 
     def stop(self):
         self.proc.terminate()
-        self.proc.wait(timeout=10)
+        # A clean stop on SIGTERM (a sanitizer's report would make it fail).
+        check(self.proc.wait(timeout=20) == 0, "serve stops cleanly on SIGTERM")
 
 
 def call(base, method, path, body=None, token=None, raw=False):
