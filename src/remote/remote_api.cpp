@@ -5,9 +5,11 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 
 #include "link/device_link.h"
+#include "pages/page_host.h"
 #include "pages/preset_memory.h"
 #include "remote/param_names.h"
 
@@ -265,6 +267,15 @@ RemoteReply RemoteApi::PatchSetup(const RemoteRequest& r) {
 
   EditGroup group;
   for (const auto& [ref, value] : values) group.edits.push_back(editor.Change(ref, value));
+  // A ganged output channel takes its gang along, as an edit on its page does: the processor
+  // copies the frame, the partners' values follow here without one.
+  for (const auto& [ref, value] : values) {
+    for (const Edit& share : GangShareOf(editor, ref, LimitToRange(ref, value)).edits) {
+      const bool asked = std::any_of(values.begin(), values.end(),
+                                     [&](const auto& v) { return v.first == share.ref; });
+      if (!asked) group.edits.push_back(share);
+    }
+  }
   const std::vector<LimitedField> limited = editor.Apply(group, Origin::Remote);
   QJsonArray limitedList;
   for (const LimitedField& l : limited) {
@@ -274,7 +285,7 @@ RemoteReply RemoteApi::PatchSetup(const RemoteRequest& r) {
         {QStringLiteral("used"), RemoteFieldValue(l.ref, l.field, l.used, r.raw)}});
   }
   std::vector<ParamRef> refs;
-  for (const auto& v : values) refs.push_back(v.first);
+  for (const Edit& e : group.edits) refs.push_back(e.ref);
   return {200,
           {{QStringLiteral("revision"), static_cast<qint64>(editor.Revision())},
            {QStringLiteral("changes"), ChangesOf(editor, refs, r.raw)},

@@ -165,6 +165,21 @@ TEST_F(RemoteApiTest, AGroupIsAppliedWholeAsOneRemoteEditAndSentOnce) {
   EXPECT_EQ(session.Editor().Word({Param::OutputMute, 4, 0}), 0);
 }
 
+TEST_F(RemoteApiTest, AGangedChannelTakesItsGangAlongWithoutSendingThePartnersFrames) {
+  GangingTable& gang = session.State().ganging;
+  gang.ResetToIdentity();
+  for (int r = 0; r < kGangSize; ++r) gang.cells[r][1] = 0;
+  gang.cells[0][1] = 1;  // channels 1 and 2 in one row
+  gang.enabled = 1;
+  const RemoteReply r = Patch({{"outputs.0.bands.3", QJsonObject{{"gain", 4.5}}}});
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body["changes"]["outputs.1.bands.3"]["gain"].toDouble(), 4.5);
+  Drain();
+  EXPECT_EQ(session.Editor().Value({Param::OutputBand, 1, 3}).f[kBandGain], 165);
+  EXPECT_EQ(processor.CommandCount(OutputBandCode(0, 3)), 1);
+  EXPECT_EQ(processor.CommandCount(OutputBandCode(1, 3)), 0);
+}
+
 TEST_F(RemoteApiTest, ABadMemberLeavesEverythingAsItWas) {
   const QJsonObject bad[] = {
       {{"outputs.4.volume", -20.0}, {"outputs.4.nothing", 1.0}},

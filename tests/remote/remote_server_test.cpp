@@ -72,7 +72,7 @@ TEST_F(RemoteServerTest, ABackedUpClientGetsTheLatestValueOnceInsteadOfAQueue) {
   EXPECT_FALSE(got[1].contains("coalesced"));
   EXPECT_EQ(got[2]["revision"].toInteger(), start + 5);
   EXPECT_TRUE(got[2]["coalesced"].toBool());
-  EXPECT_EQ(got[2]["changes"].toObject(), (QJsonObject{{"outputs.4.volume", -5.0}}));
+  EXPECT_EQ(got[2]["changes"].toObject()["outputs.4.volume"].toDouble(), -5.0);
 
   // Caught up, it gets each change again.
   Patch(-6);

@@ -88,7 +88,7 @@ async def events_case(s):
     async with websockets.connect(url + "?since=%d" % last) as c:
         got = [await recv(c) for _ in range(2)]
         check([e.get("type") for e in got] == ["change", "change"], "since: changes, no snapshot")
-        check(got[0]["changes"] == {"outputs.4.mute": True} and got[1]["revision"] == last + 2,
+        check(got[0]["changes"]["outputs.4.mute"] is True and got[1]["revision"] == last + 2,
               "since: the missed changes %s" % got)
     # A revision the ring cannot answer (from the future) gets a snapshot.
     async with websockets.connect(url + "?since=999999") as d:
@@ -104,7 +104,7 @@ def loopback_case(tmp):
         base = s.base
         before = len(s.sent())
         st, r = patch(base, {"outputs.4.volume": -12})
-        check(st == 200 and r["changes"] == {"outputs.4.volume": -12} and r["limited"] == [],
+        check(st == 200 and r["changes"]["outputs.4.volume"] == -12 and r["limited"] == [],
               "patch -12 dB: %s %s" % (st, r))
         time.sleep(0.5)
         frames = s.sent()[before:]
