@@ -71,25 +71,37 @@ async def events_case(s):
         snap_a, snap_b = await recv(a), await recv(b)
         check(snap_a["type"] == "snapshot" and "outputs.4.volume" in snap_a["params"], "snapshot")
         rev0 = snap_a["revision"]
-        # Three writes: every client sees each, in order, with consecutive revisions.
+        # Three writes: every client sees each, in order, under the revision its answer gave.
+        # The processor's own reports (those after the recall above, say) may come between.
         answers = [patch(s.base, {"outputs.4.volume": v}) for v in (-12, -11, -10)]
+        revisions = [r[1]["revision"] for r in answers]
+        check(revisions[0] > rev0 and revisions == sorted(set(revisions)), "answers carry rising revisions")
         for ws in (a, b):
-            got = [await recv(ws) for _ in range(3)]
-            check([e["revision"] for e in got] == [rev0 + 1, rev0 + 2, rev0 + 3],
-                  "events in revision order %s" % [e["revision"] for e in got])
-            check([e["changes"]["outputs.4.volume"] for e in got] == [-12, -11, -10], "event values")
-            check(all(e["origin"] == "remote" for e in got), "origin remote")
-        check([r[1]["revision"] for r in answers] == [rev0 + 1, rev0 + 2, rev0 + 3],
-              "answers carry the revisions")
-        last = rev0 + 3
+            got = []
+            while len([e for e in got if e["origin"] == "remote"]) < 3 and len(got) < 500:
+                got.append(await recv(ws))
+            seen = [e["revision"] for e in got]
+            check(seen == sorted(set(seen)) and seen[0] == rev0 + 1, "events in revision order %s" % seen)
+            mine = [e for e in got if e["origin"] == "remote"]
+            check([e["revision"] for e in mine] == revisions, "events under the answers' revisions")
+            check([e["changes"]["outputs.4.volume"] for e in mine] == [-12, -11, -10], "event values")
+        last = max(e["revision"] for e in got)
+        # Let the processor's reports settle, so the next revisions are the writes below.
+        status = call(s.base, "GET", "/status")[1]
+        last = max(last, status["revision"])
     # Missed changes come back on reconnect with since=REV.
     patch(s.base, {"outputs.4.mute": True})
     patch(s.base, {"inputs.levels.3": -5})
     async with websockets.connect(url + "?since=%d" % last) as c:
-        got = [await recv(c) for _ in range(2)]
-        check([e.get("type") for e in got] == ["change", "change"], "since: changes, no snapshot")
-        check(got[0]["changes"]["outputs.4.mute"] is True and got[1]["revision"] == last + 2,
-              "since: the missed changes %s" % got)
+        got = []
+        while len([e for e in got if e.get("origin") == "remote"]) < 2 and len(got) < 500:
+            got.append(await recv(c))
+        check(all(e.get("type") == "change" for e in got), "since: changes, no snapshot")
+        check([e["revision"] for e in got] == list(range(last + 1, last + 1 + len(got))),
+              "since: every missed revision once, in order %s" % [e["revision"] for e in got])
+        mine = [e["changes"] for e in got if e["origin"] == "remote"]
+        check(len(mine) == 2 and mine[0]["outputs.4.mute"] is True and mine[1] == {"inputs.levels.3": -5},
+              "since: the missed changes %s" % mine)
     # A revision the ring cannot answer (from the future) gets a snapshot.
     async with websockets.connect(url + "?since=999999") as d:
         check((await recv(d))["type"] == "snapshot", "since unknown: snapshot")
