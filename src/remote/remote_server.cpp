@@ -55,6 +55,7 @@ RemoteServer::RemoteServer(RemoteApi& api, AccessTokens tokens, QObject* parent)
   connect(&m_api, &RemoteApi::eventReady, this, &RemoteServer::OnEvent);
   connect(&m_heartbeat, &QTimer::timeout, this, &RemoteServer::Heartbeat);
   m_heartbeat.start(kHeartbeatMs);
+  m_uptime.start();
 }
 
 RemoteServer::~RemoteServer() {
@@ -99,7 +100,9 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
   }
   RemoteReply reply;
   const std::optional<RemoteRole> role = Authorize(request.value("Authorization"));
-  if (!role) {
+  if (!m_rate.Take(request.remoteAddress().toString(), m_uptime.elapsed())) {
+    reply = {429, {{QStringLiteral("error"), QStringLiteral("too many requests: slow down")}}};
+  } else if (!role) {
     reply = {401, {{QStringLiteral("error"), QStringLiteral("a valid bearer token is needed")}}};
   } else {
     RemoteRequest r;

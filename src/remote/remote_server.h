@@ -4,6 +4,7 @@
 // its answer; event clients get a snapshot, then every change, coalesced while a client reads
 // slowly, and a ping every heartbeat.
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTimer>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "remote/access_tokens.h"
+#include "remote/rate_limit.h"
 #include "remote/remote_api.h"
 
 class QWebSocket;
@@ -71,6 +73,8 @@ class RemoteServer : public QAbstractHttpServer {
   std::vector<std::unique_ptr<Client>> m_clients;
   QTimer m_heartbeat;
   qint64 m_backedUpBytes = kBackedUpBytes;
+  RateLimit m_rate;
+  QElapsedTimer m_uptime;
   int m_declined = 0;  // the status missingHandler answers a declined upgrade with
 };
 

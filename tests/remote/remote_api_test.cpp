@@ -12,6 +12,7 @@
 #include "link/virtual_processor.h"
 #include "remote/access_tokens.h"
 #include "remote/param_names.h"
+#include "remote/rate_limit.h"
 
 namespace vemora {
 namespace {
@@ -265,6 +266,27 @@ TEST(RemoteOpenApi, TheDescriptionListsEveryRouteAndNoOther) {
   std::set<std::pair<std::string, std::string>> served;
   for (const RemoteRoute& r : RemoteRoutes()) served.insert({r.method, r.path});
   EXPECT_EQ(described, served);
+}
+
+TEST(RateLimit, ABurstIsAllowedThenTheRefillRateAndEachClientHasItsOwn) {
+  RateLimit limit(3, 10);  // 3 at once, one more every 100 ms
+  struct Step {
+    const char* client;
+    int64_t ms;
+    bool allowed;
+  };
+  const Step steps[] = {
+      {"a", 0, true},      {"a", 0, true},     {"a", 0, true},
+      {"a", 0, false},                                             // the burst
+      {"b", 0, true},                                              // its own budget
+      {"a", 50, false},    {"a", 100, true},   {"a", 150, false},  // the refill
+      {"a", 10000, true},  {"a", 10000, true}, {"a", 10000, true},
+      {"a", 10000, false},  // whole again, no more
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.client) + " at " + std::to_string(s.ms));
+    EXPECT_EQ(limit.Take(QString::fromLatin1(s.client), s.ms), s.allowed);
+  }
 }
 
 TEST(AccessTokens, OnlyHashesAreStoredAndEachTokenCarriesItsRole) {
