@@ -167,7 +167,7 @@ _vemora_cli() {
     serve) _vemora_offer "--listen --config --simulate --trace --help" ;;
     token)
       if [[ $COMP_CWORD -eq 2 ]]; then
-        _vemora_offer "add list revoke --help"
+        _vemora_offer "add list max revoke --help"
       elif [[ $cur == -* ]]; then
         local options="--config --help"
         [[ ${COMP_WORDS[2]} == add ]] && options="--role $options"

@@ -70,12 +70,14 @@ bool AccessTokens::ValidName(const QString& name) {
 
 bool AccessTokens::Load(const QString& path, QString* error) {
   m_tokens.clear();
+  m_maximums.clear();
   std::string bytes;
   const FileResult read = ReadFileBytes(path.toStdString(), FileKind::UserSettings, bytes);
   if (read.problem == FileProblem::Missing) return true;
   auto fail = [&](const QString& why) {
     if (error != nullptr) *error = path + QStringLiteral(": ") + why;
     m_tokens.clear();
+    m_maximums.clear();
     return false;
   };
   if (!read.Ok()) return fail(QString::fromStdString(read.Reason(false)));
@@ -94,6 +96,11 @@ bool AccessTokens::Load(const QString& path, QString* error) {
     }
     m_tokens.push_back(t);
   }
+  const QJsonObject maximums = doc.object().value(QStringLiteral("maximums")).toObject();
+  for (auto it = maximums.begin(); it != maximums.end(); ++it) {
+    if (!it.value().isDouble()) return fail(QStringLiteral("a maximum is no number"));
+    m_maximums[it.key().toStdString()] = it.value().toDouble();
+  }
   return true;
 }
 
@@ -105,7 +112,11 @@ bool AccessTokens::Save(const QString& path, QString* error) const {
                             {QStringLiteral("salt"), QString::fromLatin1(t.salt)},
                             {QStringLiteral("sha256"), QString::fromLatin1(t.hash)}});
   }
-  const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("tokens"), list}}).toJson();
+  QJsonObject maximums;
+  for (const auto& [name, value] : m_maximums) maximums.insert(QString::fromStdString(name), value);
+  const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("tokens"), list},
+                                                     {QStringLiteral("maximums"), maximums}})
+                               .toJson();
   QDir().mkpath(QFileInfo(path).absolutePath());
   const FileResult written =
       WriteFileBytes(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));

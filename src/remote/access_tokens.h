@@ -4,7 +4,9 @@
 // written through the safe-file layer.
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "remote/remote_api.h"
@@ -36,11 +38,17 @@ class AccessTokens {
   // The role of the token, comparing every stored hash in constant time.
   std::optional<RemoteRole> Check(const QByteArray& token) const;
 
+  // The highest value an operator may set, by value name, in page units (set by an admin).
+  const std::map<std::string, double>& Maximums() const { return m_maximums; }
+  void SetMaximum(const std::string& name, double value) { m_maximums[name] = value; }
+  bool ClearMaximum(const std::string& name) { return m_maximums.erase(name) > 0; }
+
   // Names are 1..64 of letters, digits, '-', '_' and '.'.
   static bool ValidName(const QString& name);
 
  private:
   std::vector<StoredToken> m_tokens;
+  std::map<std::string, double> m_maximums;
 };
 
 }  // namespace vemora

@@ -128,6 +128,28 @@ uint64_t RemoteApi::Revision() const {
   return m_session.Editor().Revision();
 }
 
+bool RemoteApi::SetOperatorMaximums(const std::map<std::string, double>& maximums, QString* error) {
+  std::vector<Maximum> parsed;
+  for (const auto& [name, value] : maximums) {
+    const RemoteName* n = FindRemoteName(name);
+    const bool single =
+        n != nullptr && (n->field >= 0 || Info(n->ref.param).kind == ParamKind::Value);
+    ParamValue v;
+    QString why;
+    if (!single || !ParseRemoteValue(*n, QJsonValue(value), false, v, &why)) {
+      if (error != nullptr) {
+        *error = QStringLiteral("maximum of %1: ").arg(Echoed(QString::fromStdString(name))) +
+                 (single ? why : QStringLiteral("no single value of that name"));
+      }
+      return false;
+    }
+    const int field = std::max(n->field, 0);
+    parsed.push_back({n->ref, field, v.f[field], name});
+  }
+  m_maximums = std::move(parsed);
+  return true;
+}
+
 RemoteReply RemoteApi::Handle(const RemoteRequest& r) {
   if (r.body.size() > kMaxRequestBody)
     return Error(413, QStringLiteral("body over %1 bytes").arg(kMaxRequestBody));
@@ -261,6 +283,16 @@ RemoteReply RemoteApi::PatchSetup(const RemoteRequest& r) {
     QString error;
     if (!ParseRemoteValue(*n, it.value(), r.raw, slot->second, &error))
       return Error(400, Echoed(error), it.key());
+  }
+  if (r.role == RemoteRole::Operator) {
+    for (const Maximum& m : m_maximums) {
+      for (const auto& [ref, value] : values) {
+        if (ref == m.ref && LimitToRange(ref, value).f[m.field] > m.code) {
+          return Error(403, QStringLiteral("above the maximum an admin set"),
+                       QString::fromStdString(m.name));
+        }
+      }
+    }
   }
   const RemoteReply busy = Busy();
   if (busy.status != 0) return busy;

@@ -9,7 +9,9 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pages/editor_session.h"
@@ -70,6 +72,11 @@ class RemoteApi : public QObject {
 
   RemoteReply Handle(const RemoteRequest& request);
 
+  // The highest values an operator may set, by name in page units; an operator's group with a
+  // value above one is refused whole (403). False, with the reason, for a name that is no
+  // single number or a value of the wrong type; nothing changes then.
+  bool SetOperatorMaximums(const std::map<std::string, double>& maximums, QString* error);
+
   // The whole setup as {revision, params}.
   QJsonObject Snapshot(bool raw) const;
   // The events after `revision`, when the ring still holds every one of them.
@@ -97,6 +104,13 @@ class RemoteApi : public QObject {
   EditorSession& m_session;
   std::shared_ptr<const PresetNameCodec> m_codec;
   std::deque<RemoteEvent> m_ring;
+  struct Maximum {
+    ParamRef ref;
+    int field;
+    int32_t code;
+    std::string name;
+  };
+  std::vector<Maximum> m_maximums;
 };
 
 // The OpenAPI description kept beside the code (compiled in).

@@ -631,7 +631,7 @@ vemora-cli filters import room.txt --channel m|mic
 vemora-cli filters import room.txt --channel 3 --|--help --preamp --simulate --trace
 vemora-cli filters export --|--channel --help --simulate --trace
 vemora-cli filters show room.txt --|--channel --help --preamp
-vemora-cli token ''|--help add list revoke
+vemora-cli token ''|--help add list max revoke
 vemora-cli token add bar --role ''|admin operator viewer
 CASES
 for c in $commands; do

@@ -235,6 +235,23 @@ TEST_F(RemoteApiTest, RolesAndBusyStatesAnswerWithTheirCodes) {
   EXPECT_EQ(api.Handle(big).status, 413);
 }
 
+TEST_F(RemoteApiTest, AnOperatorAboveAnAdminsMaximumIsRefusedWhole) {
+  QString error;
+  EXPECT_FALSE(api.SetOperatorMaximums({{"outputs.4.bands.0", 1.0}}, &error));
+  EXPECT_FALSE(api.SetOperatorMaximums({{"outputs.4.mute", 1.0}}, &error));
+  ASSERT_TRUE(api.SetOperatorMaximums({{"outputs.4.volume", -6.0}}, &error));
+  const uint64_t revision = api.Revision();
+  const RemoteReply r =
+      Patch({{"outputs.3.volume", -20.0}, {"outputs.4.volume", -3.0}}, RemoteRole::Operator);
+  EXPECT_EQ(r.status, 403);
+  EXPECT_EQ(r.body["field"].toString(), "outputs.4.volume");
+  Drain();
+  EXPECT_EQ(api.Revision(), revision);
+  EXPECT_EQ(processor.CommandCount(OutputVolumeCode(3)), 0);
+  EXPECT_EQ(Patch({{"outputs.4.volume", -6.0}}, RemoteRole::Operator).status, 200);
+  EXPECT_EQ(Patch({{"outputs.4.volume", -3.0}}, RemoteRole::Admin).status, 200);
+}
+
 TEST_F(RemoteApiTest, EventsSinceARevisionComeFromTheRingOrNotAtAll) {
   const uint64_t start = api.Revision();
   for (int i = 0; i < 3; ++i) Patch({{"outputs.1.volume", -1.0 - i}});

@@ -194,12 +194,15 @@ def tokens_case(tmp):
         return out.strip()
 
     admin, operator, viewer = add("boss", "admin"), add("bar", "operator"), add("wall", "viewer")
+    subprocess.run([CLI, "token", "max", "outputs.4.volume", "-6", "--config", config],
+                   capture_output=True, timeout=10, check=True)
     with open(config) as f:
         stored = f.read()
     check(admin not in stored and operator not in stored, "only hashes stored")
     listed = subprocess.run([CLI, "token", "list", "--config", config], capture_output=True,
                             text=True, timeout=10).stdout
-    check("bar  operator" in listed and admin not in listed, "token list: %s" % listed)
+    check("bar  operator" in listed and "outputs.4.volume  -6" in listed and admin not in listed,
+          "token list: %s" % listed)
 
     s = Server("0.0.0.0:0", config, env)
     try:
@@ -213,6 +216,7 @@ def tokens_case(tmp):
             (viewer, "POST", "/undo", None, 403),
             (None, "PATCH", "/setup", {"changes": vol}, 401),
             (operator, "PATCH", "/setup", {"changes": vol}, 200),
+            (operator, "PATCH", "/setup", {"changes": {"outputs.3.volume": -9, "outputs.4.volume": -3}}, 403),
             (operator, "PATCH", "/setup", {"changes": {"inputs.levels.3": -6, "echo.leftEchoGain": 90}}, 200),
             (operator, "PATCH", "/setup", {"changes": {"outputs.4.delay": 1.0}}, 403),
             (operator, "PATCH", "/setup", {"changes": {"outputs.4.volume": -6, "outputs.4.bands.0": {"gain": 1}}}, 403),

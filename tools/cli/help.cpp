@@ -266,16 +266,20 @@ std::string CommandHelp(const std::string& name) {
   if (name == "token")
     return std::string(
         "usage: vemora-cli token add NAME --role admin|operator|viewer [--config FILE]\n"
-        "       vemora-cli token list | token revoke NAME [--config FILE]\n\n"
+        "       vemora-cli token list | token revoke NAME [--config FILE]\n"
+        "       vemora-cli token max VALUE-NAME LIMIT|none [--config FILE]\n\n"
         "A token lets a remote client in with its role: admin everything; operator output\n"
         "volumes and mutes, microphone and music levels, echo and reverb levels, preset\n"
         "recall; viewer reads only. 'add' prints the new token once: only a salted hash of it\n"
-        "is kept. Adding a name again replaces its token.\n"
+        "is kept. Adding a name again replaces its token. 'max' sets the highest value an\n"
+        "operator may set (outputs.4.volume -6: CH5 at most -6 dB); above it the change is\n"
+        "refused (403).\n"
         "  --role ROLE      admin, operator or viewer (add; default viewer)\n"
         "  --config FILE    the access tokens file (default: remote-tokens.json in the\n"
         "                   configuration folder)\n"
         "\nexamples:\n"
         "  vemora-cli token add bar --role operator\n"
+        "  vemora-cli token max outputs.4.volume -6\n"
         "  vemora-cli token revoke bar\n");
   if (name == "fit")
     return std::string(

@@ -4,8 +4,10 @@
 #include <QHostAddress>
 #include <QTimer>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "cli_connection.h"
 #include "presets/user_settings.h"
 #include "remote/access_tokens.h"
+#include "remote/param_names.h"
 #include "remote/remote_api.h"
 #include "remote/remote_server.h"
 
@@ -93,6 +96,10 @@ int RunServe(const std::vector<std::string>& args) {
   Connection connection("serve", simulate);
   if (!connection.Sync()) return 1;
   RemoteApi api(connection.Session(), codec);
+  if (!api.SetOperatorMaximums(tokens.Maximums(), &error)) {
+    std::fprintf(stderr, "vemora-cli serve: %s\n", PrintableName(error.toStdString()).c_str());
+    return 1;
+  }
   RemoteServer server(api, std::move(tokens));
   const quint16 bound = server.Listen(address, port, &error);
   if (bound == 0) {
@@ -130,7 +137,8 @@ int RunToken(const std::vector<std::string>& args) {
       roleText = args[++i];
     } else if (a == "--config" || a == "--role") {
       return BadArguments("token", a + " needs a value");
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1]))) {
+      // A negative number is a maximum's value, not an option.
       return BadArguments("token", "unexpected argument '" + a + "'");
     } else {
       words.push_back(a);
@@ -139,8 +147,12 @@ int RunToken(const std::vector<std::string>& args) {
   if (words.empty()) return BadArguments("token", "add, list or revoke?");
   const std::string& action = words[0];
   const bool takesName = action == "add" || action == "revoke";
-  if ((action != "list" && !takesName) || words.size() != (takesName ? 2u : 1u))
-    return BadArguments("token", "token add NAME --role ROLE | token list | token revoke NAME");
+  const std::size_t wordCount = action == "max" ? 3u : (takesName ? 2u : 1u);
+  if ((action != "list" && action != "max" && !takesName) || words.size() != wordCount) {
+    return BadArguments("token",
+                        "token add NAME --role ROLE | token list | token revoke NAME | "
+                        "token max VALUE-NAME LIMIT|none");
+  }
   RemoteRole role = RemoteRole::Viewer;
   if (!RoleFromName(QString::fromStdString(roleText), role))
     return BadArguments("token", "--role: admin, operator or viewer");
@@ -155,6 +167,36 @@ int RunToken(const std::vector<std::string>& args) {
   if (action == "list") {
     for (const StoredToken& t : tokens.Tokens())
       std::printf("%s  %s\n", t.name.toStdString().c_str(), RoleName(t.role));
+    for (const auto& [name, value] : tokens.Maximums())
+      std::printf("operator maximum  %s  %g\n", name.c_str(), value);
+    return FinishOutput("token");
+  }
+  if (action == "max") {
+    if (words[2] == "none") {
+      if (!tokens.ClearMaximum(words[1])) {
+        std::fprintf(stderr, "vemora-cli token: no maximum for %s\n",
+                     PrintableName(words[1]).c_str());
+        return 1;
+      }
+    } else {
+      bool ok = false;
+      const double value = QString::fromStdString(words[2]).toDouble(&ok);
+      std::map<std::string, double> one{{words[1], value}};
+      const RemoteName* n = FindRemoteName(words[1]);
+      ParamValue parsed;
+      if (!ok || n == nullptr || (n->field < 0 && Info(n->ref.param).kind != ParamKind::Value) ||
+          !ParseRemoteValue(*n, QJsonValue(value), false, parsed, nullptr)) {
+        return BadArguments("token",
+                            "max: a value's name (outputs.4.volume) and a number of "
+                            "its unit, or none");
+      }
+      tokens.SetMaximum(words[1], value);
+    }
+    if (config.empty()) MakeUserConfigDirectory();
+    if (!tokens.Save(path, &error)) {
+      std::fprintf(stderr, "vemora-cli token: %s\n", PrintableName(error.toStdString()).c_str());
+      return 1;
+    }
     return FinishOutput("token");
   }
   const QString name = QString::fromStdString(words[1]);
