@@ -64,7 +64,7 @@ _vemora_cli() {
     if [[ $cur == -* ]]; then
       _vemora_offer "--help --version"
     else
-      _vemora_offer "curve devices sync decode export push show diff presets recall store filters fit"
+      _vemora_offer "curve devices sync decode export push show diff presets recall store filters fit serve token"
     fi
     return 0
   fi
@@ -87,7 +87,15 @@ _vemora_cli() {
       _vemora_offer "best none"
       return 0
       ;;
-    --freq | --q | --gain | --name | --code-page | --range | --max-boost | --max-cut | --bands | --column | --target-column)
+    --role)
+      _vemora_offer "admin operator viewer"
+      return 0
+      ;;
+    --config)
+      _vemora_files json any
+      return 0
+      ;;
+    --freq | --q | --gain | --name | --code-page | --range | --max-boost | --max-cut | --bands | --column | --target-column | --listen)
       return 0
       ;;
   esac
@@ -154,6 +162,16 @@ _vemora_cli() {
         _vemora_offer "--target --channel --range --max-boost --max-cut --bands --align --column --target-column --dry-run --simulate --trace --help"
       else
         _vemora_files txt any
+      fi
+      ;;
+    serve) _vemora_offer "--listen --config --simulate --trace --help" ;;
+    token)
+      if [[ $COMP_CWORD -eq 2 ]]; then
+        _vemora_offer "add list max revoke --help"
+      elif [[ $cur == -* ]]; then
+        local options="--config --help"
+        [[ ${COMP_WORDS[2]} == add ]] && options="--role $options"
+        _vemora_offer "$options"
       fi
       ;;
   esac

@@ -578,7 +578,7 @@ check "vemora-cli --version" "$([ "$("$cli" --version)" = "vemora-cli $version" 
 out=$("$cli" --help)
 check "vemora-cli --help exits 0" $?
 check "vemora-cli --help points to the commands' help" "$(echo "$out" | grep -q "vemora-cli COMMAND --help"; echo $?)"
-commands="curve devices sync decode export push show diff presets recall store filters fit"
+commands="curve devices sync decode export push show diff presets recall store filters fit serve token"
 for c in $commands; do
   check "vemora-cli --help lists $c" "$(echo "$out" | grep -Eq "^  $c "; echo $?)"
   for h in --help -h; do
@@ -605,8 +605,8 @@ while IFS='|' read -r line want; do
   got=$(complete_line "${words[@]}")
   check "completion of '$line' is '$want' (got '$got')" "$([ "$got" = "$want" ]; echo $?)"
 done <<'CASES'
-vemora-cli ''|curve decode devices diff export filters fit presets push recall show store sync
-vemora-cli s|show store sync
+vemora-cli ''|curve decode devices diff export filters fit presets push recall serve show store sync token
+vemora-cli s|serve show store sync
 vemora-cli -|--help --version
 vemora-cli curve ''|--channel --help hpf lpf peq
 vemora-cli curve --channel 2 --|--csv --help --simulate --trace
@@ -631,11 +631,14 @@ vemora-cli filters import room.txt --channel m|mic
 vemora-cli filters import room.txt --channel 3 --|--help --preamp --simulate --trace
 vemora-cli filters export --|--channel --help --simulate --trace
 vemora-cli filters show room.txt --|--channel --help --preamp
+vemora-cli token ''|--help add list max revoke
+vemora-cli token add bar --role ''|admin operator viewer
 CASES
 for c in $commands; do
   words=(vemora-cli "$c")
   [ "$c" = curve ] && words+=(peq)
   [ "$c" = filters ] && words+=(import)
+  [ "$c" = token ] && words+=(add)
   offered=" $(complete_line "${words[@]}" --) "
   # The channel's curve is the command's other form.
   [ "$c" = curve ] && offered="$offered $(complete_line vemora-cli curve --) $(complete_line vemora-cli curve --channel 2 --) "

@@ -34,6 +34,8 @@ int RunRecall(const std::vector<std::string>& args);
 int RunStore(const std::vector<std::string>& args);
 int RunFilters(const std::vector<std::string>& args);
 int RunFit(const std::vector<std::string>& args);
+int RunServe(const std::vector<std::string>& args);
+int RunToken(const std::vector<std::string>& args);
 
 // The code page of preset names from the user's settings; what could not be used is told on
 // stderr and the default stands in.

@@ -53,6 +53,8 @@ const std::vector<CommandSummary>& Commands() {
       {"store", "save the processor's setup into memory N [--name NAME]"},
       {"filters", "a measurement program's filter list into a channel's EQ, or out of it"},
       {"fit", "a channel's bands fitted so that a measurement meets a target"},
+      {"serve", "serve the session over HTTP and a WebSocket for remote control"},
+      {"token", "add, list or revoke the access tokens of remote clients"},
   };
   return commands;
 }
@@ -242,6 +244,43 @@ std::string CommandHelp(const std::string& name) {
            "  vemora-cli filters import room.txt --channel 3\n"
            "  vemora-cli filters import headphones.txt --channel mic --preamp\n"
            "  vemora-cli filters export --channel 3 ch3.txt\n";
+  if (name == "serve")
+    return std::string(
+               "usage: vemora-cli serve [--listen ADDR:PORT] [--config FILE] [--simulate] "
+               "[--trace]\n\n"
+               "Opens and reads the processor, then serves its session without windows: the HTTP\n"
+               "API under /api/v1/ (described at /api/v1/openapi.json) and the change events on\n"
+               "the WebSocket /api/v1/events. A change from a client is one edit, limited to its\n"
+               "range, sent, in the history and told to every client. Stops on SIGTERM or ^C.\n"
+               "  --listen A:P     address and port (default 127.0.0.1:8080; port 0 picks a free\n"
+               "                   one). An address beyond loopback needs access tokens.\n"
+               "  --config FILE    the access tokens file (default: remote-tokens.json in the\n"
+               "                   configuration folder)\n") +
+           kSimulateLine + kTraceLine +
+           "\nWith tokens, every request needs \"Authorization: Bearer TOKEN\".\n"
+           "Exit status 1 when the processor cannot be read or the address not listened on.\n"
+           "\nexamples:\n"
+           "  vemora-cli serve --simulate --listen 127.0.0.1:8080\n"
+           "  curl -X PATCH -d '{\"changes\":{\"outputs.4.volume\":-12}}' "
+           "http://127.0.0.1:8080/api/v1/setup\n";
+  if (name == "token")
+    return std::string(
+        "usage: vemora-cli token add NAME --role admin|operator|viewer [--config FILE]\n"
+        "       vemora-cli token list | token revoke NAME [--config FILE]\n"
+        "       vemora-cli token max VALUE-NAME LIMIT|none [--config FILE]\n\n"
+        "A token lets a remote client in with its role: admin everything; operator output\n"
+        "volumes and mutes, microphone and music levels, echo and reverb levels, preset\n"
+        "recall; viewer reads only. 'add' prints the new token once: only a salted hash of it\n"
+        "is kept. Adding a name again replaces its token. 'max' sets the highest value an\n"
+        "operator may set (outputs.4.volume -6: CH5 at most -6 dB); above it the change is\n"
+        "refused (403).\n"
+        "  --role ROLE      admin, operator or viewer (add; default viewer)\n"
+        "  --config FILE    the access tokens file (default: remote-tokens.json in the\n"
+        "                   configuration folder)\n"
+        "\nexamples:\n"
+        "  vemora-cli token add bar --role operator\n"
+        "  vemora-cli token max outputs.4.volume -6\n"
+        "  vemora-cli token revoke bar\n");
   if (name == "fit")
     return std::string(
                "usage: vemora-cli fit MEASUREMENT --target TARGET --channel N|mic\n"

@@ -25,7 +25,8 @@ const Entry kRunners[] = {
     {"show", vemora::cli::RunShow},       {"diff", vemora::cli::RunDiff},
     {"presets", vemora::cli::RunPresets}, {"recall", vemora::cli::RunRecall},
     {"store", vemora::cli::RunStore},     {"filters", vemora::cli::RunFilters},
-    {"fit", vemora::cli::RunFit},
+    {"fit", vemora::cli::RunFit},         {"serve", vemora::cli::RunServe},
+    {"token", vemora::cli::RunToken},
 };
 
 void PrintUsage(FILE* out) {
