@@ -7,6 +7,7 @@
 #include "dsp/eq_fit.h"
 #include "model/scales.h"
 #include "model/setup.h"
+#include "pages/filter_import.h"
 #include "presets/filter_fit.h"
 #include "presets/measurement_file.h"
 #include "texts/ui_text.h"
@@ -88,8 +89,9 @@ FilterFile FitResultAsFilters(const Setup& setup, const ChannelFit& fit) {
     if (ref == volume) continue;
     SetParam(fitted, ref, value);
   }
-  FilterFile file;
-  file.filters = FiltersOfChannel(fitted, fit.channel);
+  // Written and read back as an exported list is, so the preview shows each band as a line of a
+  // list with its type word.
+  FilterFile file = ParseFilterFile(ExportFiltersText(fitted, fit.channel));
   if (fit.volumeAfter != fit.volumeBefore) {
     file.preampDb = (fit.volumeAfter - fit.volumeBefore) / 10.0;
   }
