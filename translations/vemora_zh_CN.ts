@@ -601,6 +601,147 @@ To unlock it, disconnect and connect again with the connect button, then log in 
     </message>
   </context>
   <context>
+    <name>curve_overlays</name>
+    <message>
+      <source>PNG images (*.png)</source>
+      <translation>PNG 图像 (*.png)</translation>
+    </message>
+    <message>
+      <source>SVG drawings (*.svg)</source>
+      <translation>SVG 矢量图 (*.svg)</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message>
+      <source>Responses (*.txt *.csv *.frd);;All files (*)</source>
+      <translation>频响曲线 (*.txt *.csv *.frd);;所有文件 (*)</translation>
+    </message>
+    <message>
+      <source>Target: %1</source>
+      <translation>目标: %1</translation>
+    </message>
+    <message>
+      <source>Measurement: %1</source>
+      <translation>测量: %1</translation>
+    </message>
+    <message>
+      <source> (not aligned: no common data there)</source>
+      <translation> (未对齐: 该处两条曲线没有共同数据)</translation>
+    </message>
+    <message>
+      <source>Predicted with this EQ</source>
+      <translation>加上本通道均衡的预测</translation>
+    </message>
+    <message>
+      <source>The measurement cannot be read:
+%1: %2</source>
+      <translation>无法读取测量曲线:
+%1: %2</translation>
+    </message>
+    <message>
+      <source>The target cannot be read:
+%1: %2</source>
+      <translation>无法读取目标曲线:
+%1: %2</translation>
+    </message>
+    <message>
+      <source>The curves cannot be saved:
+%1: %2</source>
+      <translation>无法保存曲线:
+%1: %2</translation>
+    </message>
+    <message>
+      <source>Align at</source>
+      <translation>对齐于</translation>
+    </message>
+    <message>
+      <source>Frequency (Hz):</source>
+      <translation>频率 (Hz):</translation>
+    </message>
+    <message>
+      <source>Best fit</source>
+      <translation>最佳拟合</translation>
+    </message>
+    <message>
+      <source>From (Hz):</source>
+      <translation>起始 (Hz):</translation>
+    </message>
+    <message>
+      <source>To (Hz):</source>
+      <translation>终止 (Hz):</translation>
+    </message>
+    <message>
+      <source>Load measurement…</source>
+      <translation>载入测量曲线…</translation>
+    </message>
+    <message>
+      <source>Load target…</source>
+      <translation>载入目标曲线…</translation>
+    </message>
+    <message>
+      <source>Align the measurement</source>
+      <translation>对齐测量曲线</translation>
+    </message>
+    <message>
+      <source>Not aligned</source>
+      <translation>不对齐</translation>
+    </message>
+    <message>
+      <source>At a frequency…</source>
+      <translation>在某一频率…</translation>
+    </message>
+    <message>
+      <source>Best fit over a range…</source>
+      <translation>在某一范围内最佳拟合…</translation>
+    </message>
+    <message>
+      <source>Remove the measurement</source>
+      <translation>移除测量曲线</translation>
+    </message>
+    <message>
+      <source>Remove the target</source>
+      <translation>移除目标曲线</translation>
+    </message>
+    <message>
+      <source>Fit to target…</source>
+      <translation>拟合到目标…</translation>
+    </message>
+    <message>
+      <source>Save the curves as PNG…</source>
+      <translation>将曲线保存为 PNG…</translation>
+    </message>
+    <message>
+      <source>Save the curves as SVG…</source>
+      <translation>将曲线保存为 SVG…</translation>
+    </message>
+    <message>
+      <source>Save the curves as CSV…</source>
+      <translation>将曲线保存为 CSV…</translation>
+    </message>
+    <message>
+      <source>Load a measurement and a target first.</source>
+      <translation>请先载入测量曲线和目标曲线。</translation>
+    </message>
+    <message>
+      <source>The measurement and the target share no frequency between 20 Hz and 16 kHz.</source>
+      <translation>测量曲线与目标曲线在 20 Hz 到 16 kHz 之间没有共同的频率。</translation>
+    </message>
+    <message>
+      <source>This channel cannot be fitted.</source>
+      <translation>此通道无法拟合。</translation>
+    </message>
+    <message>
+      <source>Fit to target</source>
+      <translation>拟合到目标</translation>
+    </message>
+    <message>
+      <source>Bands of %1 fitted to the target: %2</source>
+      <translation>%1 的频段已拟合到目标: %2</translation>
+    </message>
+  </context>
+  <context>
     <name>echo</name>
     <message>
       <source>L Echo gain</source>
@@ -943,6 +1084,14 @@ and %1 more</source>
       <source>This channel&apos;s bands as a filter list</source>
       <translation>把本通道的频段保存为滤波器列表</translation>
     </message>
+    <message>
+      <source>Curves…</source>
+      <translation>曲线…</translation>
+    </message>
+    <message>
+      <source>Measurement and target over the plot, fit to target, export</source>
+      <translation>在图上显示测量与目标曲线、拟合到目标、导出</translation>
+    </message>
   </context>
   <context>
     <name>file_errors</name>
@@ -1094,6 +1243,10 @@ Nothing changed.</source>
     <message>
       <source>Filters saved: </source>
       <translation>滤波器已保存：</translation>
+    </message>
+    <message>
+      <source>Floor %1 dB: lower levels are drawn on this line</source>
+      <translation>下限 %1 dB: 更低的电平画在此线上</translation>
     </message>
   </context>
   <context>
@@ -1864,6 +2017,13 @@ The next start may not use this language.</source>
     <message>
       <source>EQ-CH%1</source>
       <translation>音效-通道%1</translation>
+    </message>
+  </context>
+  <context>
+    <name>overlays</name>
+    <message>
+      <source>no frequency and level in it</source>
+      <translation>文件中没有频率和电平</translation>
     </message>
   </context>
   <context>

@@ -1,5 +1,7 @@
 #include "app/eq_page_dlg.h"
 
+#include "app/curve_overlays.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -446,9 +448,26 @@ void CEqPageDlg::AddFilterButtons() {
   RelabelFilterButtons();
 }
 
+void CEqPageDlg::AddCurveOverlays(CResponsePlotWin* plot, QObject& page) {
+  m_overlays = new CCurveOverlays(plot, page, this);
+  connect(m_overlays, &CCurveOverlays::fitAsked, this, &CEqPageDlg::fitToTargetAsked);
+  m_curves = new CCVTraButton(this);
+  m_curves->SetStretch(true);
+  m_curves->SetFace(ButtonFace::Plain);
+  connect(m_curves, &QAbstractButton::clicked, this,
+          [this] { m_overlays->ShowMenu(m_curves->mapToGlobal(QPoint(0, m_curves->height()))); });
+  RelabelFilterButtons();
+}
+
 void CEqPageDlg::RelabelFilterButtons() {
-  if (m_importFilters == nullptr) return;
   const bool chinese = IsChineseInterface();
+  if (m_curves != nullptr) {
+    m_curves->SetCaption(Tr("eq_page_dlg", "Curves…").Q(chinese));
+    m_curves->setToolTip(
+        Tr("eq_page_dlg", "Measurement and target over the plot, fit to target, export")
+            .Q(chinese));
+  }
+  if (m_importFilters == nullptr) return;
   m_importFilters->SetCaption(Tr("eq_page_dlg", "Import filters…").Q(chinese));
   m_exportFilters->SetCaption(Tr("eq_page_dlg", "Export filters…").Q(chinese));
   m_importFilters->setToolTip(
@@ -483,6 +502,10 @@ void CEqPageDlg::LayoutPlotAndBands(QWidget* title, QWidget* plot, CEqBandColumn
                                  kFilterButtonHeight);
     m_importFilters->setGeometry(w - 16 - 2 * kFilterButtonWidth, top, kFilterButtonWidth,
                                  kFilterButtonHeight);
+    if (m_curves != nullptr) {
+      m_curves->setGeometry(w - 24 - 3 * kFilterButtonWidth, top, kFilterButtonWidth,
+                            kFilterButtonHeight);
+    }
   }
   // The band area sits on a panel of its own below the plot.
   SetPanels({QRect(2, kEqLowerTop - 2, w - 4, h - kEqLowerTop)});

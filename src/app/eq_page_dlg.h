@@ -13,6 +13,7 @@ class QComboBox;
 namespace vemora {
 
 class CBitmapSlider;
+class CCurveOverlays;
 class CBoostEdit;
 class CCVTraButton;
 class CCheckBox;
@@ -115,10 +116,15 @@ class CEqPageDlg : public QWidget {
   // "Import filters…" and "Export filters…" of a page with bands; nullptr on the others.
   CCVTraButton* ImportFiltersButton() const { return m_importFilters; }
   CCVTraButton* ExportFiltersButton() const { return m_exportFilters; }
+  // Measurement, target and prediction over the plot, and their "Curves…" button; nullptr on
+  // the pages without them.
+  CCurveOverlays* Overlays() const { return m_overlays; }
+  CCVTraButton* CurvesButton() const { return m_curves; }
 
  signals:
   void importFiltersAsked();
   void exportFiltersAsked();
+  void fitToTargetAsked();
 
  protected:
   // Steps the field behind the focused entry; false when no entry of the page has the focus.
@@ -146,6 +152,8 @@ class CEqPageDlg : public QWidget {
   // Adds the two filter-list buttons to the title row; LayoutPlotAndBands places them.
   void AddFilterButtons();
   void RelabelFilterButtons();
+  // The curves over the plot, kept by the page logic `page`, with their button in the title row.
+  void AddCurveOverlays(CResponsePlotWin* plot, QObject& page);
 
   // Panels drawn under the controls, and the plot's sunken edge.
   void SetPanels(std::vector<QRect> panels) { m_panels = std::move(panels); }
@@ -156,6 +164,8 @@ class CEqPageDlg : public QWidget {
   QWidget* m_plotFrame = nullptr;
   CCVTraButton* m_importFilters = nullptr;
   CCVTraButton* m_exportFilters = nullptr;
+  CCVTraButton* m_curves = nullptr;
+  CCurveOverlays* m_overlays = nullptr;
 };
 
 }  // namespace vemora

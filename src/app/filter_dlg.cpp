@@ -85,19 +85,28 @@ void CFilterCurves::SetCurves(const Curve& exact, const Curve& fitted) {
   m_exact = exact;
   m_fitted = fitted;
   double top = 12.0, bottom = -12.0;
+  m_floored = false;
   const auto& hz = FreqScale();
   for (int i = 1; i < kFreqCount; ++i) {
     if (hz[i] < kLowHz || hz[i] > kHighHz) continue;
     for (double level : {exact[i], fitted[i]}) {
       if (!std::isfinite(level)) continue;
+      if (level < kPreviewFloorDb) m_floored = true;
       top = std::max(top, std::ceil(level / 6.0) * 6.0);
       bottom = std::min(bottom, std::floor(std::max(level, kPreviewFloorDb) / 6.0) * 6.0);
     }
   }
   // Above this a file asks for nothing anyone plays; the curves leave the top of the plot.
   m_topDb = std::min(top, kDesignGainLimitDb);
-  m_bottomDb = bottom;
+  // Room below the floor, so its line and label stand clear of the bottom edge.
+  m_bottomDb = m_floored ? std::min(bottom, kPreviewFloorDb - 6.0) : bottom;
   update();
+}
+
+QString CFilterCurves::FloorLabel(bool chinese) {
+  return Tr("filter_dlg", "Floor %1 dB: lower levels are drawn on this line")
+      .Q(chinese)
+      .arg(QString(QChar(0x2212)) + QString::number(std::abs(kPreviewFloorDb)));
 }
 
 QSize CFilterCurves::sizeHint() const {
@@ -112,7 +121,8 @@ void CFilterCurves::paintEvent(QPaintEvent*) {
   const QRect area(kLeft, 6, width() - kLeft - 10, height() - 6 - kBottom);
   const double span = m_topDb - m_bottomDb;
   const auto yOf = [&](double db) {
-    const double clamped = std::isfinite(db) ? std::clamp(db, m_bottomDb, m_topDb) : 0.0;
+    const double low = m_floored ? kPreviewFloorDb : m_bottomDb;
+    const double clamped = std::isfinite(db) ? std::clamp(db, low, m_topDb) : 0.0;
     return area.top() + (m_topDb - clamped) / span * area.height();
   };
   const QFont font = look::CaptionFont(8);
@@ -153,6 +163,14 @@ void CFilterCurves::paintEvent(QPaintEvent*) {
     }
     return line;
   };
+  if (m_floored) {
+    const int y = static_cast<int>(std::lround(yOf(kPreviewFloorDb)));
+    p.setPen(QPen(QColor(0xB0, 0x60, 0x60), 1, Qt::DotLine));
+    p.drawLine(area.left(), y, area.right(), y);
+    p.setPen(look::TextNormal());
+    p.drawText(QRect(area.left() + 4, y + 1, area.width() - 8, 14), Qt::AlignLeft | Qt::AlignTop,
+               FloorLabel(IsChineseInterface()));
+  }
   p.setRenderHint(QPainter::Antialiasing);
   p.setClipRect(area.adjusted(0, -1, 1, 1));
   p.setPen(QPen(kFittedColour, 2.0));
@@ -240,6 +258,11 @@ CFilterImportDlg::CFilterImportDlg(EditorSession& session, int channel, FilterFi
 
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CFilterImportDlg::Relabel);
+  Recompute();
+}
+
+void CFilterImportDlg::SetPreampApplied(bool on) {
+  m_preamp->setChecked(on && m_preamp->isEnabled());
   Recompute();
 }
 

@@ -27,6 +27,10 @@ class CFilterCurves : public QWidget {
   // Top and bottom of the dB scale: the curves' range, at least -12..+12 dB, in 6 dB steps.
   double TopDb() const { return m_topDb; }
   double BottomDb() const { return m_bottomDb; }
+  // Whether a curve goes below the preview's floor: it is drawn along the floor there, and the
+  // floor is drawn as a labelled line so the flat part is not taken for the response.
+  bool Floored() const { return m_floored; }
+  static QString FloorLabel(bool chinese);
   QSize sizeHint() const override;
 
  protected:
@@ -37,6 +41,7 @@ class CFilterCurves : public QWidget {
   Curve m_fitted{};
   double m_topDb = 12.0;
   double m_bottomDb = -12.0;
+  bool m_floored = false;
 };
 
 class CFilterImportDlg : public QDialog {
@@ -47,6 +52,8 @@ class CFilterImportDlg : public QDialog {
                    QWidget* parent = nullptr);
 
   const FilterPreview& Preview() const { return m_preview; }
+  // Ticks the preamp box (a file with a preamp only) and shows the preview with it.
+  void SetPreampApplied(bool on);
   CComparisonTable* Table() const { return m_table; }
   CFilterCurves* Curves() const { return m_curves; }
   CLumoStatic* Difference() const { return m_difference; }

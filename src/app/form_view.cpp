@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "app/child_frame.h"
+#include "app/curve_overlays.h"
 #include "app/effect_dlg.h"
 #include "app/filter_dlg.h"
 #include "app/message_service.h"
@@ -184,6 +185,11 @@ void CVemoraFormView::ConnectFilterButtons(CEqPageDlg* page, int channel) {
   });
   connect(page, &CEqPageDlg::exportFiltersAsked, this, [this, channel, note] {
     if (m_frame != nullptr) note(ExportFiltersWithDialog(window(), m_frame->Session(), channel));
+  });
+  connect(page, &CEqPageDlg::fitToTargetAsked, this, [this, page, channel, note] {
+    if (m_frame == nullptr || page->Overlays() == nullptr) return;
+    note(FitToTargetWithDialog(window(), m_frame->Session(), channel,
+                               page->Overlays()->State().State()));
   });
 }
 

@@ -33,6 +33,7 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
   AddFilterButtons();
+  AddCurveOverlays(m_plot, m_page);
 
   connect(&m_page, &MicPage::textsChanged, this,
           [this](int band) { ShowBandTexts(m_columns, band); });

@@ -32,6 +32,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
   connect(m_reset, &QAbstractButton::clicked, this, [this] { m_page.ResetEq(); });
   ApplyToolTips({{m_reset, "page.reset"}});
   AddFilterButtons();
+  AddCurveOverlays(m_plot, m_page);
 
   connect(&m_page, &OutEqPage::textsChanged, this, [this](int band) {
     if (band < 0) {

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextStream>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,8 @@ constexpr QRgb kLabelColour = 0xEEFC56;
 constexpr QRgb kTotalColour = 0xFF0000;
 
 constexpr QRgb kBypassedColour = 0x808080;
+// Band 3: a blue light enough to see on the black panel (pure blue is nearly lost there).
+constexpr QRgb kBand3Colour = 0x5A8CFF;
 
 constexpr int kGridStep = 18;  // pixels per 6 dB
 constexpr int kFirstDrawnPoint = 1;
@@ -345,6 +348,7 @@ void CResponsePlotWin::RenderFrame() {
   }
   p.setPen(QPen(QColor(kTotalColour), 1));
   p.drawPolyline(m_totalPoints.data() + kFirstDrawnPoint, kDrawn);
+  DrawOverlays(p);
 
   p.setFont(m_font);
   p.setBrush(Qt::NoBrush);
@@ -487,7 +491,7 @@ void CResponsePlotWin::paintEvent(QPaintEvent*) {
   if (frame.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, frame);
-  const QString readout = ReadoutText(m_readoutPos);
+  const QString readout = CurrentReadout();
   if (!readout.isEmpty()) {
     const QRect box = ReadoutRect();
     QColor shade = m_background;
@@ -582,6 +586,9 @@ void CResponsePlotWin::mousePressEvent(QMouseEvent* e) {
     InvalidateFrame();
     m_drag = DragMode::Centre;
     m_dragBand = band;
+    m_grab = pos - CentreHandle(band);
+    m_pressY = pos.y();
+    m_grabGain = m_set->Band(band).gain;
     emit selectBand(band);
     return;
   }
@@ -589,6 +596,8 @@ void CResponsePlotWin::mousePressEvent(QMouseEvent* e) {
   if (q != DragMode::None) {
     m_drag = q;
     m_dragBand = m_selected;
+    m_grab = pos - (q == DragMode::LeftQ ? LeftQHandle(m_selected) : RightQHandle(m_selected));
+    m_grabGain = m_set->Band(m_selected).gain;
   }
 }
 
@@ -609,14 +618,18 @@ void CResponsePlotWin::DragTo(QPoint pos) {
     m_dragBand = -1;
     return;
   }
-  // The drag proposes; the page's band logic decides what is stored and sent.
+  // The drag proposes; the page's band logic decides what is stored and sent. The handle keeps
+  // the offset it had from the pointer at the press, so it stays under the pointer.
   PeqBand band = m_set->Band(b);
   const bool centre = m_drag == DragMode::Centre;
+  const QPoint at = pos - m_grab;
   if (centre) {
-    band.freq = std::clamp(pos.x() - m_left, kBandFreqMin, kBandFreqMax);
-    // Truncated like the entries; the double is bounded before the cast.
-    const double raw = std::clamp((kBaseline - pos.y()) * m_config.dragFactor + 120.0, -1e6, 1e6);
-    int gain = static_cast<int>(raw);
+    band.freq = std::clamp(at.x() - m_left, kBandFreqMin, kBandFreqMax);
+    // The gain moves by the pointer's height on the curves' own scale (the handle is drawn at
+    // the curve's level there), counted from the press: a sideways drag keeps the gain.
+    const int rise = m_pressY - pos.y();
+    const double steps = std::clamp(rise * 10.0 / kPixelsPerDb, -1e6, 1e6);
+    int gain = m_grabGain + static_cast<int>(std::lround(steps));
     if (band.type == kLosh || band.type == kHish) {
       gain = std::clamp(gain, kShelfGainMin, kShelfGainMax);
     } else if (band.type == kPass || band.type == kNoch) {
@@ -626,7 +639,8 @@ void CResponsePlotWin::DragTo(QPoint pos) {
     if (band.enable == 0) band.enable = 1;
   } else {
     const int cx = CentreHandle(b).x();
-    int q = m_drag == DragMode::LeftQ ? pos.x() - cx + kQHandleBase : cx - pos.x() + kQHandleBase;
+    const int span = m_drag == DragMode::LeftQ ? cx - at.x() : at.x() - cx;
+    int q = kQHandleBase - span;
     q = std::clamp(q, 0, kQMax);
     if (band.type == kLosh || band.type == kHish) q = std::min(q, kShelfQMax);
     band.q = q;
@@ -659,22 +673,230 @@ void CResponsePlotWin::mouseReleaseEvent(QMouseEvent* e) {
   UpdateCursor(e->position().toPoint());
 }
 
+// ---- Overlays and export ----
+
+void CResponsePlotWin::SetOverlays(std::vector<PlotOverlay> overlays) {
+  m_overlays = std::move(overlays);
+  m_overlayLabels.assign(m_overlays.size(), QStaticText());
+  for (std::size_t k = 0; k < m_overlays.size(); ++k) {
+    m_overlayLabels[k].setText(m_overlays[k].label);
+    m_overlayLabels[k].setTextFormat(Qt::PlainText);
+    m_overlayLabels[k].prepare(QTransform(), m_font);
+  }
+  InvalidateFrame();
+}
+
+void CResponsePlotWin::OverlayLevels(int k, Curve& out) const {
+  ClearCurve(out);
+  if (k < 0 || k >= static_cast<int>(m_overlays.size())) return;
+  const PlotOverlay& o = m_overlays[static_cast<std::size_t>(k)];
+  const Curve& total = m_set->Total();
+  for (int i = 0; i < kFreqCount; ++i) out[i] = o.curve.db[i] + (o.plusTotal ? total[i] : 0.0);
+}
+
+QRect CResponsePlotWin::OverlayLegendRect(int k) const {
+  if (k < 0 || k >= static_cast<int>(m_overlays.size())) return QRect();
+  const QSizeF size = m_overlayLabels[static_cast<std::size_t>(k)].size();
+  const int h = QFontMetrics(m_font).height();
+  return QRect(m_left + 30, kTop + 3 + k * h, static_cast<int>(std::ceil(size.width())), h);
+}
+
+void CResponsePlotWin::DrawOverlays(QPainter& p) {
+  if (m_overlays.empty()) return;
+  const Curve& total = m_set->Total();
+  for (const PlotOverlay& o : m_overlays) {
+    const int first = std::max(o.curve.first, kFirstDrawnPoint);
+    const int last = std::min(o.curve.last, kFreqCount - 1);
+    if (last <= first) continue;
+    for (int i = first; i <= last; ++i) {
+      const double db = o.curve.db[i] + (o.plusTotal ? total[i] : 0.0);
+      m_totalPoints[i] = QPoint(m_left + i, kBaseline - RoundPixels(db * kPixelsPerDb));
+    }
+    p.setPen(QPen(QColor(o.colour), 1, o.style));
+    p.drawPolyline(m_totalPoints.data() + first, last - first + 1);
+  }
+  // The legend on a shade of the panel, so curves passing behind it do not hide it.
+  int width = 0;
+  for (std::size_t k = 0; k < m_overlays.size(); ++k) {
+    width = std::max(width, OverlayLegendRect(static_cast<int>(k)).right());
+  }
+  const QRect first = OverlayLegendRect(0);
+  const QRect last = OverlayLegendRect(static_cast<int>(m_overlays.size()) - 1);
+  QColor shade = m_background;
+  shade.setAlpha(210);
+  p.fillRect(QRect(QPoint(m_left + 2, first.top() - 1), QPoint(width + 4, last.bottom() + 1)),
+             shade);
+  for (std::size_t k = 0; k < m_overlays.size(); ++k) {
+    const PlotOverlay& o = m_overlays[k];
+    const QRect r = OverlayLegendRect(static_cast<int>(k));
+    const int y = r.center().y();
+    p.setPen(QPen(QColor(o.colour), 2, o.style));
+    p.drawLine(m_left + 6, y, r.left() - 4, y);
+    p.setPen(QColor(kLabelColour));
+    p.drawStaticText(r.topLeft(), m_overlayLabels[k]);
+  }
+}
+
+QString CResponsePlotWin::CurrentReadout() const {
+  if (m_drag == DragMode::Centre && ValidBand(m_dragBand)) {
+    const PeqBand& band = m_set->Band(m_dragBand);
+    const QString freq =
+        QString::fromStdString(FormatFreq(std::clamp(band.freq, 0, kFreqCount - 1))).trimmed();
+    const int tenths = band.gain - 120;
+    const QString gain =
+        (tenths > 0 ? QStringLiteral("+") : QString()) + QString::number(tenths / 10.0, 'f', 1);
+    return QStringLiteral("%1Hz  %2dB").arg(freq, gain);
+  }
+  return ReadoutText(m_readoutPos);
+}
+
+QImage CResponsePlotWin::ExportImage() {
+  return Frame().copy();
+}
+
+namespace {
+
+QString SvgColour(QRgb rgb) {
+  return QColor(rgb).name(QColor::HexRgb);
+}
+
+QString SvgNumber(double v) {
+  return QString::number(v, 'f', 1);
+}
+
+}  // namespace
+
+QByteArray CResponsePlotWin::ExportSvg() {
+  // Written by hand, element for element what the frame shows: no SVG library needed.
+  QString out;
+  QTextStream svg(&out);
+  const int w = width();
+  const int h = height();
+  const int left = m_left;
+  const int right = Right();
+  const auto text = [&](double x, double y, const QString& anchor, QRgb colour, const QString& body,
+                        int px) {
+    svg << "<text x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(y) << "\" fill=\""
+        << SvgColour(colour) << "\" font-family=\"Arial, sans-serif\" font-size=\"" << px
+        << "\" text-anchor=\"" << anchor << "\">" << body.toHtmlEscaped() << "</text>\n";
+  };
+  const auto line = [&](int x1, int y1, int x2, int y2, QRgb colour, int px,
+                        const QString& dash = QString()) {
+    svg << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2
+        << "\" stroke=\"" << SvgColour(colour) << "\" stroke-width=\"" << px << "\"";
+    if (!dash.isEmpty()) svg << " stroke-dasharray=\"" << dash << "\"";
+    svg << "/>\n";
+  };
+  const auto dashOf = [](Qt::PenStyle style) {
+    return style == Qt::DashLine ? QStringLiteral("6 3")
+                                 : (style == Qt::DotLine ? QStringLiteral("1 2") : QString());
+  };
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+      << "\" viewBox=\"0 0 " << w << ' ' << h << "\">\n";
+  svg << "<rect x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h << "\" fill=\""
+      << m_background.name() << "\"/>\n";
+  svg << "<rect x=\"" << left - 1 << "\" y=\"" << kTop - 1 << "\" width=\"" << right - left + 2
+      << "\" height=\"" << kBottom - kTop + 2 << "\" fill=\"none\" stroke=\""
+      << SvgColour(kFrameColour) << "\"/>\n";
+  for (int j = 1; j <= 7; ++j) {
+    line(left, kTop + kGridStep * j, right, kTop + kGridStep * j, m_grid.rgb(), 1);
+  }
+  for (int index : kGridIndices) {
+    if (left + index <= right) line(left + index, kTop, left + index, kBottom, m_grid.rgb(), 1);
+  }
+  const int dbPx = DbLabelFont().pixelSize();
+  for (int k = 0; k < kDbLabelCount; ++k) {
+    const QRect r = DbLabelRect(k);
+    if (!r.isEmpty()) text(r.right(), r.top() + dbPx, "end", kLabelColour, DbLabel(k), dbPx);
+  }
+  const int px = m_font.pixelSize();
+  for (const FreqLabel& label : kFreqLabels) {
+    text(left + label.index, kBottom + 4 + px, "middle", kLabelColour,
+         QString::fromLatin1(label.text), px);
+  }
+  const int lineEnd = right + std::max(m_config.legendLabelX - 4, 10);
+  for (int k = 0; k < m_config.bandCount; ++k) {
+    const int lineY = m_config.legendStep * k + m_config.legendLineY;
+    line(right + 6, lineY, lineEnd, lineY, m_config.bandColours[k], 2);
+    const QRect r = LegendLabelRect(k);
+    text(r.left(), r.top() + px, "start", kLabelColour, LegendLabel(m_config, k), px);
+  }
+
+  svg << "<clipPath id=\"plot\"><rect x=\"" << left << "\" y=\"" << kTop << "\" width=\""
+      << right - left + 1 << "\" height=\"" << kBottom - kTop + 1 << "\"/></clipPath>\n"
+      << "<g clip-path=\"url(#plot)\">\n";
+  const auto polyline = [&](const auto& levelAt, int first, int last, QRgb colour,
+                            const QString& dash) {
+    svg << "<polyline fill=\"none\" stroke=\"" << SvgColour(colour) << "\" stroke-width=\"1\"";
+    if (!dash.isEmpty()) svg << " stroke-dasharray=\"" << dash << "\"";
+    svg << " points=\"";
+    for (int i = first; i <= last; ++i) {
+      svg << (left + i) << ',' << (kBaseline - RoundPixels(levelAt(i))) << ' ';
+    }
+    svg << "\"/>\n";
+  };
+  if (ValidBand(m_selected)) {
+    const Curve& curve = m_set->BandCurve(m_selected);
+    svg << "<polygon fill=\"" << SvgColour(m_config.bandColours[m_selected]) << "\" points=\""
+        << left + kFirstDrawnPoint << ',' << kBaseline << ' ';
+    for (int i = kFirstDrawnPoint; i < kFreqCount; ++i) {
+      svg << (left + i) << ',' << (kBaseline - RoundPixels(curve[i] * kPixelsPerDb)) << ' ';
+    }
+    svg << (left + kFreqCount - 1) << ',' << kBaseline << "\"/>\n";
+  }
+  const Curve& total = m_set->TotalPlotUnits();
+  polyline([&](int i) { return total[i]; }, kFirstDrawnPoint, kFreqCount - 1, kTotalColour, {});
+  const Curve& totalDb = m_set->Total();
+  for (const PlotOverlay& o : m_overlays) {
+    const int first = std::max(o.curve.first, kFirstDrawnPoint);
+    const int last = std::min(o.curve.last, kFreqCount - 1);
+    if (last <= first) continue;
+    polyline(
+        [&](int i) { return (o.curve.db[i] + (o.plusTotal ? totalDb[i] : 0.0)) * kPixelsPerDb; },
+        first, last, o.colour, dashOf(o.style));
+  }
+  const std::vector<QRect> numbers = NumberRects();
+  for (int b = 0; b < BandCount(); ++b) {
+    const QPoint c = CentreHandle(b);
+    const bool on = m_set->Band(b).enable != 0;
+    const QString colour = SvgColour(on ? m_config.bandColours[b] : kBypassedColour);
+    const bool filled = on && b == m_selected;
+    svg << "<rect x=\"" << c.x() - 5 << "\" y=\"" << c.y() - 5
+        << "\" width=\"10\" height=\"10\" fill=\"" << (filled ? colour : QStringLiteral("none"))
+        << "\" stroke=\"" << colour << "\"/>\n";
+    const QRect r = numbers[static_cast<std::size_t>(b)];
+    text(r.left(), r.top() + px, "start", on ? 0xFFFFFF : kBypassedColour, QString::number(b + 1),
+         px);
+  }
+  for (std::size_t k = 0; k < m_overlays.size(); ++k) {
+    const PlotOverlay& o = m_overlays[k];
+    const QRect r = OverlayLegendRect(static_cast<int>(k));
+    line(m_left + 6, r.center().y(), r.left() - 4, r.center().y(), o.colour, 2, dashOf(o.style));
+    text(r.left(), r.top() + px, "start", kLabelColour, o.label, px);
+  }
+  svg << "</g>\n</svg>\n";
+  svg.flush();
+  return out.toUtf8();
+}
+
 // ---- The four plots ----
 
 const PlotConfig& CEFOutPlotWin::ClassConfig() {
+  // No band is highlighted until the user picks one: a highlight would draw a band's Q handles
+  // and area whether it plays or not.
   static const PlotConfig config{12,
                                  true,
                                  true,
                                  9,
                                  0,
-                                 2.8,
-                                 5,
+                                 -1,
                                  13,
                                  8,
                                  40,
                                  0,
                                  false,
-                                 {0x6FD8EA, 0x00FF00, 0x0000FF, 0x0DDF7B, 0xA6D517, 0x8A49A3,
+                                 {0x6FD8EA, 0x00FF00, kBand3Colour, 0x0DDF7B, 0xA6D517, 0x8A49A3,
                                   0x4D559F, 0x8AAD71, 0xB1553B, 0xFF9F1C, 0xFF5FA2, 0xC8A2FF}};
   return config;
 }
@@ -687,7 +909,6 @@ const PlotConfig& CMicPlotWin::ClassConfig() {
                                  true,
                                  6,
                                  14,
-                                 1.4,
                                  1,
                                  14,
                                  10,
@@ -701,15 +922,15 @@ const PlotConfig& CMicPlotWin::ClassConfig() {
 CMicPlotWin::CMicPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
 
 const PlotConfig& CDlyPlotWin::ClassConfig() {
-  static const PlotConfig config{
-      3, false, true, 6, 14, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
+  static const PlotConfig config{3,  false, true, 6,  14,   1,
+                                 40, 40,    34,   24, true, {0x6FD8EA, 0x00FF00, kBand3Colour}};
   return config;
 }
 CDlyPlotWin::CDlyPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}
 
 const PlotConfig& CRevPlotWin::ClassConfig() {
-  static const PlotConfig config{
-      3, false, true, 9, -4, 1.5, 1, 40, 40, 34, 24, true, {0x6FD8EA, 0x00FF00, 0x0000FF}};
+  static const PlotConfig config{3,  false, true, 9,  -4,   1,
+                                 40, 40,    34,   24, true, {0x6FD8EA, 0x00FF00, kBand3Colour}};
   return config;
 }
 CRevPlotWin::CRevPlotWin(QWidget* parent) : CResponsePlotWin(ClassConfig(), parent) {}

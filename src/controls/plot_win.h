@@ -13,6 +13,7 @@
 // Coordinates are the widget's own pixels (top 8, bottom 152, baseline 80,
 // x = Left() + frequency index). A page that wants a sunken edge puts the plot
 // in a frame of its own.
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "dsp/curves.h"
+#include "dsp/measured_curve.h"
 #include "dsp/response_set.h"
 #include "model/peq.h"
 
@@ -38,14 +40,23 @@ struct PlotConfig {
   bool showsLowPass;
   int marginFactor;  // left = (digits + decimals + 4) * factor + offset
   int marginOffset;
-  double dragFactor;  // gain code per pixel of a centre drag
-  int initialBand;    // highlighted until the page selects a band
-  int legendStep;     // legend entry k: line at y = step * k + lineY
+  int initialBand;  // highlighted until the page selects a band
+  int legendStep;   // legend entry k: line at y = step * k + lineY
   int legendLineY;
   int legendLabelX;  // label at (right + labelX, step * k + labelY)
   int legendLabelY;
   bool legendNamedPeq;  // "PEQ0%d" labels instead of two-digit numbers
   std::array<QRgb, kMaxPlotBands> bandColours;
+};
+
+// A curve drawn over the bands: a measurement, a target, a prediction. In dB on the frequency
+// grid; only the points the curve covers are drawn.
+struct PlotOverlay {
+  MeasuredCurve curve;
+  bool plusTotal = false;  // drawn as the curve plus the plot's total: what the EQ makes of it
+  QRgb colour = 0xFFFFFF;
+  Qt::PenStyle style = Qt::SolidLine;
+  QString label;  // in the overlay legend
 };
 
 // Signals to the page, in this order: on a centre press selectBand; per drag step
@@ -87,6 +98,23 @@ class CResponsePlotWin : public QWidget {
   void RecomputeBand(int band);
   void RecomputePassFilters();
   void RecomputeAll();
+
+  // Curves drawn over the bands, with a legend of their own in the plot's top left corner.
+  void SetOverlays(std::vector<PlotOverlay> overlays);
+  const std::vector<PlotOverlay>& Overlays() const { return m_overlays; }
+  // Overlay k as drawn, in dB (a prediction includes the total as it is now).
+  void OverlayLevels(int k, Curve& out) const;
+  // Where overlay k's legend label is drawn.
+  QRect OverlayLegendRect(int k) const;
+
+  // The plot as drawn, legend included, without the pointer's readout: an image of the
+  // widget's size, and the same drawing as SVG text of that size.
+  QImage ExportImage();
+  QByteArray ExportSvg();
+
+  // What the readout corner shows now: during a centre drag the dragged band's frequency and
+  // gain (the values sent), else the place under the pointer.
+  QString CurrentReadout() const;
 
   // Highlighted band, -1 for none.
   void SetSelectedBand(int band);
@@ -168,6 +196,7 @@ class CResponsePlotWin : public QWidget {
   void DragTo(QPoint pos);
   void UpdateCursor(QPoint pos);
   void TrackPointer(QPoint pos);
+  void DrawOverlays(QPainter& p);
   bool ValidBand(int band) const { return band >= 0 && band < BandCount(); }
 
   PlotConfig m_config;
@@ -178,6 +207,9 @@ class CResponsePlotWin : public QWidget {
   int m_selected = -1;
   DragMode m_drag = DragMode::None;
   int m_dragBand = -1;
+  QPoint m_grab;       // pointer minus handle at the press: the handle keeps this offset
+  int m_grabGain = 0;  // the band's gain code at the press
+  int m_pressY = 0;
   QPoint m_readoutPos{-1, -1};  // the pointer in the plot area, or (-1, -1)
 
   double m_ymin = -24.0;
@@ -203,6 +235,8 @@ class CResponsePlotWin : public QWidget {
   // Reused every frame so a drag step allocates nothing.
   std::array<QLine, kFreqCount> m_areaLines;
   std::array<QPoint, kFreqCount> m_totalPoints;
+  std::vector<PlotOverlay> m_overlays;
+  std::vector<QStaticText> m_overlayLabels;
   std::array<QStaticText, kMaxPlotBands> m_numbers;
   std::array<QSize, kMaxPlotBands> m_numberSizes;  // in m_font
 };

@@ -166,7 +166,7 @@ TEST_F(FilterDlgTest, AnIncludedListAndAMirroredShelf) {
     EXPECT_TRUE(dialog.PreampBox()->text().contains(QStringLiteral("-3.0 dB")))
         << dialog.PreampBox()->text().toStdString();
     EXPECT_LE(dialog.Curves()->TopDb(), kDesignGainLimitDb);
-    EXPECT_GE(dialog.Curves()->BottomDb(), kPreviewFloorDb);
+    EXPECT_GE(dialog.Curves()->BottomDb(), kPreviewFloorDb - 6.0);
     dialog.CancelButton()->click();
     return dialog.result();
   });
@@ -239,6 +239,38 @@ TEST_F(FilterDlgTest, ExportWritesTheChannelsBands) {
   }
   EXPECT_TRUE(
       child->StatusBar()->PaneText(kStatusPaneActivity).contains(QStringLiteral("Filters saved")));
+}
+
+}  // namespace
+}  // namespace vemora
+
+namespace vemora {
+namespace {
+
+// Levels below the preview's floor are drawn along it; the floor is then a line of its own with
+// its label, and the scale reaches below it.
+TEST(FilterCurves, TheFloorIsDrawnAndSaidWhenACurveGoesBelowIt) {
+  Curve flat{}, deep{};
+  for (int i = 0; i < kFreqCount; ++i) deep[i] = i < 150 ? -60.0 : 0.0;
+  CFilterCurves curves;
+  curves.resize(curves.sizeHint());
+  curves.SetCurves(flat, flat);
+  EXPECT_FALSE(curves.Floored());
+  EXPECT_EQ(curves.BottomDb(), -12.0);
+  curves.SetCurves(deep, flat);
+  EXPECT_TRUE(curves.Floored());
+  EXPECT_LT(curves.BottomDb(), kPreviewFloorDb);
+  EXPECT_TRUE(CFilterCurves::FloorLabel(false).contains(QString::fromUtf8("\u221236 dB")));
+  EXPECT_NE(CFilterCurves::FloorLabel(true), CFilterCurves::FloorLabel(false));
+  const QImage shot = curves.grab().toImage();
+  // The dotted floor line somewhere across the plot at the -36 dB row.
+  bool line = false;
+  for (int y = 0; y < shot.height() && !line; ++y) {
+    int dots = 0;
+    for (int x = 0; x < shot.width(); ++x) dots += (shot.pixel(x, y) & 0xFFFFFF) == 0xB06060u;
+    line = dots > shot.width() / 4;
+  }
+  EXPECT_TRUE(line);
 }
 
 }  // namespace

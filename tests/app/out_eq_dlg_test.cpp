@@ -181,13 +181,13 @@ TEST_F(OutEqDlgTest, PlotDragSendsTheBandAndUpdatesItsColumn) {
   ASSERT_FALSE(sink.frames.empty());
   for (const SentFrame& f : sink.frames) {
     EXPECT_EQ(f.code, 577);
-    EXPECT_EQ(f.word3, 176);  // 20 pixels x 2.8 above 0 dB: +5.6 dB
+    EXPECT_EQ(f.word3, 186);  // 20 pixels above 0 dB at 3.05 pixels per dB: +6.6 dB
     EXPECT_EQ(f.word4, 300);
   }
   EXPECT_EQ(Record().bands[2].freq, 300);
-  EXPECT_EQ(dlg->GainEntry(2)->text(), "5.6");
+  EXPECT_EQ(dlg->GainEntry(2)->text(), "6.6");
   EXPECT_EQ(dlg->FreqEntry(2)->text(), QString::fromStdString(FormatFreq(300)));
-  EXPECT_EQ(dlg->GainSlider(2)->GetPos(), 240 - 176);
+  EXPECT_EQ(dlg->GainSlider(2)->GetPos(), 240 - 186);
   EXPECT_EQ(LabelColour(2), QColor::fromRgb(kCurrentBandLabelColour));
   EXPECT_EQ(plot->CentreHandle(2).x(), target.x());
 }

@@ -218,13 +218,15 @@ struct GainCase {
   int gain;
 };
 
-TEST(PlotDrag, CentreDragSetsGainByTheClassFactor) {
+// The gain follows the pointer on the curves' own scale (3.05 pixels per dB, where the handle
+// is drawn), the same for every class: the handle stays under the pointer.
+TEST(PlotDrag, CentreDragSetsTheGainTheHandleIsDrawnAt) {
   const GainCase cases[] = {
-      {PlotClass::Dly, kPeak, 20, 150},    {PlotClass::EFOut, kPeak, 20, 176},
-      {PlotClass::Mic, kPeak, 20, 148},    {PlotClass::Rev, kPeak, 20, 150},
-      {PlotClass::EFOut, kPeak, -7, 100},  // -19.6 truncated toward zero
+      {PlotClass::Dly, kPeak, 20, 186},    {PlotClass::EFOut, kPeak, 20, 186},
+      {PlotClass::Mic, kPeak, 20, 186},    {PlotClass::Rev, kPeak, 20, 186},
+      {PlotClass::EFOut, kPeak, -7, 97},  // -2.3 dB
       {PlotClass::Dly, kPeak, 300, 240},   {PlotClass::Dly, kPeak, -300, 0},
-      {PlotClass::Dly, kLosh, -20, 90},    {PlotClass::Dly, kLosh, -70, 60},
+      {PlotClass::Dly, kLosh, -10, 87},    {PlotClass::Dly, kLosh, -70, 60},
       {PlotClass::EFOut, kHish, -200, 60}, {PlotClass::EFOut, kHish, 200, 240},
       {PlotClass::Dly, kPass, 40, 120},    {PlotClass::EFOut, kNoch, -40, 120},
   };
@@ -260,6 +262,37 @@ TEST(PlotDrag, FrequencyFollowsThePointerWithinItsLimits) {
   page.Release(QPoint(left + 2000, kBaseline));
 }
 
+// A press a few pixels off the handle's centre, then a drag: the handle keeps its offset from
+// the pointer, the readout shows what is sent, and a sideways drag leaves the gain alone.
+TEST(PlotDrag, TheHandleTheReadoutAndTheSentGainAgree) {
+  for (PlotClass cls : {PlotClass::EFOut, PlotClass::Mic, PlotClass::Dly, PlotClass::Rev}) {
+    SCOPED_TRACE(Name(cls));
+    PlotPage page(cls);
+    page.bands[1] = PeqBand{1, kPeak, 22, 300, 143};  // +2.3 dB
+    page.plot->RecomputeBand(1);
+    const QPoint h = page.plot->CentreHandle(1);
+    const QPoint grab(3, 5);
+    page.Press(h + grab);
+
+    // Sideways only: frequency moves, gain stays what it was, to the tenth.
+    page.Move(h + grab + QPoint(60, 0));
+    EXPECT_EQ(page.bands[1].gain, 143);
+    EXPECT_EQ(page.bands[1].freq, 360);
+
+    // 18 pixels up: one grid step, 5.9 dB on the curves' scale.
+    const QPoint to = h + grab + QPoint(60, -18);
+    page.Move(to);
+    EXPECT_EQ(page.bands[1].gain, 143 + 59);
+    const QPoint moved = page.plot->CentreHandle(1);
+    EXPECT_LE(std::abs(moved.y() - (to - grab).y()), 1) << "the handle follows the pointer";
+    EXPECT_EQ(moved.x(), (to - grab).x());
+    EXPECT_TRUE(page.plot->CurrentReadout().endsWith(QStringLiteral("  +8.2dB")))
+        << page.plot->CurrentReadout().toStdString();
+    page.Release(to);
+    EXPECT_EQ(page.bands[1].gain, 202);
+  }
+}
+
 TEST(PlotDrag, DraggingABypassedBandSwitchesItOn) {
   PlotPage page(PlotClass::Mic);
   page.bands[4].enable = 0;
@@ -272,7 +305,7 @@ TEST(PlotDrag, DraggingABypassedBandSwitchesItOn) {
   EXPECT_EQ(page.bands[4].gain, 200);
   page.Move(h + QPoint(3, -10));
   EXPECT_EQ(page.bands[4].enable, 1);
-  EXPECT_EQ(page.bands[4].gain, 167);  // from where the handle was drawn, not from 0 dB
+  EXPECT_EQ(page.bands[4].gain, 233);  // from where the handle was drawn, not from 0 dB
   EXPECT_GT(page.plot->BandCurve(4)[page.bands[4].freq], 4.0);
   page.Release(h);
 }
@@ -419,7 +452,7 @@ TEST(PlotMouse, PageMayReenterThePlotFromItsCallbacks) {
   page.Drag(h, h + QPoint(40, -30));
   EXPECT_EQ(page.plot->SelectedBand(), 0);
   EXPECT_EQ(page.bands[0].freq, 140);
-  EXPECT_EQ(page.bands[0].gain, 165);
+  EXPECT_EQ(page.bands[0].gain, 218);
 }
 
 TEST(PlotMouse, DisablingThePlotMidDragDropsTheDrag) {
@@ -532,7 +565,7 @@ TEST(PlotCurves, ShowsAPagesSetAndRedrawsWhenThePageChangesIt) {
   QTest::mouseMove(&plot, h + QPoint(20, -20));
   QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, h + QPoint(20, -20));
   EXPECT_EQ(bands[2].freq, 620);
-  EXPECT_EQ(bands[2].gain, 150);
+  EXPECT_EQ(bands[2].gain, 186);
   EXPECT_EQ(set.DesignCount() - designs, 2);
   EXPECT_FALSE(set.RecomputeAll()) << "nothing left for the page to design";
 
@@ -738,6 +771,15 @@ TEST(PlotLegend, BandColoursAreDistinctAndLinesMissTheLabels) {
     for (int i = 0; i < n; ++i) {
       // Bright enough to stand out on the black plot, filled area and all.
       EXPECT_GE(std::max({qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i])}), 0x90) << i;
+      // And light enough: a contrast of 3 to 1 against black at least (pure blue has 2.4).
+      const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      const double luminance = 0.2126 * linear(qRed(colours[i])) +
+                               0.7152 * linear(qGreen(colours[i])) +
+                               0.0722 * linear(qBlue(colours[i]));
+      EXPECT_GE((luminance + 0.05) / 0.05, 3.0) << "band " << i + 1;
       // Nor mistaken for the total curve or a bypassed handle.
       EXPECT_GT(ColourDistance(colours[i], 0xFF0000), 60) << i;
       EXPECT_GT(ColourDistance(colours[i], 0x808080), 40) << i;
@@ -878,6 +920,109 @@ TEST(PlotGeometry, DbLabelsFitTheLeftMargin) {
     }
     EXPECT_GE(plot.DbLabelFont().pixelSize(), 11);
   }
+}
+
+}  // namespace
+}  // namespace vemora
+
+namespace vemora {
+namespace {
+
+// ---- Opening state ----
+
+// A page opens with no band highlighted on the output plot: no band's Q handles or area are
+// drawn, bypassed or not, until the user picks one.
+TEST(PlotOpening, TheOutputPlotHighlightsNoBandUntilOneIsPicked) {
+  PlotPage page(PlotClass::EFOut);
+  EXPECT_EQ(page.plot->SelectedBand(), -1);
+  page.bands[5].enable = 0;
+  page.bands[5].gain = 180;
+  page.plot->RecomputeBand(5);
+  const QImage& img = page.plot->Frame();
+  for (const QPoint& q : {page.plot->LeftQHandle(5), page.plot->RightQHandle(5)}) {
+    // The outline of a Q handle's square, where one would be drawn.
+    EXPECT_NE(img.pixel(q.x() - 4, q.y()) & 0xFFFFFF, 0x808080u);
+    EXPECT_NE(img.pixel(q.x() - 4, q.y()) & 0xFFFFFF, page.plot->Config().bandColours[5]);
+  }
+}
+
+// ---- Overlays ----
+
+MeasuredCurve Flat(double db, int first, int last) {
+  MeasuredCurve c;
+  c.first = first;
+  c.last = last;
+  for (double& v : c.db) v = db;
+  return c;
+}
+
+TEST(PlotOverlays, DrawnWhereTheyHaveDataAndThePredictionAddsTheTotal) {
+  PlotPage page(PlotClass::Mic);
+  CResponsePlotWin& plot = *page.plot;
+  page.plot->SetSelectedBand(-1);
+  plot.SetGridColor(QColor(0x156415));
+  plot.SetOverlays({PlotOverlay{Flat(6.0, 300, 600), false, 0x00FFFF, Qt::SolidLine, "m"},
+                    PlotOverlay{Flat(-9.0, 300, 600), true, 0xFFFF00, Qt::SolidLine, "p"}});
+  const int left = plot.Left();
+  const int y6 = kBaseline - static_cast<int>(std::lround(6.0 * CResponsePlotWin::kPixelsPerDb));
+  EXPECT_EQ(plot.Frame().pixel(left + 450, y6) & 0xFFFFFF, 0x00FFFFu);
+  EXPECT_NE(plot.Frame().pixel(left + 250, y6) & 0xFFFFFF, 0x00FFFFu) << "no data there";
+
+  // The prediction follows the total: a band raised by 6 dB lifts it there.
+  Curve p;
+  plot.OverlayLevels(1, p);
+  EXPECT_NEAR(p[450], -9.0 + plot.TotalCurve()[450], 1e-9);
+  page.bands[3] = PeqBand{1, kPeak, 10, 450, 180};
+  plot.RecomputeBand(3);
+  Curve lifted;
+  plot.OverlayLevels(1, lifted);
+  EXPECT_NEAR(lifted[450] - p[450], 6.0, 0.05);
+  const int y =
+      kBaseline - static_cast<int>(std::lround(lifted[450] * CResponsePlotWin::kPixelsPerDb));
+  EXPECT_EQ(plot.Frame().pixel(left + 450, y) & 0xFFFFFF, 0xFFFF00u);
+}
+
+TEST(PlotOverlays, TheLegendStandsInsideThePlotOneLineEach) {
+  PlotPage page(PlotClass::EFOut);
+  CResponsePlotWin& plot = *page.plot;
+  plot.SetOverlays({PlotOverlay{Flat(0.0, 1, 820), false, 0xFFFFFF, Qt::DashLine, "Target: t"},
+                    PlotOverlay{Flat(0.0, 1, 820), false, 0xC8C8C8, Qt::SolidLine, "M"},
+                    PlotOverlay{Flat(0.0, 1, 820), true, 0xFFD21E, Qt::SolidLine, "P"}});
+  const QRect area(QPoint(plot.Left(), CResponsePlotWin::kTop),
+                   QPoint(plot.Right(), CResponsePlotWin::kBottom));
+  for (int k = 0; k < 3; ++k) {
+    const QRect r = plot.OverlayLegendRect(k);
+    EXPECT_TRUE(area.contains(r)) << k;
+    if (k > 0) {
+      EXPECT_FALSE(r.intersects(plot.OverlayLegendRect(k - 1))) << k;
+    }
+    // Its line, left of the label, in the curve's colour.
+    const QRgb colour = plot.Overlays()[static_cast<std::size_t>(k)].colour;
+    bool found = false;
+    for (int x = plot.Left() + 6; x < r.left() - 4 && !found; ++x) {
+      found = (plot.Frame().pixel(x, r.center().y()) & 0xFFFFFF) == colour;
+    }
+    EXPECT_TRUE(found) << k;
+  }
+}
+
+TEST(PlotOverlays, ExportsHaveThePlotsSizeAndEscapeTheLabels) {
+  PlotPage page(PlotClass::Dly);
+  CResponsePlotWin& plot = *page.plot;
+  plot.SetOverlays({PlotOverlay{Flat(3.0, 100, 700), false, 0xC8C8C8, Qt::DashLine, "a<b&c"}});
+  const QImage image = plot.ExportImage();
+  EXPECT_EQ(image.size(), plot.size());
+  EXPECT_EQ(image, plot.Frame());
+  const QByteArray svg = plot.ExportSvg();
+  EXPECT_TRUE(svg.startsWith("<?xml"));
+  EXPECT_TRUE(svg.contains(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
+                                          "height=\"%2\"")
+                               .arg(plot.width())
+                               .arg(plot.height())
+                               .toUtf8()));
+  EXPECT_TRUE(svg.contains("a&lt;b&amp;c"));
+  EXPECT_FALSE(svg.contains("a<b"));
+  EXPECT_TRUE(svg.contains("stroke-dasharray"));
 }
 
 }  // namespace
