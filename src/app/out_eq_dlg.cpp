@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/band_type_names.h"
 #include "app/form_view.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -48,6 +49,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
           &CEFOutDlg::Relabel);
 
   m_columns->ShowAllBands();
+  NameBandTypes(*m_columns, IsChineseInterface());
   SyncPlot();
   ShowSelectedBand(m_page.CurrentBand());
   resize(sizeHint());
@@ -83,6 +85,7 @@ void CEFOutDlg::resizeEvent(QResizeEvent*) {
 void CEFOutDlg::Relabel() {
   m_title->SetText(TitleFor(m_page.Channel()));
   m_plot->SetChinese(IsChineseInterface());
+  NameBandTypes(*m_columns, IsChineseInterface());
 }
 
 void CEFOutDlg::ShowSelectedBand(int band) {
