@@ -596,6 +596,14 @@ To unlock it, disconnect and connect again with the connect button, then log in 
   <context>
     <name>copy_dlg</name>
     <message>
+      <source>Nothing to copy: tick at least one channel under Destination and one item (PEQ, Delay, HPF/LPF).</source>
+      <translation>没有可复制的内容：请在“目标通道”中至少勾选一个通道，并至少勾选一项（PEQ、延时、HPF/LPF）。</translation>
+    </message>
+    <message>
+      <source>Copy ?</source>
+      <translation>是否复制 ?</translation>
+    </message>
+    <message>
       <source>Delay</source>
       <translation>延时</translation>
     </message>
@@ -966,8 +974,7 @@ To unlock it, disconnect and connect again with the connect button, then log in 
       <translation>静音</translation>
     </message>
     <message>
-      <source>on</source>
-      <comment>mute state</comment>
+      <source>unmuted</source>
       <translation>有声</translation>
     </message>
     <message>
@@ -1015,6 +1022,10 @@ To unlock it, disconnect and connect again with the connect button, then log in 
   </context>
   <context>
     <name>effect_file</name>
+    <message>
+      <source>%1; outside the range, %2 used (%3)</source>
+      <translation>%1；超出范围，使用 %2（%3）</translation>
+    </message>
     <message>
       <source>%1: no [%2] section: not an effect file</source>
       <translation>%1: 没有 [%2] 段，不是参数文件</translation>
@@ -1149,6 +1160,10 @@ and %1 more</source>
     <message>
       <source>Filters not imported into %1</source>
       <translation>滤波器未导入到 %1</translation>
+    </message>
+    <message>
+      <source>Add the preamp %1 dB to the MIC level</source>
+      <translation>把前级增益 %1 dB 加到话筒音量</translation>
     </message>
     <message>
       <source>Filter lists (*.txt);;All files (*)</source>
@@ -1316,8 +1331,8 @@ Nothing changed.</source>
       <translation>文件中没有可用的滤波器</translation>
     </message>
     <message>
-      <source>the file has %d filters for the channel&apos;s %d bands: nothing changed</source>
-      <translation>文件有 %d 个滤波器，通道只有 %d 个频段：未做任何更改</translation>
+      <source>the file has %d filters for the channel&apos;s %d bands</source>
+      <translation>文件有 %d 个滤波器，通道只有 %d 个频段</translation>
     </message>
   </context>
   <context>
@@ -1433,6 +1448,10 @@ Nothing changed.</source>
   </context>
   <context>
     <name>login_dlg</name>
+    <message>
+      <source>The password has exactly four hexadecimal digits (0-9, A-F).</source>
+      <translation>密码必须正好是四位十六进制数字（0-9、A-F）。</translation>
+    </message>
     <message>
       <source>Login dialog</source>
       <translation>登录</translation>
@@ -2048,8 +2067,24 @@ The next start may not use this language.</source>
       <translation>请选择一项!</translation>
     </message>
     <message>
-      <source>Model</source>
+      <source>Store the current setup in memory %1 (%2)?
+What it holds now is replaced.</source>
+      <translation>将当前设置存入存储 %1（%2）？
+该存储现有的内容将被替换。</translation>
+    </message>
+    <message>
+      <source>Store the current setup in memory %1?
+What it holds now is replaced.</source>
+      <translation>将当前设置存入存储 %1？
+该存储现有的内容将被替换。</translation>
+    </message>
+    <message>
+      <source>Name</source>
       <translation>名称</translation>
+    </message>
+    <message>
+      <source>Please select item!</source>
+      <translation>请选择一项!</translation>
     </message>
     <message>
       <source>Factory setup</source>
@@ -2352,7 +2387,7 @@ The next start may not use this language.</source>
     </message>
     <message>
       <source>Type of band %1: Peak (bell), Losh (low shelf), Hish (high shelf), Pass (all-pass) or Noch (notch)</source>
-      <translation>第 %1 段类型: Peak (峰值)、Losh (低架)、Hish (高架)、Pass (全通) 或 Noch (陷波)</translation>
+      <translation>第 %1 段类型: 峰值、低架、高架、全通或陷波</translation>
     </message>
     <message>
       <source>Fre: centre frequency of band %1, 19.93 Hz to 20137 Hz</source>
@@ -2372,7 +2407,7 @@ The next start may not use this language.</source>
     </message>
     <message>
       <source>RST: set every band of this page back to a flat Peak at 0 dB, switched on</source>
-      <translation>重置: 本页所有频段恢复为开启的 0 dB Peak (平直)</translation>
+      <translation>重置: 本页所有频段恢复为开启的 0 dB 峰值 (平直)</translation>
     </message>
     <message>
       <source>Low-pass filter of the effect return: slope and kind, or By pass (off)</source>
@@ -2590,6 +2625,54 @@ The defaults are used.</source>
 The default %3 is used instead.</source>
       <translation>%1：%2：只能是十六进制数字，最多 16 个
 使用默认值 %3。</translation>
+    </message>
+  </context>
+  <context>
+    <name>gang_dlg</name>
+    <message>
+      <source>Output%1 ==&gt;</source>
+      <translation>输出%1 ==&gt;</translation>
+    </message>
+  </context>
+  <context>
+    <name>page_host</name>
+    <message>
+      <source>Output ch %1</source>
+      <translation>输出通道 %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>band_type</name>
+    <message>
+      <source>Notch</source>
+      <translation>陷波</translation>
+    </message>
+    <message>
+      <source>Noch</source>
+      <translation>陷波</translation>
+    </message>
+    <message>
+      <source>Pass</source>
+      <translation>全通</translation>
+    </message>
+    <message>
+      <source>Hish</source>
+      <translation>高架</translation>
+    </message>
+    <message>
+      <source>Losh</source>
+      <translation>低架</translation>
+    </message>
+    <message>
+      <source>Peak</source>
+      <translation>峰值</translation>
+    </message>
+  </context>
+  <context>
+    <name>pass_type</name>
+    <message>
+      <source>By pass</source>
+      <translation>旁通</translation>
     </message>
   </context>
 </TS>

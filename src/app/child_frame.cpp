@@ -50,8 +50,9 @@ CVemoraChildFrame::CVemoraChildFrame(TransportChoice choice, Clock& clock, QWidg
   layout->addWidget(m_view);
 
   PageHost* host = &Host();
-  connect(host, &PageHost::statusText, this, [this](const std::string& text) {
-    if (m_bar) m_bar->SetGangingText(QString::fromStdString(text));
+  connect(host, &PageHost::statusText, this, [this, host](const std::string&) {
+    if (m_bar)
+      m_bar->SetGangingText(QString::fromStdString(host->GangStatusText(IsChineseInterface())));
   });
   connect(host, &PageHost::messageBox, this,
           [](const std::string& text) { Messages().ShowMessage(QString::fromStdString(text)); });

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/message_service.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
@@ -132,13 +133,21 @@ void CQN12ChCopyDlg::OnSourceChanged(int source) {
 }
 
 void CQN12ChCopyDlg::OnCopy() {
+  const ChannelCopyItems& items = m_model.Items();
+  if (!m_model.AnyDestination() || !(items.peq || items.delay || items.filters)) {
+    Messages().ShowMessage(Tr("copy_dlg",
+                              "Nothing to copy: tick at least one channel under Destination and "
+                              "one item (PEQ, Delay, HPF/LPF).")
+                               .Q(IsChineseInterface()));
+    return;
+  }
   if (!Confirm()) return;
   // Input of this dialog stays blocked while the frames leave; it stays open afterwards.
   m_session.CopyChannels(m_model);
 }
 
 bool CQN12ChCopyDlg::Confirm() {
-  const QString text = QString::fromUtf8(kCopyQuestion);
+  const QString text = Tr("copy_dlg", "Copy ?").Q(IsChineseInterface());
   if (m_confirm) return m_confirm(text);
   QMessageBox box(QMessageBox::Question, QStringLiteral("Copy Parm"), text,
                   QMessageBox::Yes | QMessageBox::No, this);

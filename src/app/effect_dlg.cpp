@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/band_type_names.h"
 #include "app/form_view.h"
 #include "app/message_service.h"
 #include "controls/bitmap_slider.h"
@@ -246,6 +247,8 @@ void CEffectDlg::Relabel() {
   m_title->SetText(m_layout.title());
   m_plot->SetChinese(chinese);
   m_lpfCaption->SetText(Tr("effect_dlg", "LPF").Q(chinese));
+  m_lpfType->setItemText(0, QString::fromStdString(PassTypeText(0, chinese)));
+  NameBandTypes(*m_columns, chinese);
   for (const ParamControls& p : m_params) p.label->SetText(ParamCaption(p.index, chinese));
 }
 

@@ -324,8 +324,11 @@ void CFilterImportDlg::Relabel() {
   m_notes->SetText(notes.join(QLatin1Char('\n')));
   if (m_preview.file.preampDb) {
     const QString db = QString::number(*m_preview.file.preampDb, 'f', 1);
-    m_preamp->SetCaption(
-        Tr("filter_dlg", "Add the preamp %1 dB to the channel volume").Q(chinese).arg(db));
+    // The microphone's bands have no channel volume after them: its preamp goes to the mic level.
+    const UiText caption = m_channel == kFilterMicChannel
+                               ? Tr("filter_dlg", "Add the preamp %1 dB to the MIC level")
+                               : Tr("filter_dlg", "Add the preamp %1 dB to the channel volume");
+    m_preamp->SetCaption(caption.Q(chinese).arg(db));
   } else {
     m_preamp->SetCaption(Tr("filter_dlg", "The file has no preamp").Q(chinese));
   }

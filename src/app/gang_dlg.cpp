@@ -6,11 +6,13 @@
 
 #include "controls/accessibility.h"
 #include "controls/caption_controls.h"
+#include "controls/language.h"
 #include "controls/look.h"
 #include "controls/title_strip.h"
 #include "controls/tool_tips.h"
 #include "controls/tra_button.h"
 #include "pages/page_host.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 
@@ -147,7 +149,8 @@ CVL12OutGangDlg::CVL12OutGangDlg(SetupEditor& editor, QWidget* parent)
   for (int r = 0; r < kGangSize; ++r) {
     const int y = kGridTop + r * kCellStepY;
     auto* label = new CLumoStatic(
-        QStringLiteral("Output%1 ==>").arg(r + 1, 2, 10, QLatin1Char('0')), 0, this);
+        Tr("gang_dlg", "Output%1 ==>").Q(IsChineseInterface()).arg(r + 1, 2, 10, QLatin1Char('0')),
+        0, this);
     label->setGeometry(kMargin, y, kRowLabelWidth, kCellHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_rowLabels[r] = label;

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "app/dialog_runner.h"
+#include "app/message_service.h"
 #include "controls/caption_controls.h"
 #include "controls/language.h"
 #include "controls/look.h"
@@ -12,6 +13,7 @@
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "pages/editor_session.h"
+#include "presets/user_settings.h"
 #include "texts/ui_text.h"
 
 namespace vemora {
@@ -53,10 +55,18 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
   m_show->SetCaption(Tr("login_dlg", "Show").Q(chinese));
   connect(m_strip, &CDialogTitleStrip::CloseRequested, this, &QDialog::reject);
 
-  // Neither role is chosen when the dialog opens.
+  // A filled disc in the lit colour marks the chosen role; the style's own dot is faint on the
+  // dark face.
+  const QString radioStyle =
+      QStringLiteral(
+          "QRadioButton { color: %1; } QRadioButton::indicator { width: 10px; height: "
+          "10px; border-radius: 7px; border: 2px solid %1; background: %2; } "
+          "QRadioButton::indicator:checked { background: %3; }")
+          .arg(look::TextNormal().name(), look::WindowBackground().name(), look::StateOn().name());
   for (QRadioButton* radio : {m_user, m_supervisor}) {
     radio->setFont(look::CaptionFont(10));
     radio->setAutoExclusive(true);
+    radio->setStyleSheet(radioStyle);
   }
   m_user->setGeometry(kMargin, top, 110, kRowHeight);
   m_supervisor->setGeometry(kMargin + 120, top, 130, kRowHeight);
@@ -66,6 +76,9 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
   connect(m_supervisor, &QRadioButton::toggled, this, [this](bool on) {
     if (on) m_model.SetRole(LoginAs::Supervisor);
   });
+  // The role last used is chosen again; "User" the first time.
+  if (m_model.Role() == LoginAs::Unchosen) m_model.SetRole(LoginAs::User);
+  (m_model.Role() == LoginAs::Supervisor ? m_supervisor : m_user)->setChecked(true);
 
   auto* label = new CLumoStatic(Tr("login_dlg", "Password:").Q(chinese), 0, this);
   label->setGeometry(kMargin, passwordTop, kLabelWidth, kRowHeight);
@@ -105,6 +118,14 @@ CLoginDlg::CLoginDlg(LoginDialogModel model, CommandSink& sink, QWidget* parent)
 }
 
 void CLoginDlg::OnOk() {
+  if (!m_model.PasswordComplete()) {
+    Messages().ShowMessage(
+        Tr("login_dlg", "The password has exactly four hexadecimal digits (0-9, A-F).")
+            .Q(IsChineseInterface()));
+    m_password->setFocus();
+    m_password->selectAll();
+    return;
+  }
   m_model.Accept(m_sink);
   accept();
 }
@@ -117,8 +138,13 @@ void CLoginDlg::paintEvent(QPaintEvent*) {
 }
 
 void OpenLoginDialog(QWidget* parent, EditorSession& session, const std::string& startText) {
-  CLoginDlg dialog(LoginDialogModel(startText), session.Link(), parent);
-  if (Dialogs().Run(dialog) == QDialog::Accepted) session.LoginSent();
+  LoginDialogModel model(startText);
+  model.SetRole(LoginRoleFromName(ReadLastLoginRole(UserConfigDirectory())));
+  CLoginDlg dialog(std::move(model), session.Link(), parent);
+  if (Dialogs().Run(dialog) != QDialog::Accepted) return;
+  // Not being able to keep the role costs only the choice next time.
+  WriteLastLoginRole(UserConfigDirectory(), LoginRoleName(dialog.Model().Role()));
+  session.LoginSent();
 }
 
 }  // namespace vemora

@@ -37,6 +37,7 @@
 #include "controls/value_edit.h"
 #include "model/peq.h"
 #include "pages/compare.h"
+#include "pages/edit_text.h"
 #include "presets/profile_file.h"
 #include "texts/ui_text.h"
 
@@ -417,6 +418,13 @@ void CMainDlg::BuildSources(QWidget* area) {
   m_crossoverTarget->setPalette(accent);
   connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this,
           &CMainDlg::ShowCrossoverTarget);
+  // "By pass" is a word; the slopes' labels stay as the processor names them.
+  const auto nameFlatType = [this] {
+    for (CLumoComboBox* list : {m_hpfType, m_lpfType})
+      list->setItemText(0, QString::fromStdString(PassTypeText(0, IsChineseInterface())));
+  };
+  nameFlatType();
+  connect(&LanguageNotifier::Instance(), &LanguageNotifier::LanguageChanged, this, nameFlatType);
 
   connect(m_hpfType, &QComboBox::activated, this,
           [&strips](int type) { strips.OnHpfTypeSelected(type); });
@@ -765,14 +773,7 @@ void CMainDlg::OpenEffectFile(const QString& path, bool askBeforeSending) {
                   if (!report->isEmpty()) Messages().ShowMessage(*report);
                 });
   if (result.ok) {
-    *report = QString::fromStdString(NonPlainValuesText(result.nonPlain, chinese));
-    if (!report->isEmpty()) {
-      report->prepend(QString::fromStdString(result.path) + QStringLiteral("\n"));
-    }
-    if (!result.limited.empty()) {
-      if (!report->isEmpty()) report->append(QStringLiteral("\n\n"));
-      report->append(QString::fromStdString(LimitedKeysText(result.path, result.limited, chinese)));
-    }
+    *report = QString::fromStdString(EffectFileReportText(result, chinese));
     if (offline) {
       if (CStatusBar* bar = m_frame.StatusBar()) {
         bar->ShowNote(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/band_type_names.h"
 #include "app/form_view.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -44,6 +45,7 @@ CMicDlg::CMicDlg(MicPage& page, QWidget* parent)
           &CMicDlg::Relabel);
 
   m_columns->ShowAllBands();
+  NameBandTypes(*m_columns, IsChineseInterface());
   m_plot->RecomputeAll();
   ShowSelectedBand(m_page.Bands().CurrentBand());
   resize(sizeHint());
@@ -75,6 +77,7 @@ void CMicDlg::resizeEvent(QResizeEvent*) {
 void CMicDlg::Relabel() {
   m_title->SetText(TitleFor());
   m_plot->SetChinese(IsChineseInterface());
+  NameBandTypes(*m_columns, IsChineseInterface());
 }
 
 void CMicDlg::ShowSelectedBand(int band) {

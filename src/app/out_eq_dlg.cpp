@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/band_type_names.h"
 #include "app/form_view.h"
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
@@ -49,6 +50,7 @@ CEFOutDlg::CEFOutDlg(OutEqPage& page, QWidget* parent)
           &CEFOutDlg::Relabel);
 
   m_columns->ShowAllBands();
+  NameBandTypes(*m_columns, IsChineseInterface());
   SyncPlot();
   ShowSelectedBand(m_page.CurrentBand());
   resize(sizeHint());
@@ -84,6 +86,7 @@ void CEFOutDlg::resizeEvent(QResizeEvent*) {
 void CEFOutDlg::Relabel() {
   m_title->SetText(TitleFor(m_page.Channel()));
   m_plot->SetChinese(IsChineseInterface());
+  NameBandTypes(*m_columns, IsChineseInterface());
 }
 
 void CEFOutDlg::ShowSelectedBand(int band) {

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTableWidget>
 
@@ -82,7 +83,7 @@ QString SelectItemText() {
 QTableWidget* MakePresetList(QWidget* parent, const std::vector<PresetRow>& rows) {
   auto* list = new QTableWidget(static_cast<int>(rows.size()), 3, parent);
   list->setHorizontalHeaderLabels(
-      {QStringLiteral("ID"), Tr("preset_dlgs", "Model").Q(IsChineseInterface()),
+      {QStringLiteral("ID"), Tr("preset_dlgs", "Name").Q(IsChineseInterface()),
        QString::fromStdString(PresetFormatHeader(IsChineseInterface()))});
   list->verticalHeader()->hide();
   list->horizontalHeader()->setFixedHeight(kHeaderHeight);
@@ -185,12 +186,41 @@ CStoreDlg::CStoreDlg(StoreDialogModel model, CommandSink& sink, QWidget* parent)
 
 void CStoreDlg::OnSave() {
   const int row = SelectedRow(m_list);
+  if (row < 0 || row >= static_cast<int>(m_model.Rows().size())) {
+    Messages().ShowMessage(SelectItemText());
+    return;
+  }
+  // A memory's contents are gone once it is written over: ask first, then say it is done.
+  const bool chinese = IsChineseInterface();
+  const QString memory = QString::number(row + 1);
+  const QString name = QString::fromStdString(m_model.Rows()[row].name).trimmed();
+  const QString question =
+      name.isEmpty()
+          ? Tr("preset_dlgs",
+               "Store the current setup in memory %1?\nWhat it holds now is replaced.")
+                .Q(chinese)
+                .arg(memory)
+          : Tr("preset_dlgs",
+               "Store the current setup in memory %1 (%2)?\nWhat it holds now is replaced.")
+                .Q(chinese)
+                .arg(memory, name);
+  if (!Confirm(question)) return;
   if (!m_model.Save(row, m_sink)) {
     Messages().ShowMessage(SelectItemText());
     return;
   }
-  m_outcome = Tr("preset_dlgs", "Saved to memory %1").Q(IsChineseInterface()).arg(row + 1);
+  // Said in the status bar, as every action's outcome.
+  m_outcome = Tr("preset_dlgs", "Saved to memory %1").Q(chinese).arg(memory);
   accept();
+}
+
+bool CStoreDlg::Confirm(const QString& text) {
+  if (m_confirm) return m_confirm(text);
+  QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, this);
+  box.setPalette(look::DarkPalette());
+  box.setFont(look::CaptionFont(10));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void CStoreDlg::OnRename() {
@@ -229,7 +259,9 @@ CReNameDlg::CReNameDlg(RenameDialogModel model, QWidget* parent)
   const int top = kTitleStripHeight + kMargin;
   const int fieldLeft = kMargin + kLabelWidth;
   const int fieldWidth = kDialogWidth - fieldLeft - kMargin;
-  const int buttonTop = top + 2 * kRowStep + 28;
+  // Two lines of the byte count or warning, so the longer warning shows whole.
+  constexpr int kLeftHeight = 40;
+  const int buttonTop = top + 2 * kRowStep - 6 + kLeftHeight + 8;
   SetUpDialog(this, m_strip, Tr("preset_dlgs", "Memory rename ").Q(chinese),
               buttonTop + kButtonHeight + kMargin);
 
@@ -245,8 +277,10 @@ CReNameDlg::CReNameDlg(RenameDialogModel model, QWidget* parent)
   m_name->setText(QString::fromStdString(m_model.Name()));
   m_name->setGeometry(fieldLeft, top + kRowStep, fieldWidth, kFieldHeight);
   m_name->SetEnterActsAsTab(false);
-  m_left->setGeometry(fieldLeft, top + 2 * kRowStep - 6, fieldWidth, 20);
+  m_left->setGeometry(fieldLeft, top + 2 * kRowStep - 6, fieldWidth, kLeftHeight);
   m_left->setFont(look::CaptionFont(9));
+  m_left->setWordWrap(true);
+  m_left->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   connect(m_name, &QLineEdit::textChanged, this, &CReNameDlg::OnTextEdited);
 
   const int right = kDialogWidth - kMargin;

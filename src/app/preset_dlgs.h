@@ -3,6 +3,7 @@
 // setup), `CStoreDlg` (save into one of seven memories, rename one) and `CReNameDlg`. They bind
 // widgets to the dialog logic of the pages layer and hold no behaviour of their own.
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "link/command_sink.h"
@@ -58,6 +59,9 @@ class CStoreDlg : public QDialog {
   // What the dialog did, for the status bar: "Saved to memory 3", "Memory 3 renamed: …"; empty
   // when nothing was sent.
   const QString& Outcome() const { return m_outcome; }
+  // The question before a memory is written over; a message box unless replaced (tests).
+  using ConfirmFn = std::function<bool(const QString& text)>;
+  void SetConfirmFunction(ConfirmFn confirm) { m_confirm = std::move(confirm); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,7 +69,9 @@ class CStoreDlg : public QDialog {
  private:
   void OnSave();
   void OnRename();
+  bool Confirm(const QString& text);
 
+  ConfirmFn m_confirm;
   StoreDialogModel m_model;
   CommandSink& m_sink;
   CDialogTitleStrip* m_strip;

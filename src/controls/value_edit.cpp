@@ -255,7 +255,6 @@ void CEntryEdit::keyPressEvent(QKeyEvent* event) {
   // Back to the committed text; leaving then commits nothing. With nothing to put back, the
   // key goes on, so a dialog still closes on it.
   if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-    m_escaped = true;
     if (text() != m_restoreText) {
       setText(m_restoreText);
       event->accept();
@@ -288,7 +287,6 @@ void CEntryEdit::focusInEvent(QFocusEvent* event) {
   // Back from a context menu the user is still editing what was there before it.
   if (event->reason() != Qt::PopupFocusReason) {
     m_restoreText = text();
-    m_escaped = false;
     setModified(false);
   }
   ApplyColours();
@@ -303,8 +301,9 @@ void CEntryEdit::focusOutEvent(QFocusEvent* event) {
   }
   m_focused = false;
   CommitResult result = CommitResult::NotParsed;
-  if (!((m_keepsShownCode || m_escaped) && Unchanged())) result = Commit();
-  m_escaped = false;
+  // Left as it was shown (or put back with Escape), an entry commits nothing and sends nothing.
+  // The password field sends nothing either way and still cleans a text it was given.
+  if (!Unchanged() || m_filter == CharFilter::Hex) result = Commit();
   if (result == CommitResult::Parsed) {
     m_restoreText = text();
     setModified(false);
@@ -327,9 +326,7 @@ void CEntryEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-CFreqEdit::CFreqEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {
-  m_keepsShownCode = true;
-}
+CFreqEdit::CFreqEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {}
 
 void CFreqEdit::SetLimits(int minIndex, int maxIndex) {
   m_min = minIndex;
@@ -347,9 +344,7 @@ CEntryEdit::CommitResult CFreqEdit::Commit() {
   });
 }
 
-CQEdit::CQEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {
-  m_keepsShownCode = true;
-}
+CQEdit::CQEdit(QWidget* parent) : CEntryEdit(CharFilter::UnsignedDecimal, true, 14, parent) {}
 
 void CQEdit::SetCode(int index) {
   SetStoredValue(index);
@@ -362,9 +357,7 @@ CEntryEdit::CommitResult CQEdit::Commit() {
   });
 }
 
-CBoostEdit::CBoostEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {
-  m_keepsShownCode = true;
-}
+CBoostEdit::CBoostEdit(QWidget* parent) : CEntryEdit(CharFilter::SignedDecimal, true, 14, parent) {}
 
 void CBoostEdit::SetCode(int code) {
   SetStoredValue(code);
@@ -446,7 +439,7 @@ void COutDelaymsEdit::SetCode(int code) {
 }
 
 CEntryEdit::CommitResult COutDelaymsEdit::Commit() {
-  SetCode(DelayCodeFromMs(LeadingNumber(text()), m_maxCode, 0));
+  SetCode(DelayCodeFromMs(LeadingNumber(text()), m_maxCode));
   return CommitResult::Parsed;
 }
 

@@ -5,12 +5,11 @@
 // the stored value (-1 when the text was no valid number) in its ValueCommitted
 // handler and applies its own rules.
 //
-// A band entry (frequency, Q, gain) left with the text it had when the focus came in (or that
-// the page last wrote) commits nothing: several codes share a text (Q 81.0, a shelf gain above
-// +12 dB), reading it back would move the value, and the band pages send nothing unchanged.
-// The other value entries read back exactly the code they show and commit on every leave, so
-// pages that send an unchanged value again still do. Escape puts the text back. A text that is no
-// number raises "error float" first; the page gets the -1 only once the box is closed.
+// An entry left with the text it had when the focus came in (or that the page last wrote)
+// commits nothing: an unchanged value is not sent again, and where several codes share a text
+// (Q 81.0, a shelf gain above +12 dB) reading it back would move the value. Escape puts the text
+// back. A text that is no number raises "error float" first; the page gets the -1 only once the
+// box is closed.
 #include <QColor>
 #include <QLineEdit>
 #include <QString>
@@ -79,7 +78,6 @@ class CEntryEdit : public QLineEdit {
 
   void SetStoredValue(int value) { m_value = value; }
   // Band entries: an unchanged text commits nothing (see the top of this file).
-  bool m_keepsShownCode = false;
 
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -99,7 +97,6 @@ class CEntryEdit : public QLineEdit {
   bool m_focused = false;
   bool m_enterActsAsTab = true;
   bool m_confirmPending = false;
-  bool m_escaped = false;  // Escape since the focus came in: an unchanged text commits nothing
   QColor m_idleColour;
   QString m_restoreText;
   ErrorBox m_ownErrorBox;

@@ -25,7 +25,7 @@ constexpr std::array<ParamInfo, kParamCount> kInfo = {{
     {Param::OutputHpf, "output high-pass", S::Outputs, "hpf", K::Filter, F::LongFlag1, kOutputCount,
      1, false, 0, kHighPassMax},
     {Param::OutputDelay, "output delay", S::Outputs, "delay", K::Value, F::LongFlag1, kOutputCount,
-     1, false, 0, 4800},
+     1, false, 1, 4800},
     {Param::OutputMixFirst, "mix gains 1-9", S::Outputs, "mix", K::Mix, F::LongPacked, kOutputCount,
      1, false, kMixGainRange.lo, kMixGainRange.hi},
     {Param::OutputMixSecond, "mix gains 10-19", S::Outputs, "mix", K::Mix, F::LongPacked,

@@ -39,7 +39,7 @@ constexpr int kGainMax = 240;
 constexpr int kShelfGainMin = 60;
 constexpr int kShelfGainMax = 300;
 constexpr int kFlatGain = 120;                // 0 dB
-constexpr int kInvalidGainReplacement = 100;  // -2.0 dB, what an unreadable gain entry yields
+constexpr int kInvalidGainReplacement = 100;  // -2.0 dB, what an entry without a number yields
 constexpr int kLowPassMin = 118;              // 31.99 Hz
 constexpr int kLowPassMax = 771;              // 19940 Hz
 constexpr int kHighPassMax = 761;             // the high-pass frequency's upper limit
@@ -73,7 +73,7 @@ std::optional<int> PassTypeFromLabel(std::string_view label);
 // Band normalisation (the rules every equaliser page applies).
 void ApplyBandTypeChange(PeqBand& band, int newType);  // shelves clamp q/gain; Pass/Noch gain 120
 int NormaliseEnteredQ(int q, int type);                // invalid -> 0; shelves 0..30
-int NormaliseEnteredGain(int gain, int type);          // invalid/negative -> 100; shelves 60..300
+int NormaliseEnteredGain(int gain, int type);          // no number (-1) -> 100; shelves 60..300
 int NormaliseEnteredFreq(int freq);                    // below 70 (or invalid) -> 70
 // Stepping by wheel and arrow keys (dir +1 or -1), limited, never wrapping.
 int StepBandFreq(int freq, int dir);            // 70..772

@@ -79,9 +79,11 @@ std::optional<int> QIndexFromValue(double q) {
   return NearestIndex(table, q, 0, kLastUsable);
 }
 
-// Truncation applies to dB x 10 before the offset, so it goes toward 0 dB on both sides.
+// Truncation applies to dB x 10 before the offset, so it goes toward 0 dB on both sides. The
+// floor is the lowest gain of any band type, so a typed value never gives a negative code, which
+// the pages keep for an entry without a number.
 int GainCodeFromDb(double db) {
-  return TruncTyped(LimitValue(db, -18.0, 12.0) * 10.0) + 120;
+  return TruncTyped(LimitValue(db, -12.0, 12.0) * 10.0) + 120;
 }
 
 int VolumeCodeFromDb(double db, double minDb, double maxDb) {
@@ -92,9 +94,8 @@ int LineLevelCodeFromDb(int db, int minDb, int maxDb) {
   return std::clamp(db, minDb, std::max(minDb, maxDb)) + 100;
 }
 
-int DelayCodeFromMs(double ms, int maxCode, int minCode) {
-  const double lowest = minCode <= 0 ? DelayMs(0) : 0.0;
-  const double x = LimitValue(ms, lowest, 1000.0) * 48.0 + 1.0;
+int DelayCodeFromMs(double ms, int maxCode) {
+  const double x = LimitValue(ms, 0.0, 1000.0) * 48.0 + 1.0;
   int code = static_cast<int>(x);
   if (x - code > 0.5) ++code;
   return std::min(code, maxCode);

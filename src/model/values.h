@@ -15,14 +15,13 @@ int FreqIndexFromHz(double hz, int minIndex = kBandFreqMin, int maxIndex = kBand
 int QIndexNear(double q, int minIndex, int maxIndex);
 // Typed Q to an index 0..105; nullopt outside 0.25..102 (the entry shows it as index 0).
 std::optional<int> QIndexFromValue(double q);
-// dB to gain code: limited to -18..+12 dB, truncated; may be negative (pages map that to 100).
+// dB to gain code: limited to -12..+12 dB (codes 0..240), truncated.
 int GainCodeFromDb(double db);
 int VolumeCodeFromDb(double db, double minDb = -60.0, double maxDb = 6.0);
 int LineLevelCodeFromDb(int db, int minDb = -60, int maxDb = 6);
 // Milliseconds to delay code: limited to 0..1000 ms, rounded as the processor expects, at most
-// maxCode. With minCode 0 the lower limit is the -0.02 ms that code 0 shows, so that text
-// reads back as 0.
-int DelayCodeFromMs(double ms, int maxCode = 4800, int minCode = 1);
+// maxCode; 0 ms is code 1, the lowest delay the processor takes.
+int DelayCodeFromMs(double ms, int maxCode = 4800);
 
 double GainDb(int code);       // (code - 120) / 10
 double VolumeDb(int code);     // (code - 1000) / 10

@@ -11,8 +11,6 @@ namespace vemora {
 
 class EditorSession;
 
-constexpr const char* kCopyQuestion = "Copy/是否复制 ?";
-
 struct ChannelCopyItems {
   bool peq = false;
   bool delay = false;

@@ -166,6 +166,8 @@ std::string ParamLabel(const ParamRef& ref, bool chinese) {
 std::string FieldLabel(const ParamRef& ref, int field, bool chinese) {
   switch (Info(ref.param).kind) {
     case ParamKind::Band: {
+      // The switch needs no label: its values, "on" and "bypassed", say what changed.
+      if (field == kBandEnable) return {};
       static constexpr std::array<UiText, 5> kFields = {
           {Tr("edits.field", "on"), Tr("edits.field", "type"), Tr("edits.field", "Q"),
            Tr("edits.field", "freq"), Tr("edits.field", "gain")}};
@@ -183,16 +185,30 @@ std::string FieldLabel(const ParamRef& ref, int field, bool chinese) {
   return {};
 }
 
+std::string BandTypeText(int type, bool chinese) {
+  static constexpr std::array<UiText, kBandTypeCount> kNames = {
+      {Tr("band_type", "Peak"), Tr("band_type", "Losh"), Tr("band_type", "Hish"),
+       Tr("band_type", "Pass"), Tr("band_type", "Noch")}};
+  if (BandTypeLabel(type) == nullptr) return std::to_string(type);
+  return kNames[static_cast<std::size_t>(type)].In(chinese);
+}
+
+std::string PassTypeText(int type, bool chinese) {
+  const PassTypeInfo* info = FindPassType(type);
+  if (info == nullptr) return std::to_string(type);
+  // The slopes' labels are units and family letters; only the flat type is a word.
+  if (info->family == PassFamily::None) return Tr("pass_type", "By pass").In(chinese);
+  return info->label;
+}
+
 std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool chinese) {
   switch (Info(ref.param).kind) {
     case ParamKind::Band:
       switch (field) {
         case kBandEnable:
           return value != 0 ? Tr("edits", "on").In(chinese) : Tr("edits", "bypassed").In(chinese);
-        case kBandType: {
-          const char* label = BandTypeLabel(value);
-          return label != nullptr ? label : std::to_string(value);
-        }
+        case kBandType:
+          return BandTypeText(value, chinese);
         case kBandQ:
           return Trimmed(FormatQ(value));  // the field label says "Q"
         case kBandFreq:
@@ -201,10 +217,7 @@ std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool c
           return SignedGain(value);
       }
     case ParamKind::Filter:
-      if (field == kFilterType) {
-        const PassTypeInfo* type = FindPassType(value);
-        return type != nullptr ? type->label : std::to_string(value);
-      }
+      if (field == kFilterType) return PassTypeText(value, chinese);
       return Trimmed(FormatFreq(value)) + " Hz";
     case ParamKind::Mix:
       return Trimmed(FormatMixGain(value)) + " dB";
@@ -234,8 +247,7 @@ std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool c
       return value != 0 ? Tr("edits", "inverted").In(chinese) : Tr("edits", "normal").In(chinese);
     case Param::OutputMute:
     case Param::SourceMute:
-      return value != 0 ? Tr("edits", "muted").In(chinese)
-                        : Tr("edits", "on", "mute state").In(chinese);
+      return value != 0 ? Tr("edits", "muted").In(chinese) : Tr("edits", "unmuted").In(chinese);
     case Param::AutoModeSwitching:
     case Param::GangingEnabled:
       return OnOff(value, chinese);

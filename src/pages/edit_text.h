@@ -16,6 +16,12 @@ std::string EffectParamCaption(Param family, int index, bool chinese);
 std::string ParamLabel(const ParamRef& ref, bool chinese);
 // What a field is called beside its label: "gain", "freq" ("" for a single-value parameter).
 std::string FieldLabel(const ParamRef& ref, int field, bool chinese);
+// A band type or pass-filter type as a list or a text names it in the interface language: the
+// processor's labels ("Peak", "By pass", "LR 12dB") in English, Chinese names where the label is
+// a word; a code without a label as its number.
+std::string BandTypeText(int type, bool chinese);
+std::string PassTypeText(int type, bool chinese);
+
 // One field's value in user units: "+3.0 dB", "1000 Hz", "Q 2.10", "Peak", "muted".
 std::string FieldValueText(const ParamRef& ref, int field, int32_t value, bool chinese);
 // Each field that differs, "gain +3.0 dB → 0.0 dB", joined by ", ".

@@ -115,12 +115,13 @@ bool EqBands::OnGainEntered(int band, int gain) {
     PushTexts(band);
     return false;
   }
-  if (gain < 0) gain = kInvalidGainReplacement;
+  // Limited to the band type first, so a value that lands on the stored gain sends nothing.
+  gain = NormaliseEnteredGain(gain, rec.type);
   if (gain == rec.gain) {
     PushTexts(band);
     return false;
   }
-  rec.gain = NormaliseEnteredGain(gain, rec.type);
+  rec.gain = gain;
   Commit(band, rec);
   return true;
 }

@@ -6,6 +6,28 @@
 
 namespace vemora {
 
+std::string LoginRoleName(LoginAs role) {
+  switch (role) {
+    case LoginAs::User:
+      return "User";
+    case LoginAs::Supervisor:
+      return "Supervisor";
+    case LoginAs::Unchosen:
+      break;
+  }
+  return {};
+}
+
+LoginAs LoginRoleFromName(std::string_view name) {
+  if (name == "User") return LoginAs::User;
+  if (name == "Supervisor") return LoginAs::Supervisor;
+  return LoginAs::Unchosen;
+}
+
+bool LoginDialogModel::PasswordComplete() const {
+  return m_password.size() == static_cast<std::size_t>(kPasswordDigits);
+}
+
 LoginDialogModel::LoginDialogModel(std::string startText) {
   if (!SetPassword(startText)) m_password.clear();
 }

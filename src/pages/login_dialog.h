@@ -11,6 +11,11 @@ namespace vemora {
 
 enum class LoginAs { Unchosen, User, Supervisor };
 
+// "User" or "Supervisor", as the user settings keep the role; empty for Unchosen.
+std::string LoginRoleName(LoginAs role);
+// The role of a kept name; Unchosen for anything else.
+LoginAs LoginRoleFromName(std::string_view name);
+
 class LoginDialogModel {
  public:
   // `startText` is what the password field shows when the dialog opens.
@@ -21,6 +26,8 @@ class LoginDialogModel {
   const std::string& Password() const { return m_password; }
   // Hex digits only, at most 16 (the entry field's own rule); other text is refused.
   bool SetPassword(std::string_view text);
+  // The processor takes exactly four digits; anything else is refused before it is sent.
+  bool PasswordComplete() const;
 
   // "OK": 1544 for "User", 1546 otherwise (no choice included), one character value a word.
   LongCommand Command() const;

@@ -40,9 +40,8 @@ int PassTypeIndex(int type) {
 int DelayCodeFromMetres(double metres) {
   if (std::isnan(metres)) return 1;
   const double samples = metres * kSamplesPerMetre;
-  if (samples >= kOutputDelayMax - 1) return kOutputDelayMax;
-  // -0.01 m is what code 0 (one sample early) shows.
-  if (samples <= kOutputDelayMin - 1) return kOutputDelayMin;
+  if (samples >= OutputDelayMax() - 1) return OutputDelayMax();
+  if (samples <= OutputDelayMin() - 1) return OutputDelayMin();
   return static_cast<int>(std::lround(samples)) + 1;
 }
 
@@ -57,6 +56,10 @@ void OutputStrips::OnVolumeEntered(int c, int code) {
   if (!ValidChannel(c)) return;
   // An unreadable entry (-1) lands on the lower limit, like every level entry.
   code = std::clamp(code, kOutputVolumeMin, kOutputVolumeMax);
+  if (code == m_state.outputs[c].volume) {
+    KeepShown(c);
+    return;
+  }
   ApplyToGang(c, Param::OutputVolume, Difference(code, m_state.outputs[c].volume));
 }
 
@@ -69,8 +72,18 @@ void OutputStrips::OnVolumeFader(int c, int position) {
 
 void OutputStrips::OnDelayMsEntered(int c, int code) {
   if (!ValidChannel(c)) return;
-  code = std::clamp(code, kOutputDelayMin, kOutputDelayMax);
+  code = std::clamp(code, OutputDelayMin(), OutputDelayMax());
+  if (code == m_state.outputs[c].delay) {
+    KeepShown(c);
+    return;
+  }
   ApplyToGang(c, Param::OutputDelay, Difference(code, m_state.outputs[c].delay));
+}
+
+// An entry that yields the stored value sends nothing; it shows that value again.
+void OutputStrips::KeepShown(int c) {
+  UpdateStrip(c);
+  PushTexts();
 }
 
 void OutputStrips::OnDelayMetresEntered(int c, double metres) {
@@ -113,7 +126,7 @@ void OutputStrips::StepVolume(int c, int step) {
 void OutputStrips::StepDelayMs(int c, int step) {
   if (!ValidChannel(c)) return;
   const int delay = m_state.outputs[c].delay;
-  ApplyToGang(c, Param::OutputDelay, StepAmount(delay, step, kOutputDelayMin, kOutputDelayMax));
+  ApplyToGang(c, Param::OutputDelay, StepAmount(delay, step, OutputDelayMin(), OutputDelayMax()));
 }
 
 // ---- crossover column ------------------------------------------------------------------------
@@ -233,7 +246,7 @@ void OutputStrips::ApplyToChannel(int j, Param item, int amount, bool sendsFrame
     case Param::OutputDelay:
       group.edits.push_back(
           m_editor.ChangeWord({Param::OutputDelay, j},
-                              AddLimited(out.delay, amount, kOutputDelayMin, kOutputDelayMax)));
+                              AddLimited(out.delay, amount, OutputDelayMin(), OutputDelayMax())));
       break;
     case Param::OutputPhase:
     case Param::OutputMute:

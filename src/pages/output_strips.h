@@ -19,8 +19,13 @@ namespace vemora {
 constexpr int kOutputVolumeMin = 400;   // -60.0 dB
 constexpr int kOutputVolumeMax = 1150;  // +15.0 dB
 constexpr int kOutputFaderSum = 1550;   // fader position = 1550 - volume
-constexpr int kOutputDelayMin = 0;      // one sample early, shown as -0.02 ms
-constexpr int kOutputDelayMax = 4800;
+// The delay codes the processor takes, from the parameter map: 1 is no delay (0.00 ms).
+inline int OutputDelayMin() {
+  return Info(Param::OutputDelay).lo;
+}
+inline int OutputDelayMax() {
+  return Info(Param::OutputDelay).hi;
+}
 constexpr int kMainHpfFreqMin = 0;
 constexpr int kMainHpfFreqMax = 761;
 constexpr int kMainLpfFreqMin = 118;
@@ -111,6 +116,7 @@ class OutputStrips : public QObject {
  private:
   bool ValidChannel(int c) const { return c >= 0 && c < kOutputCount; }
   void UpdateStrip(int c);
+  void KeepShown(int c);
   void PushTexts();
   void MessageBox(const std::string& text);
   void ApplyCrossover(CrossoverFilter filter, int channel);

@@ -6,6 +6,7 @@
 #include "pages/ganging.h"
 #include "pages/input_gain.h"
 #include "pages/matrix_page.h"
+#include "texts/ui_text.h"
 
 namespace vemora {
 namespace {
@@ -164,13 +165,20 @@ void PageHost::FollowGang(const ParamRef& ref) {
     emit messageBox(kGangingErrorText);
     return;
   }
-  std::string status = "Output ch " + std::to_string(channel + 1);
+  m_lastGang = {channel + 1};
   for (int j = 0; j < kOutputCount; ++j) {
-    if (j != channel && gang.Contains(j)) status += "+" + std::to_string(j + 1);
+    if (j != channel && gang.Contains(j)) m_lastGang.push_back(j + 1);
   }
   // The partners' pages redraw from the notification.
   m_editor.Apply(GangShareOf(m_editor, ref, m_editor.Value(ref)));
-  emit statusText(status);
+  emit statusText(GangStatusText(false));
+}
+
+std::string PageHost::GangStatusText(bool chinese) const {
+  if (m_lastGang.empty()) return {};
+  std::string channels;
+  for (const int c : m_lastGang) channels += (channels.empty() ? "" : "+") + std::to_string(c);
+  return Tr("page_host", "Output ch %1").Fill(chinese, channels);
 }
 
 void PageHost::ApplyCrossover(CrossoverFilter filter, int channel) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/clock.h"
 #include "link/command_sink.h"
@@ -83,6 +84,9 @@ class PageHost : public QObject {
   void AcceptGangDialog(const GangDialogModel& dialog) { dialog.Accept(m_editor); }
   // Source of the channel copy dialog: the selected output, channel 1 for the microphone.
   int CopySourceChannel() const;
+  // The ganging pane's text for the last change a gang followed: the channel changed, then the
+  // channels that followed it ("Output ch 2+1+4"); empty before any.
+  std::string GangStatusText(bool chinese) const;
 
  signals:
   void statusText(const std::string& text);  // pane 3 of the child frame's bar
@@ -96,6 +100,7 @@ class PageHost : public QObject {
 
   SetupEditor& m_editor;
   EditorState& m_state;
+  std::vector<int> m_lastGang;  // 1-based, the changed channel first
   std::array<std::unique_ptr<OutEqPage>, kOutputCount> m_outEq;
   std::array<PageLogic*, kPageSlotCount> m_pages{};
   SubPageRef m_visible;

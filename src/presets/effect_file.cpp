@@ -217,8 +217,9 @@ std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKe
   text += path;
   for (std::size_t i = 0; i < limited.size() && i < listed; ++i) {
     const LimitedKey& l = limited[i];
-    text += "\n" + Tr("effect_file", "%1 = %2, %3 used")
-                       .Fill(chinese, l.key, std::to_string(l.inFile), std::to_string(l.used));
+    if (i > 0 || !path.empty()) text += "\n";
+    text += Tr("effect_file", "%1 = %2, %3 used")
+                .Fill(chinese, l.key, std::to_string(l.inFile), std::to_string(l.used));
   }
   if (limited.size() > listed) {
     const std::string more = std::to_string(limited.size() - listed);
@@ -227,8 +228,18 @@ std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKe
   return text;
 }
 
-std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
-                               std::string (*quote)(const std::string&), std::size_t listed) {
+namespace {
+
+const LimitedKey* FindLimited(const std::vector<LimitedKey>& limited, const std::string& key) {
+  for (const LimitedKey& l : limited) {
+    if (Lower(l.key) == Lower(key)) return &l;
+  }
+  return nullptr;
+}
+
+std::string NonPlainLines(const std::vector<NonPlainValue>& values, bool chinese,
+                          std::string (*quote)(const std::string&), std::size_t listed,
+                          const std::vector<LimitedKey>& limited) {
   if (values.empty()) return std::string();
   std::string text =
       Tr("effect_file",
@@ -238,17 +249,53 @@ std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool ch
     const NonPlainValue& v = values[i];
     const std::string cut = ShownValue(v.text);
     const std::string shown = quote ? quote(cut) : cut;
-    const std::string read =
-        std::to_string(v.valueRead) + ", " + ReadableEffectValue(*v.key, v.valueRead);
+    const std::string read = std::to_string(v.valueRead);
+    std::string outcome;
+    // What was read and then limited is told once, with the value that is used.
+    if (const LimitedKey* l = FindLimited(limited, v.key->key)) {
+      outcome =
+          Tr("effect_file", "%1; outside the range, %2 used (%3)")
+              .Fill(chinese, read, std::to_string(l->used), ReadableEffectValue(*v.key, l->used));
+    } else {
+      outcome = read + ", " + ReadableEffectValue(*v.key, v.valueRead);
+    }
     text += "  " + v.key->key + ": \"" + shown + "\"" +
             (v.text.empty() ? Tr("effect_file", " is empty, the default ").In(chinese)
                             : Tr("effect_file", " was read as ").In(chinese)) +
-            read + "\n";
+            outcome + "\n";
   }
   if (values.size() > listed) {
     const std::string more = std::to_string(values.size() - listed);
     text += "  " + Tr("effect_file", "… and %1 more").Fill(chinese, more) + "\n";
   }
+  return text;
+}
+
+}  // namespace
+
+std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
+                               std::string (*quote)(const std::string&), std::size_t listed) {
+  return NonPlainLines(values, chinese, quote, listed, {});
+}
+
+std::string EffectFileReportText(const EffectFileResult& result, bool chinese) {
+  std::vector<LimitedKey> limited;
+  for (const LimitedKey& l : result.limited) {
+    const bool told =
+        std::any_of(result.nonPlain.begin(), result.nonPlain.end(),
+                    [&](const NonPlainValue& v) { return Lower(v.key->key) == Lower(l.key); });
+    if (!told) limited.push_back(l);
+  }
+  const std::string nonPlain =
+      NonPlainLines(result.nonPlain, chinese, nullptr, kReportLines, result.limited);
+  if (nonPlain.empty() && limited.empty()) return std::string();
+  std::string text = result.path + "\n";
+  text += nonPlain;
+  if (!limited.empty()) {
+    if (!nonPlain.empty()) text += "\n";
+    text += LimitedKeysText(std::string(), limited, chinese);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }
 

@@ -65,7 +65,8 @@ EffectFileResult WriteEffectFile(const std::string& path, const Setup& setup);
 
 // The message line of one limited key: "KEY=9999 is out of range; 772 used".
 std::string LimitedKeyText(const LimitedKey& limited);
-// The window's list of a file's limited keys, at most `listed` of them, in English or Chinese.
+// The window's list of a file's limited keys, at most `listed` of them, in English or Chinese;
+// an empty path is left out.
 std::string LimitedKeysText(const std::string& path, const std::vector<LimitedKey>& limited,
                             bool chinese, std::size_t listed = kReportLines);
 
@@ -82,6 +83,11 @@ std::vector<NonPlainValue> NonPlainEffectValues(const ProfileFile& profile);
 std::string NonPlainValuesText(const std::vector<NonPlainValue>& values, bool chinese,
                                std::string (*quote)(const std::string&) = nullptr,
                                std::size_t listed = kReportLines);
+
+// What the window tells after an import: the path once, the values that were not plain
+// integers (one that was also limited says the value used), then the other limited keys; empty
+// when there is nothing to tell.
+std::string EffectFileReportText(const EffectFileResult& result, bool chinese);
 
 // The keys of the section the editor does not know, in file order.
 std::vector<std::string> UnknownEffectKeys(const ProfileFile& profile);

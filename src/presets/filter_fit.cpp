@@ -683,8 +683,7 @@ std::string FitProblemText(const FilterFit& fit, bool chinese) {
       return Tr("filter_fit", "the file holds no usable filter").In(chinese);
     case FitProblem::TooManyBands:
       return Printf(
-          Tr("filter_fit", "the file has %d filters for the channel's %d bands: nothing changed")
-              .In(chinese),
+          Tr("filter_fit", "the file has %d filters for the channel's %d bands").In(chinese),
           fit.bandFilters, fit.bandCount);
   }
   return {};

@@ -110,4 +110,42 @@ UserSettingsLoad LoadUserSettings(const QString& path, bool chinese) {
   return load;
 }
 
+namespace {
+
+constexpr const char* kLoginRoleKey = "role=";
+
+QString LoginFilePath(const QString& directory) {
+  return QDir(directory).filePath(QLatin1String(kLoginFileName));
+}
+
+}  // namespace
+
+std::string ReadLastLoginRole(const QString& directory) {
+  std::string bytes;
+  if (!ReadFileBytes(LoginFilePath(directory).toStdString(), FileKind::UserSettings, bytes).Ok())
+    return {};
+  const std::string key = kLoginRoleKey;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.rfind(key, 0) == 0) {
+      const std::string role = line.substr(key.size());
+      if (role == "User" || role == "Supervisor") return role;
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
+bool WriteLastLoginRole(const QString& directory, const std::string& role) {
+  if (role != "User" && role != "Supervisor") return false;
+  if (!QDir().mkpath(directory)) return false;
+  return WriteFileBytes(LoginFilePath(directory).toStdString(),
+                        "[login]\r\n" + std::string(kLoginRoleKey) + role + "\r\n")
+      .Ok();
+}
+
 }  // namespace vemora

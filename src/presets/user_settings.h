@@ -50,4 +50,12 @@ QString UserSettingsPath();
 // gives the defaults without a problem; the problems are told in Chinese or English.
 UserSettingsLoad LoadUserSettings(const QString& path, bool chinese = false);
 
+// The role the last login was sent as ("User" or "Supervisor"), which the editor keeps in
+// "login.ini" in the user's configuration folder so the next login offers it again.
+constexpr const char* kLoginFileName = "login.ini";
+// The kept role, or empty when none is kept or the file holds no role it knows.
+std::string ReadLastLoginRole(const QString& directory);
+// Keeps `role` for the next login; false when the file could not be written.
+bool WriteLastLoginRole(const QString& directory, const std::string& role);
+
 }  // namespace vemora

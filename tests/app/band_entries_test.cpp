@@ -74,6 +74,30 @@ struct MicPageUnderTest : BandPage {
   std::unique_ptr<CMicDlg> dlg;
 };
 
+template <typename Page, typename Dlg>
+struct EffectPageUnderTest : BandPage {
+  EffectPageUnderTest(RecordingSink& sink, bool echo)
+      : editor(state, sink), page(editor), dlg(std::make_unique<Dlg>(page)), m_echo(echo) {}
+  ~EffectPageUnderTest() override { dlg.reset(); }
+  CEqBandColumns* Columns() override { return dlg->Columns(); }
+  PeqBand& Band(int band) override {
+    return (m_echo ? state.echo.bands : state.reverb.bands)[static_cast<std::size_t>(band)];
+  }
+  QWidget* Widget() override { return dlg.get(); }
+  EditorState state;
+  SetupEditor editor;
+  Page page;
+  std::unique_ptr<Dlg> dlg;
+  bool m_echo;
+};
+
+struct EchoPageUnderTest : EffectPageUnderTest<EchoPage, CDlyDlg> {
+  explicit EchoPageUnderTest(RecordingSink& sink) : EffectPageUnderTest(sink, true) {}
+};
+struct ReverbPageUnderTest : EffectPageUnderTest<ReverbPage, CRevDlg> {
+  explicit ReverbPageUnderTest(RecordingSink& sink) : EffectPageUnderTest(sink, false) {}
+};
+
 class BandEntriesTest : public ::testing::Test {
  protected:
   template <typename Page>
@@ -202,6 +226,45 @@ TEST_F(BandEntriesTest, FaderOfAFlatBandIsDisabledAndSendsNothing) {
       EXPECT_NE(page.Band(1).gain, kFlatGain);
     }
   }
+}
+
+// A gain typed below the range is the band type's lowest gain, sent and shown, on every page
+// with bands: -12.0 dB for a Peak, -6.0 dB for the shelves.
+TEST_F(BandEntriesTest, GainTypedBelowTheRangeIsTheTypesLowest) {
+  const std::function<BandPage&()> openers[] = {
+      [this]() -> BandPage& { return Open<OutEqPageUnderTest>(); },
+      [this]() -> BandPage& { return Open<MicPageUnderTest>(); },
+      [this]() -> BandPage& { return Open<EchoPageUnderTest>(); },
+      [this]() -> BandPage& { return Open<ReverbPageUnderTest>(); },
+  };
+  const struct {
+    int type;
+    int lowest;
+    const char* shown;
+  } types[] = {{kPeak, 0, "-12.0"}, {kLosh, 60, "-6.0"}, {kHish, 60, "-6.0"}};
+  int pageNo = 0;
+  for (const auto& open : openers) {
+    BandPage& page = open();
+    SCOPED_TRACE(pageNo++);
+    for (const auto& t : types) {
+      for (const char* typed : {"-13", "-20", "-50", "-12.5"}) {
+        SCOPED_TRACE(typed);
+        page.Columns()->TypeList(1)->setCurrentIndex(t.type);
+        ASSERT_EQ(page.Band(1).type, t.type);
+        page.Columns()->GainEntry(1)->setFocus(Qt::TabFocusReason);
+        PasteAndLeave(page.Columns()->GainEntry(1), QStringLiteral("3"));
+        sink.Clear();
+
+        PasteAndLeave(page.Columns()->GainEntry(1), QString::fromLatin1(typed));
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(page.Band(1).gain, t.lowest);
+        ASSERT_EQ(sink.frames.size(), 1u);
+        EXPECT_EQ(sink.frames[0].word3, t.lowest);
+        EXPECT_EQ(page.Columns()->GainEntry(1)->text(), QString::fromLatin1(t.shown));
+      }
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 // Codes whose text reads back otherwise (Q 81.0 is index 101 and 104; a shelf above +12 dB is

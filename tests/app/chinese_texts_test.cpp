@@ -32,15 +32,15 @@
 namespace vemora {
 namespace {
 
-// Words the interface shows in English in both languages: units, the processor's band and
-// filter type labels, channel, slot and gang row names, the lock pane; and the words of a file
+// Words the interface shows in English in both languages: units, the processor's filter
+// slope labels, channel and slot names, the lock pane; and the words of a file
 // the user chose, quoted as they stand.
 bool EnglishOnly(const QString& word) {
   static const QRegularExpression allowed(QStringLiteral(
-      "^(CH\\d*|MIC|dB|Hz|kHz|ms|mt|Q|DC|Peak|Losh|Hish|Pass|Noch|Notch|LR|BW|BS|By|pass|"
+      "^(CH\\d*|MIC|dB|Hz|kHz|ms|mt|Q|DC|LR|BW|BS|"
       "Lock|On|Off|A|B|USB|Vemora|EQ|LPF|HPF|PC|ID|DIR|WET|Ctrl|Shift|Tab|Z|Y|"
       "Space|Enter|Esc|dBs|Ch|L|R|FL|FR|SUB|CEN|RL|RR|SL|SR|C|SW|aux\\d*|bt|EffL|EffR|MicDL|Mic|"
-      "vemora|simulate|GBK|UTF|LE|FF|FE|KTV|UTF-16LE|k|x|Output\\d+|PEQ|OK|txt|list|Filter|ON|BP|"
+      "vemora|simulate|GBK|UTF|LE|FF|FE|KTV|UTF-16LE|k|x|PEQ|OK|txt|list|Filter|ON|BP|"
       "Fc)$"));
   return allowed.match(word).hasMatch();
 }

@@ -142,7 +142,7 @@ TEST_F(EffectFileDlgTest, CopyParmCopiesAndTheCopiesReadBack) {
   const vemora::Setup demo = processor->Store().current;
   CQN12ChCopyDlg copy(child->Session(), 0, child->View());
   copy.SetConfirmFunction([](const QString& text) {
-    EXPECT_EQ(text, QString::fromUtf8("Copy/是否复制 ?"));
+    EXPECT_EQ(text, QStringLiteral("Copy ?"));
     return true;
   });
   EXPECT_FALSE(copy.Destination(0)->isEnabled());
@@ -162,6 +162,39 @@ TEST_F(EffectFileDlgTest, CopyParmCopiesAndTheCopiesReadBack) {
   ASSERT_EQ(second.Connect(), kOpenOk);
   processor->PumpPending();
   EXPECT_EQ(fresh.processor.outputs[6].bands, child->State().outputs[3].bands);
+}
+
+// With no channel or no item ticked the dialog asks nothing and says there is nothing to copy,
+// in the interface language.
+TEST_F(EffectFileDlgTest, CopyParmWithNothingTickedSaysSoAndAsksNothing) {
+  Sync();
+  const struct {
+    const char* name;
+    bool destination;
+    bool item;
+  } cases[] = {{"nothing", false, false}, {"no item", true, false}, {"no channel", false, true}};
+  for (const int lcid : {kLcidEnglishUs, kLcidChinese}) {
+    SetInterfaceLanguage(lcid);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      CQN12ChCopyDlg copy(child->Session(), 0, child->View());
+      int asked = 0;
+      copy.SetConfirmFunction([&](const QString&) { return ++asked, true; });
+      if (c.destination) copy.Destination(5)->click();
+      if (c.item) copy.PeqBox()->click();
+      messages.shown.clear();
+      const int before = processor->CommandCount();
+      copy.CopyButton()->click();
+      RunTransfer();
+      EXPECT_EQ(asked, 0);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_TRUE(messages.shown[0].startsWith(
+          QString::fromUtf8(lcid == kLcidChinese ? "没有可复制的内容" : "Nothing to copy")))
+          << messages.shown[0].toStdString();
+      EXPECT_EQ(processor->CommandCount(), before);
+    }
+  }
+  SetInterfaceLanguage(kLcidEnglishUs);
 }
 
 }  // namespace

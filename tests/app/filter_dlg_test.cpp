@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -91,6 +92,31 @@ TEST_F(FilterDlgTest, EveryPageWithBandsHasBothButtonsInBothLanguages) {
   SetInterfaceLanguage(kLcidChinese);
   EXPECT_EQ(MicPage()->ImportFiltersButton()->Caption(), QString::fromUtf8("导入滤波器…"));
   EXPECT_EQ(OutputPage(3)->ExportFiltersButton()->Caption(), QString::fromUtf8("导出滤波器…"));
+}
+
+// The preamp box names where the preamp goes: the channel volume of an output, the MIC level of
+// the microphone.
+TEST_F(FilterDlgTest, ThePreampBoxNamesWhereThePreampGoes) {
+  Sync();
+  chosen = Write("list.txt", kList);
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    const char* target;
+  } cases[] = {
+      {"output", [&] { OutputPage(2)->ImportFiltersButton()->click(); }, "to the channel volume"},
+      {"mic", [&] { MicPage()->ImportFiltersButton()->click(); }, "to the MIC level"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString caption;
+    ScopedDialogRunner runner([&](QDialog& d) {
+      caption = dynamic_cast<CFilterImportDlg&>(d).PreampBox()->text();
+      return int(QDialog::Rejected);
+    });
+    c.open();
+    EXPECT_TRUE(caption.endsWith(QString::fromLatin1(c.target))) << caption.toStdString();
+  }
 }
 
 // The preview shows each filter beside its band and both curves; Import applies it, sends it

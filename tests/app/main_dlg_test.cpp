@@ -205,6 +205,32 @@ TEST_F(MainDlgTest, TypedValuesGoOutWhenTheEntryIsLeft) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// An entry left as it was sends nothing: clicked in and out, or passed through with Tab.
+TEST_F(MainDlgTest, EntriesLeftUnchangedSendNothing) {
+  MakeRecorded();
+  QLineEdit* delay = dlg->Output(6).delayMs;
+  QTest::mouseClick(delay, Qt::LeftButton);
+  ASSERT_TRUE(delay->hasFocus());
+  QTest::mouseClick(dlg->Output(0).volume, Qt::LeftButton);
+  EXPECT_EQ(Drain(), std::vector<Bytes>{});
+
+  // A step shows its value in the entry; leaving it afterwards sends that value no second time.
+  const int volume = child->State().outputs[0].volume;
+  QTest::keyClick(dlg->Output(0).volume, Qt::Key_Up);
+  QTest::mouseClick(delay, Qt::LeftButton);
+  EXPECT_EQ(Drain(), std::vector<Bytes>{Short(513, volume + 1)});
+
+  dlg->Source(kSourceDigital).level->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 80; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  QApplication::sendPostedEvents();
+  EXPECT_EQ(Drain(), std::vector<Bytes>{});
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(MainDlgTest, FadersButtonsAndListsSendTheirFrames) {
   MakeRecorded();
   const int music = child->State().inputGain.level[kSourceMusic];

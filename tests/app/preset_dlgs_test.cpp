@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "app/child_frame.h"
@@ -23,6 +25,7 @@
 #include "controls/caption_controls.h"
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
+#include "controls/look.h"
 #include "controls/title_strip.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
@@ -183,7 +186,7 @@ TEST_F(PresetDialogsTest, DialogTextsFollowTheInterfaceLanguage) {
   };
   const Case cases[] = {
       {kLcidEnglishUs,
-       "Model",
+       "Name",
        "Factory setup",
        "Please select item!",
        {"Login dialog", "User", "Supervisor", "OK"}},
@@ -249,6 +252,7 @@ TEST_F(PresetDialogsTest, StoreRenamesARowWithAChineseNameThenSaves) {
   EXPECT_EQ(PresetNameBytes(state.presetNames[2]), "\xB0\xFC\xB7\xBF\xC8\xFD\xBA\xC5");
   EXPECT_EQ(dialog.Outcome(), QString::fromUtf8("Memory 3 renamed: 包房三号"));
 
+  dialog.SetConfirmFunction([](const QString&) { return true; });
   Click(dialog.SaveButton());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.Outcome(), QStringLiteral("Saved to memory 3"));
@@ -258,11 +262,71 @@ TEST_F(PresetDialogsTest, StoreRenamesARowWithAChineseNameThenSaves) {
                                                            {8433, 3, 0, 0, 0}}));
 }
 
+// Saving over a memory asks first, naming it; No sends nothing, Yes stores and says so.
+TEST_F(PresetDialogsTest, SaveAsksBeforeOverwritingAndSaysWhenDone) {
+  RecordingSink sink;
+  EditorState state;
+  SetPresetName(state.presetNames[4], "Party");
+  const struct {
+    int lcid;
+    const char* question;
+    const char* done;
+  } cases[] = {
+      {kLcidEnglishUs, "Store the current setup in memory 5 (Party)?",
+       "The current setup is stored in memory 5."},
+      {kLcidChinese, "将当前设置存入存储 5（Party）？", "当前设置已存入存储 5。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lcid);
+    SetInterfaceLanguage(c.lcid);
+    for (const bool yes : {false, true}) {
+      sink.Clear();
+      messages.shown.clear();
+      CStoreDlg dialog(StoreDialogModel(state, true, Gbk()), sink);
+      QString asked;
+      dialog.SetConfirmFunction([&](const QString& text) {
+        asked = text;
+        return yes;
+      });
+      SelectRow(dialog.List(), 4);
+      Click(dialog.SaveButton());
+      EXPECT_TRUE(asked.startsWith(QString::fromUtf8(c.question))) << asked.toStdString();
+      if (!yes) {
+        EXPECT_TRUE(sink.frames.empty());
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        continue;
+      }
+      EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{8433, 5, 0, 0, 0}}));
+      EXPECT_EQ(messages.shown, std::vector<QString>{QString::fromUtf8(c.done)});
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+  }
+  SetInterfaceLanguage(kLcidEnglishUs);
+}
+
+// The rename dialog's warning for a name too long shows whole, in either language.
+TEST_F(PresetDialogsTest, RenameWarningShowsWhole) {
+  for (const int lcid : {kLcidEnglishUs, kLcidChinese}) {
+    SetInterfaceLanguage(lcid);
+    CReNameDlg dialog(RenameDialogModel(2, "", Gbk()));
+    dialog.NameField()->setText(QStringLiteral("A name much longer than sixteen bytes"));
+    QLabel* left = dialog.BytesLeftLabel();
+    const QRect needed = left->fontMetrics().boundingRect(QRect(0, 0, left->width(), 1000),
+                                                          Qt::TextWordWrap, left->text());
+    EXPECT_LE(needed.width(), left->width()) << left->text().toStdString();
+    EXPECT_LE(needed.height(), left->height()) << left->text().toStdString();
+    EXPECT_LE(left->geometry().bottom(), dialog.RenameButton()->geometry().top());
+  }
+  SetInterfaceLanguage(kLcidEnglishUs);
+}
+
 TEST_F(PresetDialogsTest, LoginMasksThePasswordAndSendsOnlyOnOk) {
   RecordingSink sink;
   {
     CLoginDlg dialog(LoginDialogModel("E9F6"), sink);
-    EXPECT_FALSE(dialog.UserButton()->isChecked());
+    // Without a role kept from an earlier login, "User" is chosen.
+    EXPECT_TRUE(dialog.UserButton()->isChecked());
     EXPECT_FALSE(dialog.SupervisorButton()->isChecked());
     EXPECT_EQ(dialog.PasswordField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.PasswordField()->text(), QStringLiteral("E9F6"));
@@ -277,9 +341,50 @@ TEST_F(PresetDialogsTest, LoginMasksThePasswordAndSendsOnlyOnOk) {
   EXPECT_EQ(dialog.PasswordField()->text(), QString());  // nothing filled in by default
   dialog.UserButton()->click();
   dialog.PasswordField()->setFocus();
-  QTest::keyClicks(dialog.PasswordField(), QStringLiteral("a1z"));  // "z" is no hex digit
+  QTest::keyClicks(dialog.PasswordField(), QStringLiteral("a1z7f"));  // "z" is no hex digit
   Click(dialog.OkButton());
-  EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1544, 10, 1, 0, 0}}));
+  EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{1544, 10, 1, 7, 15}}));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// The processor takes four digits: a shorter or longer password is refused in the dialog,
+// which stays open, and nothing is sent.
+TEST_F(PresetDialogsTest, LoginRefusesAPasswordOfTheWrongLength) {
+  RecordingSink sink;
+  for (const char* password : {"", "7", "E9F", "E9F60", "0123456789ABCDEF"}) {
+    SCOPED_TRACE(password);
+    messages.shown.clear();
+    CLoginDlg dialog(LoginDialogModel(password), sink);
+    Click(dialog.OkButton());
+    EXPECT_TRUE(sink.frames.empty());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("four hexadecimal digits")));
+  }
+}
+
+// The chosen role stands out: its indicator is filled with the lit colour, the other's not.
+TEST_F(PresetDialogsTest, LoginShowsTheChosenRoleClearly) {
+  RecordingSink sink;
+  CLoginDlg dialog(LoginDialogModel("E9F6"), sink);
+  dialog.SupervisorButton()->click();
+  const auto litPixels = [](QRadioButton* radio) {
+    const QImage image = radio->grab().toImage();
+    const QColor lit = look::StateOn();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - lit.red()) + std::abs(c.green() - lit.green()) +
+                std::abs(c.blue() - lit.blue()) <
+            30)
+          ++count;
+      }
+    }
+    return count;
+  };
+  EXPECT_GE(litPixels(dialog.SupervisorButton()), 30);
+  EXPECT_EQ(litPixels(dialog.UserButton()), 0);
 }
 
 // `vemora --simulate-locked E9F6`: the dialog after the sync; a wrong password leaves the
@@ -289,10 +394,12 @@ TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
   QString password = QStringLiteral("E9F7");
   int asked = 0;
   bool cancel = false;
+  std::vector<bool> supervisorAtOpen;
   ScopedDialogRunner runner([&](QDialog& d) {
     auto* login = qobject_cast<CLoginDlg*>(&d);
     if (login == nullptr) return int(QDialog::Rejected);
     ++asked;
+    supervisorAtOpen.push_back(login->SupervisorButton()->isChecked());
     if (cancel) {
       Click(login->CancelButton());
       return login->result();
@@ -329,6 +436,10 @@ TEST_F(PresetDialogsTest, LockedProcessorAsksAfterEachSyncUntilUnlocked) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
   }
   EXPECT_EQ(asked, 3);
+  // Every dialog after the first login offers the role it was sent as.
+  ASSERT_EQ(supervisorAtOpen.size(), 3u);
+  EXPECT_TRUE(supervisorAtOpen[1]);
+  EXPECT_TRUE(supervisorAtOpen[2]);
 }
 
 // The processor's lock report after a login is its answer: a refusal is said, in the interface

@@ -418,6 +418,13 @@ TEST_F(ShellTest, GangedChangeWritesItsChannelsIntoTheStatusBar) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], QString::fromLatin1(kGangingErrorText));
   EXPECT_EQ(Pane(kStatusPaneGanging), QStringLiteral("Output ch 2+1+4"));
+
+  // In the Chinese interface the pane says it in Chinese.
+  gangs.cells[0][3] = 1;
+  SetInterfaceLanguage(kLcidChinese);
+  child->Host().OutEq(3).OnFreqEntered(2, child->State().outputs[3].bands[2].freq + 5);
+  EXPECT_EQ(Pane(kStatusPaneGanging), QString::fromUtf8("输出通道 4+1+2"));
+  SetInterfaceLanguage(kLcidEnglishUs);
 }
 
 TEST_F(ShellTest, FailedOpenSaysWhyInTheInterfaceLanguage) {

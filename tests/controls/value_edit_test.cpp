@@ -97,7 +97,8 @@ const ParseCase kParseCases[] = {
     {"QEmpty", Make<CQEdit>(), "", 0, "0.25"},
     // Gain: -18..+12 dB, truncated toward zero.
     {"GainTruncates", Make<CBoostEdit>(), "5.55", 175, "5.5"},
-    {"GainBelowLimit", Make<CBoostEdit>(), "-20", -60, "-18.0"},
+    {"GainBelowLimit", Make<CBoostEdit>(), "-20", 0, "-12.0"},
+    {"GainJustBelowLimit", Make<CBoostEdit>(), "-12.5", 0, "-12.0"},
     {"GainAboveLimit", Make<CBoostEdit>(), "12.5", 240, "12.0"},
     {"GainNegativeTruncatesUp", Make<CBoostEdit>(), "-3.05", 90, "-3.0"},
     {"GainEmpty", Make<CBoostEdit>(), "", 120, "0.0"},
@@ -431,9 +432,8 @@ TEST_F(EntryWindow, FocusedTextIsOrangeIdleIsPageColour) {
   EXPECT_EQ(second->palette().color(QPalette::Text), QColor(Qt::cyan));
 }
 
-// Every code an entry can show: left untouched or retyped as shown it keeps its code (a band
-// entry commits nothing, the others commit that very code); typed over another value, the
-// text reads back as that code.
+// Every code an entry can show: left untouched or retyped as shown it commits nothing, so the
+// page sends nothing; typed over another value, the text reads back as that code.
 struct RoundTripKind {
   const char* name;
   std::function<CEntryEdit*()> make;
@@ -441,7 +441,6 @@ struct RoundTripKind {
   int lo, hi;                                    // codes the page can hold
   int typedHi;                                   // highest code a typed text reaches
   std::vector<std::pair<int, int>> sharedTexts;  // code, the code its text reads as
-  bool band = false;                             // unchanged text commits nothing
 };
 
 template <typename T>
@@ -457,12 +456,11 @@ TEST(Entries, EveryShownCodeReadsBackAsItself) {
        0,
        820,
        820,
-       {},
-       true},
+       {}},
       // Entry 104 holds 81.0, as 101 does.
-      {"q", Make<CQEdit>(), SetCodeOf<CQEdit>(), 0, 105, 105, {{104, 101}}, true},
+      {"q", Make<CQEdit>(), SetCodeOf<CQEdit>(), 0, 105, 105, {{104, 101}}},
       // Shelf gains reach +18 dB by steps; typing stops at +12.
-      {"gain", Make<CBoostEdit>(), SetCodeOf<CBoostEdit>(), 0, 300, 240, {}, true},
+      {"gain", Make<CBoostEdit>(), SetCodeOf<CBoostEdit>(), 0, 300, 240, {}},
       {"volume",
        Make<CVolEdit>([](CVolEdit& e) { e.SetLimits(-60, 15); }),
        SetCodeOf<CVolEdit>(),
@@ -478,8 +476,8 @@ TEST(Entries, EveryShownCodeReadsBackAsItself) {
        127,
        127,
        {}},
-      // Code 0 is one sample early, -0.02 ms.
-      {"delay", Make<COutDelaymsEdit>(), SetCodeOf<COutDelaymsEdit>(), 0, 4800, 4800, {}},
+      // Code 1 is no delay, the lowest the processor takes.
+      {"delay", Make<COutDelaymsEdit>(), SetCodeOf<COutDelaymsEdit>(), 1, 4800, 4800, {}},
   };
   for (const RoundTripKind& k : kinds) {
     std::unique_ptr<CEntryEdit> edit(k.make());
@@ -491,10 +489,7 @@ TEST(Entries, EveryShownCodeReadsBackAsItself) {
       Leave(edit.get());
       Retype(edit.get(), shown);
       Leave(edit.get());
-      ASSERT_EQ(committed.count(), k.band ? 0 : 2) << k.name << " " << code;
-      while (!committed.isEmpty()) {
-        EXPECT_EQ(committed.takeFirst().at(0).toInt(), code) << k.name;
-      }
+      ASSERT_EQ(committed.count(), 0) << k.name << " " << code;
       EXPECT_EQ(edit->Value(), code) << k.name;
       EXPECT_EQ(edit->text(), shown) << k.name;
 

@@ -113,21 +113,22 @@ TEST(GainCodeFromDb, LimitsAndTruncation) {
     const char* text;
     int expected;
   };
+  // Below -12 dB the code stays at 0, never negative: a negative code means no number.
   const Case cases[] = {
-      {"0", 120},    {"12", 240},    {"12.5", 240},  {"-12", 0},
-      {"-15", -30},  {"-20", -60},   {"-18", -60},   {"5.55", 175},
-      {"2.3", 143},  {"-2.3", 97},   {"0.1", 121},   {"-0.55", 115},  // truncation goes toward 0 dB
-      {"0.09", 120}, {"-0.09", 120}, {"11.99", 239},
+      {"0", 120},    {"12", 240},    {"12.5", 240},  {"-12", 0},    {"-12.1", 0},
+      {"-12.5", 0},  {"-13", 0},     {"-15", 0},     {"-20", 0},    {"-50", 0},
+      {"5.55", 175}, {"2.3", 143},   {"-2.3", 97},   {"0.1", 121},  {"-0.55", 115},
+      {"0.09", 120}, {"-0.09", 120}, {"11.99", 239}, {"-1e300", 0},  // truncation goes toward 0 dB
   };
   for (const Case& c : cases) EXPECT_EQ(GainCodeFromDb(Typed(c.text)), c.expected) << c.text;
-  EXPECT_EQ(GainCodeFromDb(std::nan("")), -60);
+  EXPECT_EQ(GainCodeFromDb(std::nan("")), 0);
 }
 
 // Every one-decimal value a user can type must land on its own code, whatever the binary
 // representation of the decimal.
 TEST(GainAndVolumeCodes, EveryTenthOfADecibelIsExact) {
   char text[32];
-  for (int tenths = -180; tenths <= 120; ++tenths) {
+  for (int tenths = -120; tenths <= 120; ++tenths) {
     std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
     ASSERT_EQ(GainCodeFromDb(Typed(text)), tenths + 120) << text;
   }
@@ -182,16 +183,13 @@ TEST(DelayCodeFromMs, RoundingAndLimits) {
   EXPECT_EQ(DelayCodeFromMs(std::nan("")), 1);
 }
 
-// Where code 0 may be held, the -0.02 ms it shows reads back as 0; below that is still 0.
-TEST(DelayCodeFromMs, LowerLimitCodeZero) {
+// Code 1 (no delay, 0.00 ms) is the lowest the processor takes; nothing typed goes below it.
+TEST(DelayCodeFromMs, NothingTypedGoesBelowNoDelay) {
   const std::pair<const char*, int> cases[] = {
-      {"-0.02", 0}, {"-5", 0}, {"-0.01", 1}, {"0", 1}, {"0.02", 2}, {"99.98", 4800},
+      {"-0.02", 1}, {"-5", 1}, {"-0.01", 1}, {"0", 1}, {"0.02", 2}, {"99.98", 4800},
   };
-  for (const auto& [text, expected] : cases) {
-    EXPECT_EQ(DelayCodeFromMs(Typed(text), 4800, 0), expected) << text;
-  }
-  EXPECT_EQ(DelayCodeFromMs(Typed("-0.02")), 1);  // the documented 0..1000 ms otherwise
-  EXPECT_EQ(DelayCodeFromMs(std::nan(""), 4800, 0), 0);
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(DelayCodeFromMs(Typed(text)), expected) << text;
 }
 
 TEST(CodeToValue, ArithmeticSurvivesAnyReceivedCode) {

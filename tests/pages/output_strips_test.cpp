@@ -102,10 +102,41 @@ TEST_F(OutputStripsTest, VolumeEntryWithGangingOffSendsOnceForItsChannel) {
   EXPECT_EQ(strips.Strip(2).volumeText, "-3.0");
   EXPECT_EQ(strips.Strip(2).faderPos, 580);
 
-  // The same value again is applied and sent again; an unreadable entry is -60 dB.
-  strips.OnVolumeEntered(2, 970);
+  // An unreadable entry is -60 dB.
   strips.OnVolumeEntered(2, -1);
-  Expect({Short(515, 970), Short(515, 400)});
+  Expect({Short(515, 400)});
+}
+
+// An entry that yields the value the channel holds sends nothing, for it or its gang, and
+// shows that value again.
+TEST_F(OutputStripsTest, EntryOfTheStoredValueSendsNothing) {
+  Gang(0, {0, 6});
+  const struct {
+    const char* name;
+    int volume, delay;  // what channel 7 holds
+    bool delayEntry;
+    int entered;
+  } cases[] = {
+      {"volume", 970, 481, false, 970},
+      {"volume limited onto it", 400, 481, false, -1},
+      {"delay", 970, 481, true, 481},
+      {"delay limited onto it", 970, 4800, true, 9999},
+  };
+  for (const auto& c : cases) {
+    state.outputs[6].volume = c.volume;
+    state.outputs[6].delay = c.delay;
+    strips.Refresh();
+    const EditorState before = state;
+    pushes = 0;
+    if (c.delayEntry) {
+      strips.OnDelayMsEntered(6, c.entered);
+    } else {
+      strips.OnVolumeEntered(6, c.entered);
+    }
+    EXPECT_TRUE(sink.frames.empty()) << c.name;
+    EXPECT_EQ(state, before) << c.name;
+    EXPECT_GT(pushes, 0) << c.name;
+  }
 }
 
 TEST_F(OutputStripsTest, GangMovesEveryMemberBySameStepAndSendsEach) {
@@ -169,12 +200,13 @@ TEST_F(OutputStripsTest, ChannelInNoGangIsReportedAndNothingChanges) {
 }
 
 TEST_F(OutputStripsTest, DelayLimitsAndTexts) {
-  strips.StepDelayMs(0, -1);  // from 1 to 0: one sample early
-  Expect({Long4(1169, 0)});
-  EXPECT_EQ(strips.Strip(0).delayMsText, " -0.02ms");
-  EXPECT_EQ(strips.Strip(0).delayMetresText, " -0.01mt");
-  strips.StepDelayMs(0, -1);  // at the limit: sent again
-  Expect({Long4(1169, 0)});
+  strips.StepDelayMs(0, -1);  // at no delay already: the lowest code is sent again
+  Expect({Long4(1169, 1)});
+  EXPECT_EQ(strips.Strip(0).delayMsText, "  0.00ms");
+  EXPECT_EQ(strips.Strip(0).delayMetresText, "  0.00mt");
+  strips.OnDelayMsEntered(0, 0);  // a code below the lowest is taken as the lowest
+  EXPECT_TRUE(sink.frames.empty());
+  EXPECT_EQ(state.outputs[0].delay, 1);
 
   strips.OnDelayMsEntered(0, DelayCodeFromMs(20.0));
   Expect({Long4(1169, 961)});
@@ -209,7 +241,7 @@ TEST_F(OutputStripsTest, MetresEntryAppliesToItsChannelOnly) {
 // A hundredth of a metre spans one or two samples, so a shown distance stands for the delay
 // that shows it: read back on leaving the entry, it keeps that delay and sends nothing.
 TEST_F(OutputStripsTest, EveryShownDistanceReadsBackAsTheDelayThatShowsIt) {
-  for (int code = kOutputDelayMin; code <= kOutputDelayMax; ++code) {
+  for (int code = OutputDelayMin(); code <= OutputDelayMax(); ++code) {
     state.outputs[0].delay = code;
     strips.Refresh();
     const std::string shown = strips.Strip(0).delayMetresText;
@@ -227,12 +259,12 @@ TEST(DelayCodeFromMetres, RoundsToTheNearestSampleWithinLimits) {
     double metres;
     int code;
   } cases[] = {
-      {6.80, 961},   {0.0, 1},     {-0.01, 0},    {-3.0, 0},         {0.0035, 1},    {0.0036, 2},
-      {33.99, 4800}, {40.0, 4800}, {1e300, 4800}, {std::nan(""), 1}, {-INFINITY, 0},
+      {6.80, 961},   {0.0, 1},     {-0.01, 1},    {-3.0, 1},         {0.0035, 1},    {0.0036, 2},
+      {33.99, 4800}, {40.0, 4800}, {1e300, 4800}, {std::nan(""), 1}, {-INFINITY, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(DelayCodeFromMetres(c.metres), c.code) << c.metres;
   // Every distance the strip shows reads back as a code that shows the same distance.
-  for (int code = 0; code <= 4800; code += 7) {
+  for (int code = 1; code <= 4800; code += 7) {
     const int back = DelayCodeFromMetres(std::stod(FormatDelayMetres(code)));
     EXPECT_EQ(FormatDelayMetres(back), FormatDelayMetres(code)) << code;
   }

@@ -218,8 +218,18 @@ TEST(EditText, NamesTheParameterAndItsValuesInUserUnits) {
        "CH1 band 2 gain +3.0 dB → 0.0 dB",
        "CH1 频段2 增益 +3.0 dB → 0.0 dB"},
       {{{Param::OutputMute, 2}, WordValue(0), WordValue(1)},
-       "CH3 mute on → muted",
+       "CH3 mute unmuted → muted",
        "CH3 静音 有声 → 静音"},
+      {{{Param::OutputBand, 0, 6},
+        BandValue(PeqBand{1, kPeak, 22, 300, 120}),
+        BandValue(PeqBand{0, kPeak, 22, 300, 120})},
+       "CH1 band 7 on → bypassed",
+       "CH1 频段7 开 → 旁通"},
+      {{{Param::OutputBand, 0, 0},
+        BandValue(PeqBand{1, kPeak, 22, 300, 120}),
+        BandValue(PeqBand{1, kNoch, 22, 300, 120})},
+       "CH1 band 1 type Peak → Noch",
+       "CH1 频段1 类型 峰值 → 陷波"},
       {{{Param::EchoParam, kEchoLeftGain}, WordValue(100), WordValue(98)},
        "Echo: L Echo gain 100 → 98",
        "回声: 左回声音量 100 → 98"},
@@ -228,6 +238,13 @@ TEST(EditText, NamesTheParameterAndItsValuesInUserUnits) {
     EXPECT_EQ(EditText(c.edit, false), c.english);
     EXPECT_EQ(EditText(c.edit, true), c.chinese);
   }
+  // The flat pass type is a word and has a Chinese name; the slopes are labels.
+  EXPECT_EQ(PassTypeText(0, false), "By pass");
+  EXPECT_EQ(PassTypeText(0, true), "旁通");
+  EXPECT_EQ(PassTypeText(1, true), "LR 12dB");
+  EXPECT_EQ(BandTypeText(kLosh, false), "Losh");
+  EXPECT_EQ(BandTypeText(kLosh, true), "低架");
+  EXPECT_EQ(BandTypeText(9, true), "9");
   EditGroup gang{{cases[0].edit, {{Param::OutputBand, 1, 1}, band(150, 300), band(120, 300)}}};
   EXPECT_EQ(GroupText(gang, false), "CH1 band 2 gain +3.0 dB → 0.0 dB (and 1 more)");
 }

@@ -43,7 +43,7 @@ TEST_F(EffectFileTest, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(state.outputs[2].volume, 900);
   EXPECT_EQ(state.outputs[0].volume, 1000);
   EXPECT_EQ(state.outputs[0].lpf.freq, 600);
-  EXPECT_EQ(state.outputs[0].delay, 0);
+  EXPECT_EQ(state.outputs[0].delay, 1);  // the key's 0 is below the lowest delay
   // A band without its enable key reads as on, as every import has always sent it.
   EXPECT_EQ(state.outputs[5].bands[4], (PeqBand{1, 0, 21, 333, 120}));
   EXPECT_EQ(state.outputs[5].mix[kMixAux8], 100);
@@ -214,6 +214,42 @@ TEST_F(EffectFileTest, ReportsCutLongValuesAndCountTheLinesLeftOut) {
   const std::string quoted = NonPlainValuesText(
       r.nonPlain, false, [](const std::string& v) { return "<" + std::to_string(v.size()) + ">"; });
   EXPECT_NE(quoted.find("CH01_VOLUME: \"<43>\""), std::string::npos) << quoted;
+}
+
+// The window's report names the file once, tells a value that was not a number and then limited
+// in one line with the value used, and lists the other limited values; a negative delay is the
+// lowest delay, no delay.
+TEST_F(EffectFileTest, ReportTellsEachValueOnceAndThePathOnce) {
+  const std::string path = Path("odd.eff");
+  Spit(path, "[VEMORA]\r\nCH01_PEQ01_FREQ=abc\r\nCH01_DELAY=-5\r\nCH02_VOLUME=5000\r\n");
+  EditorState state;
+  const EffectFileResult r = ReadEffectFile(path, state);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(state.outputs[0].delay, 1);
+  EXPECT_EQ(state.outputs[0].bands[0].freq, 70);
+  const struct {
+    bool chinese;
+    const char* nonPlainLine;
+    const char* delayLine;
+  } cases[] = {
+      {false, "CH01_PEQ01_FREQ: \"abc\" was read as 0; outside the range, 70 used (19.93 Hz)",
+       "CH01_DELAY = -5, 1 used"},
+      {true, "CH01_PEQ01_FREQ: \"abc\" 读作 0；超出范围，使用 70（19.93 Hz）",
+       "CH01_DELAY = -5, 使用 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chinese);
+    const std::string text = EffectFileReportText(r, c.chinese);
+    EXPECT_EQ(text.rfind(path + "\n", 0), 0u) << text;
+    EXPECT_EQ(text.find(path, 1), std::string::npos) << text;
+    EXPECT_NE(text.find(c.nonPlainLine), std::string::npos) << text;
+    EXPECT_NE(text.find(c.delayLine), std::string::npos) << text;
+    EXPECT_EQ(text.find("FREQ = "), std::string::npos) << text;  // told once, above
+    EXPECT_EQ(text.find("10.00 Hz"), std::string::npos) << text;
+  }
+  EditorState plain;
+  Spit(path, "[VEMORA]\r\nCH01_VOLUME=900\r\n");
+  EXPECT_EQ(EffectFileReportText(ReadEffectFile(path, plain), false), "");
 }
 
 TEST_F(EffectFileTest, ExportKeepsForeignLinesAndWritesEachKeyOnce) {

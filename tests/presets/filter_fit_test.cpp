@@ -313,8 +313,7 @@ TEST(FilterFit, TheMicrophoneHasElevenBandsAndItsOwnParameters) {
   const FilterFit refused = FitFilters(FileOf(twelve), setup, kFilterMicChannel, false);
   EXPECT_EQ(refused.problem, FitProblem::TooManyBands);
   EXPECT_TRUE(refused.values.empty());
-  EXPECT_EQ(FitProblemText(refused, false),
-            "the file has 12 filters for the channel's 11 bands: nothing changed");
+  EXPECT_EQ(FitProblemText(refused, false), "the file has 12 filters for the channel's 11 bands");
   // An output channel takes twelve.
   EXPECT_TRUE(FitFilters(FileOf(twelve), setup, 0, false).Ok());
 }

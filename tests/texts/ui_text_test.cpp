@@ -17,7 +17,7 @@ TEST(UiText, ChineseFromTheTranslationFileEnglishAsWritten) {
       {Tr("echo", "L Predelay gain"), "L Predelay gain", "左预延时音量"},
       {Tr("reverb", "L Predelay gain"), "L Predelay gain", "左通道预延时音量"},
       {Tr("edits", "on"), "on", "开"},
-      {Tr("edits", "on", "mute state"), "on", "有声"},
+      {Tr("edits", "unmuted"), "unmuted", "有声"},
       {Tr("edits", "no such text anywhere"), "no such text anywhere", "no such text anywhere"},
       {Tr("no such context", "Feedback"), "Feedback", "Feedback"},
   };
