@@ -25,7 +25,7 @@
 #include "controls/language.h"
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
-#include "link/virtual_processor.h"
+#include "simulator/virtual_processor.h"
 #include "model/scales.h"
 #include "pages/editor_session.h"
 #include "presets/measurement_file.h"

@@ -262,7 +262,8 @@ TEST_F(PresetDialogsTest, StoreRenamesARowWithAChineseNameThenSaves) {
                                                            {8433, 3, 0, 0, 0}}));
 }
 
-// Saving over a memory asks first, naming it; No sends nothing, Yes stores and says so.
+// Saving over a memory asks first, naming it; No sends nothing, Yes stores and says so in the
+// status bar, with no second box to close.
 TEST_F(PresetDialogsTest, SaveAsksBeforeOverwritingAndSaysWhenDone) {
   RecordingSink sink;
   EditorState state;
@@ -272,9 +273,8 @@ TEST_F(PresetDialogsTest, SaveAsksBeforeOverwritingAndSaysWhenDone) {
     const char* question;
     const char* done;
   } cases[] = {
-      {kLcidEnglishUs, "Store the current setup in memory 5 (Party)?",
-       "The current setup is stored in memory 5."},
-      {kLcidChinese, "将当前设置存入存储 5（Party）？", "当前设置已存入存储 5。"},
+      {kLcidEnglishUs, "Store the current setup in memory 5 (Party)?", "Saved to memory 5"},
+      {kLcidChinese, "将当前设置存入存储 5（Party）？", "已保存到机内预设 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lcid);
@@ -298,7 +298,8 @@ TEST_F(PresetDialogsTest, SaveAsksBeforeOverwritingAndSaysWhenDone) {
         continue;
       }
       EXPECT_EQ(Frames(sink), (std::vector<std::array<int, 5>>{{8433, 5, 0, 0, 0}}));
-      EXPECT_EQ(messages.shown, std::vector<QString>{QString::fromUtf8(c.done)});
+      EXPECT_TRUE(messages.shown.empty());
+      EXPECT_EQ(dialog.Outcome(), QString::fromUtf8(c.done));
       EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
   }
