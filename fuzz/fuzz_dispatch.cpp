@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "link/clock.h"
 #include "link/device_link.h"
@@ -85,10 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   NullTransport transport;
   VirtualClock clock;
   DeviceLink link(state, transport, clock);
+  // What an editor with no edits shows: the processor's side as the working setup.
+  const auto seen = [&state] {
+    EditorState s = state;
+    static_cast<vemora::Setup&>(s) = state.processor;
+    return s;
+  };
   int finished = 0;
   QObject::connect(&link, &DeviceLink::syncFinished, [&] {
     ++finished;
-    LookUpEverything(state);
+    LookUpEverything(seen());
+  });
+  std::set<std::tuple<int, int, int>> reported;
+  QObject::connect(&link, &DeviceLink::processorReported, [&](const ProcessorReport& report) {
+    for (const ParamRef& ref : report.refs)
+      reported.emplace(static_cast<int>(ref.param), ref.a, ref.b);
   });
 
   std::size_t at = 0;
@@ -101,21 +114,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     link.OnBytes(data + at, batch);
     at += batch;
   }
-  // Replies land in the processor's side and, outside a sync or when it ends, in the working
-  // setup too: with no edit between, the two never differ once no sync is open.
-  if (!link.SyncInProgress()) Require(DifferingParams(state, state.processor).empty());
-  LookUpEverything(state);
+  // Replies land in the processor's side only; once no sync is open, every parameter they
+  // changed has been reported, so an editor's working setup would follow it.
+  const EditorState initial;
+  Require(DifferingParams(initial, state).empty());
+  if (!link.SyncInProgress()) {
+    for (const ParamRef& ref : DifferingParams(initial.processor, state.processor))
+      Require(reported.count({static_cast<int>(ref.param), ref.a, ref.b}) == 1);
+  }
+  const EditorState shown = seen();
+  LookUpEverything(shown);
 
   // The export costs far more than the receive path, so it runs for one input in four (chosen
   // by the first byte, so a finding reproduces). It must read back to the same state.
   if ((first & 3) == 0) {
-    const QJsonObject json = StateToJson(state);
+    const QJsonObject json = StateToJson(shown);
     QString error;
     auto back = StateFromJson(json, &error);
     Require(back.has_value());
-    back->processor = state.processor;  // not part of the export
+    back->processor = shown.processor;  // not part of the export
     // A name is exported as its text up to the first zero; bytes behind it are not part of it.
-    EditorState expected = state;
+    EditorState expected = shown;
     for (PresetName& name : expected.presetNames) SetPresetName(name, PresetNameBytes(name));
     Require(*back == expected);
   }
