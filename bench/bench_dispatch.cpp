@@ -11,8 +11,8 @@
 #include "link/device_link.h"
 #include "link/dispatcher.h"
 #include "link/frame_parser.h"
-#include "simulator/processor_store.h"
 #include "null_transport.h"
+#include "simulator/processor_store.h"
 
 namespace vemora {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "link/clock.h"
 #include "link/device_link.h"
-#include "presets/state_json.h"
 #include "model/peq.h"
 #include "model/records.h"
 #include "model/scales.h"
 #include "model/setup.h"
 #include "model/values.h"
+#include "presets/state_json.h"
 
 namespace {
 

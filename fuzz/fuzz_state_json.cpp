@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "presets/state_json.h"
 #include "model/records.h"
+#include "presets/state_json.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "app/status_bar.h"
 #include "controls/language.h"
 #include "link/hidapi_transport.h"
-#include "simulator/virtual_processor.h"
 #include "pages/connection_texts.h"
 #include "presets/channel_names.h"
+#include "simulator/virtual_processor.h"
 #include "texts/ui_text.h"
 
 namespace vemora {

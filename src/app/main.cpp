@@ -14,8 +14,8 @@
 #include "controls/language.h"
 #include "controls/look.h"
 #include "link/clock.h"
-#include "simulator/virtual_processor.h"
 #include "presets/user_settings.h"
+#include "simulator/virtual_processor.h"
 
 int main(int argc, char** argv) {
   // Before QApplication, so --help and --version work without a display.

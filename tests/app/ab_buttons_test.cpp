@@ -18,10 +18,10 @@
 #include "controls/language.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/ab_slots.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 #include "window_rig.h"
 
 namespace vemora {

@@ -23,10 +23,10 @@
 #include "app/preset_dlgs.h"
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
-#include "simulator/virtual_processor.h"
 #include "pages/recording_sink.h"
 #include "presets/filter_file.h"
 #include "presets/name_codec.h"
+#include "simulator/virtual_processor.h"
 #include "window_rig.h"
 
 namespace vemora {

@@ -28,9 +28,9 @@
 #include "controls/title_strip.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 #include "window_rig.h"
 
 namespace vemora {

@@ -25,11 +25,11 @@
 #include "controls/language.h"
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
-#include "simulator/virtual_processor.h"
 #include "model/scales.h"
 #include "pages/editor_session.h"
 #include "presets/measurement_file.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 #include "window_rig.h"
 
 namespace vemora {

@@ -42,8 +42,8 @@
 #include "controls/language.h"
 #include "controls/value_edit.h"
 #include "link/clock.h"
-#include "simulator/virtual_processor.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 #include "window_rig.h"
 
 namespace vemora {

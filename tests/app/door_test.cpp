@@ -19,9 +19,9 @@
 #include "controls/language.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -21,8 +21,8 @@
 #include "controls/combo_boxes.h"
 #include "controls/language.h"
 #include "controls/tra_button.h"
-#include "simulator/virtual_processor.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 #include "window_rig.h"
 
 namespace vemora {

@@ -26,9 +26,9 @@
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -35,11 +35,11 @@
 #include "controls/title_strip.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "simulator/virtual_processor.h"
 #include "pages/recording_sink.h"
 #include "presets/filter_file.h"
 #include "presets/name_codec.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -35,12 +35,12 @@
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
 #include "link/frames.h"
-#include "simulator/processor_store.h"
 #include "link/recording_transport.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "presets/channel_names.h"
 #include "recording_messages.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -31,10 +31,10 @@
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "link/recording_transport.h"
-#include "simulator/virtual_processor.h"
 #include "pages/connection_texts.h"
 #include "pages/ganging.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -29,9 +29,9 @@
 #include "controls/plot_win.h"
 #include "controls/tra_button.h"
 #include "controls/value_edit.h"
-#include "simulator/virtual_processor.h"
 #include "pages/recording_sink.h"
 #include "presets/name_codec.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

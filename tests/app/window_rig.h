@@ -15,8 +15,8 @@
 #include "app/message_service.h"
 #include "controls/language.h"
 #include "link/clock.h"
-#include "simulator/virtual_processor.h"
 #include "recording_messages.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora::test {
 

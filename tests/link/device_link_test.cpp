@@ -9,8 +9,8 @@
 
 #include "link/clock.h"
 #include "link/frames.h"
-#include "simulator/processor_store.h"
 #include "recording_transport.h"
+#include "simulator/processor_store.h"
 
 namespace vemora {
 namespace {

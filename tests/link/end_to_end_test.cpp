@@ -13,10 +13,10 @@
 #include "link/clock.h"
 #include "link/device_link.h"
 #include "link/frames.h"
-#include "simulator/processor_store.h"
-#include "presets/state_json.h"
-#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
+#include "presets/state_json.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "link/frame_parser.h"
-#include "simulator/processor_store.h"
 #include "link/recording_transport.h"
-#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

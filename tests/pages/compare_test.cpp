@@ -9,14 +9,14 @@
 #include <iterator>
 #include <memory>
 
-#include "simulator/processor_store.h"
 #include "link/recording_transport.h"
 #include "link/trace.h"
-#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/compare.h"
 #include "pages/editor_session.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "link/recording_transport.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

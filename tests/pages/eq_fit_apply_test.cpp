@@ -5,9 +5,9 @@
 #include "dsp/eq_fit.h"
 #include "link/frames.h"
 #include "link/trace.h"
-#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/filter_import.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

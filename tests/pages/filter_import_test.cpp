@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "link/clock.h"
-#include "simulator/processor_store.h"
 #include "link/trace.h"
-#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/recording_sink.h"
+#include "simulator/processor_store.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "link/usb_queue.h"
-#include "simulator/virtual_processor.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
 #include "pages/login_dialog.h"
 #include "pages/main_page.h"
 #include "pages/recording_sink.h"
 #include "presets/name_codec.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -2,9 +2,9 @@
 // edits the processor ignores, while sending them as ever.
 #include <gtest/gtest.h>
 
-#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/login_dialog.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

@@ -10,10 +10,10 @@
 #include "link/frame_parser.h"
 #include "link/recording_transport.h"
 #include "link/trace.h"
-#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "model/values.h"
 #include "pages/editor_session.h"
+#include "simulator/virtual_processor.h"
 #include "support/session_rig.h"
 
 namespace vemora {

@@ -7,9 +7,9 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include "presets/state_json.h"
 #include "presets/login_password.h"
 #include "presets/safe_file.h"
+#include "presets/state_json.h"
 #include "presets/user_settings.h"
 
 namespace vemora {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "presets/state_json.h"
-#include "simulator/virtual_processor.h"
 #include "remote/access_tokens.h"
 #include "remote/param_names.h"
 #include "remote/rate_limit.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "link/clock.h"
 #include "link/frame_parser.h"
-#include "simulator/virtual_processor.h"
 #include "model/state_fields.h"
 #include "pages/editor_session.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora::test {
 

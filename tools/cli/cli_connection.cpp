@@ -7,8 +7,8 @@
 #include "cli_commands.h"
 #include "link/device_link.h"
 #include "link/hidapi_transport.h"
-#include "simulator/virtual_processor.h"
 #include "pages/connection_texts.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora::cli {
 

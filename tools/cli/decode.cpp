@@ -13,10 +13,10 @@
 #include "cli_commands.h"
 #include "link/dispatcher.h"
 #include "link/frame_parser.h"
-#include "presets/state_json.h"
 #include "link/trace.h"
 #include "model/param_map.h"
 #include "model/records.h"
+#include "presets/state_json.h"
 
 namespace vemora::cli {
 

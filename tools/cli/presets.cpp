@@ -16,12 +16,12 @@
 #include "link/device_link.h"
 #include "link/hidapi_transport.h"
 #include "link/trace.h"
-#include "simulator/virtual_processor.h"
 #include "pages/editor_session.h"
 #include "pages/preset_memory.h"
 #include "presets/name_codec.h"
 #include "presets/profile_file.h"
 #include "presets/user_settings.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora::cli {
 

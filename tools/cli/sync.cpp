@@ -13,14 +13,14 @@
 #include "link/clock.h"
 #include "link/device_link.h"
 #include "link/hidapi_transport.h"
-#include "presets/state_json.h"
 #include "link/trace.h"
-#include "simulator/virtual_processor.h"
 #include "model/peq.h"
 #include "model/records.h"
 #include "model/values.h"
 #include "pages/connection_texts.h"
 #include "pages/editor_session.h"
+#include "presets/state_json.h"
+#include "simulator/virtual_processor.h"
 
 namespace vemora::cli {
 
